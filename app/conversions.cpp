@@ -1,0 +1,543 @@
+#include "app/conversions.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <locale.h>
+
+namespace eco {
+namespace {
+
+constexpr bool IsDigit(char c) noexcept { return c >= '0' && c <= '9'; }
+
+int HexValue(char c) noexcept {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+[[noreturn]] void RefuseInteger(std::string_view text) {
+  std::string message;
+  message.reserve(text.size() + 32);
+  message += '\'';
+  message += text;
+  message += "' is not a valid integer value";
+  throw EConvertError(message);
+}
+
+[[noreturn]] void RefuseReal(std::string_view text) {
+  std::string message;
+  message.reserve(text.size() + 40);
+  message += '\'';
+  message += text;
+  message += "' is not a valid floating point value";
+  throw EConvertError(message);
+}
+
+// Powers of ten that an x87 long double holds exactly (5^27 < 2^64).
+constexpr int kExactPowers = 27;
+constexpr auto kPowersOfTen = [] {
+  std::array<long double, kExactPowers + 1> p{};
+  long double v = 1;
+  for (auto& x : p) {
+    x = v;
+    v *= 10;
+  }
+  return p;
+}();
+
+// The C locale, so that strtold never sees the user's decimal mark.
+locale_t CLocale() {
+  static const locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+  return c;
+}
+
+// ---------------------------------------------------------------------------
+// Exact decimal digits of an extended value.
+
+// Little-endian base-2^32 number, large enough for 2^16384 and for
+// 2^64 * 5^16509 (the smallest normal extended value scaled to an integer).
+class BigNum {
+ public:
+  static constexpr int kCapacity = 1232;
+
+  void Set(std::uint64_t v) noexcept {
+    size_ = 0;
+    while (v != 0) {
+      words_[size_++] = static_cast<std::uint32_t>(v);
+      v >>= 32;
+    }
+  }
+
+  void MulSmall(std::uint32_t m) noexcept {
+    std::uint64_t carry = 0;
+    for (int i = 0; i < size_; ++i) {
+      const std::uint64_t t = static_cast<std::uint64_t>(words_[i]) * m + carry;
+      words_[i] = static_cast<std::uint32_t>(t);
+      carry = t >> 32;
+    }
+    if (carry != 0) words_[size_++] = static_cast<std::uint32_t>(carry);
+  }
+
+  void MulPow5(int k) noexcept {
+    constexpr std::uint32_t kPow5_13 = 1220703125u;
+    for (; k >= 13; k -= 13) MulSmall(kPow5_13);
+    std::uint32_t rest = 1;
+    for (; k > 0; --k) rest *= 5;
+    if (rest != 1) MulSmall(rest);
+  }
+
+  void ShiftLeft(int bits) noexcept {
+    if (size_ == 0) return;
+    const int words = bits / 32;
+    const int b = bits % 32;
+    if (b != 0) {
+      std::uint32_t carry = 0;
+      for (int i = 0; i < size_; ++i) {
+        const std::uint32_t w = words_[i];
+        words_[i] = (w << b) | carry;
+        carry = w >> (32 - b);
+      }
+      if (carry != 0) words_[size_++] = carry;
+    }
+    if (words != 0) {
+      std::memmove(words_ + words, words_, static_cast<std::size_t>(size_) * sizeof words_[0]);
+      std::memset(words_, 0, static_cast<std::size_t>(words) * sizeof words_[0]);
+      size_ += words;
+    }
+  }
+
+  // Divides in place by 10^9 and returns the remainder.
+  std::uint32_t DivBillion() noexcept {
+    std::uint64_t rem = 0;
+    for (int i = size_ - 1; i >= 0; --i) {
+      const std::uint64_t cur = (rem << 32) | words_[i];
+      words_[i] = static_cast<std::uint32_t>(cur / 1000000000u);
+      rem = cur % 1000000000u;
+    }
+    while (size_ > 0 && words_[size_ - 1] == 0) --size_;
+    return static_cast<std::uint32_t>(rem);
+  }
+
+  bool IsZero() const noexcept { return size_ == 0; }
+
+ private:
+  std::uint32_t words_[kCapacity];
+  int size_ = 0;
+};
+
+// The value rounded to 18 significant digits: |v| = 0.d1..d18 * 10^exp10.
+struct Expansion {
+  char digits[19];  // ASCII digits, count of them in `count`
+  int count = 0;    // 0 for zero
+  int exp10 = 0;
+  bool negative = false;
+};
+
+struct Decoded {
+  std::uint64_t mantissa;  // 0 for zero
+  int exponent;            // value = mantissa * 2^exponent
+  bool negative;
+  bool special;            // infinity or NaN
+};
+
+Decoded Decode(long double v) noexcept {
+  static_assert(sizeof(long double) >= 10);
+  unsigned char raw[sizeof(long double)];
+  std::memcpy(raw, &v, sizeof raw);
+  std::uint64_t mantissa;
+  std::uint16_t sign_exp;
+  std::memcpy(&mantissa, raw, 8);
+  std::memcpy(&sign_exp, raw + 8, 2);
+  const int biased = sign_exp & 0x7FFF;
+  Decoded d{mantissa, 0, (sign_exp & 0x8000) != 0, biased == 0x7FFF};
+  if (d.special) return d;
+  d.exponent = (biased == 0 ? 1 : biased) - 16383 - 63;
+  // Below the smallest normal magnitude (2^-16382) everything prints as zero.
+  if (mantissa == 0 || d.exponent + 63 - std::countl_zero(mantissa) < -16382) d.mantissa = 0;
+  return d;
+}
+
+// Rounds the exact value to 18 significant digits, ties to even.
+void ExpandExact(const Decoded& d, Expansion& out) {
+  out.negative = d.negative;
+  out.count = 0;
+  if (d.mantissa == 0) return;
+  const int tz = std::countr_zero(d.mantissa);
+  const std::uint64_t m = d.mantissa >> tz;
+  const int e = d.exponent + tz;
+
+  // value = N * 10^-k with N an integer.
+  static thread_local BigNum n;
+  n.Set(m);
+  int k = 0;
+  if (e >= 0) {
+    n.ShiftLeft(e);
+  } else {
+    k = -e;
+    n.MulPow5(k);
+  }
+
+  // Decimal chunks of N, least significant first.
+  static thread_local std::uint32_t chunks[1400];
+  int nchunks = 0;
+  while (!n.IsZero()) chunks[nchunks++] = n.DivBillion();
+
+  // Leading 19 digits, and whether anything non-zero follows them.
+  char lead[20];
+  int nlead = 0;
+  bool sticky = false;
+  int total_digits = 0;
+  {
+    char buf[10];
+    const std::uint32_t top = chunks[nchunks - 1];
+    int len = 0;
+    for (std::uint32_t t = top; t != 0; t /= 10) buf[len++] = static_cast<char>('0' + t % 10);
+    total_digits = len + 9 * (nchunks - 1);
+    for (int i = len - 1; i >= 0; --i) {
+      if (nlead < 19) lead[nlead++] = buf[i];
+      else if (buf[i] != '0') sticky = true;
+    }
+    for (int c = nchunks - 2; c >= 0; --c) {
+      std::uint32_t w = chunks[c];
+      if (nlead >= 19) {
+        if (w != 0) { sticky = true; break; }
+        continue;
+      }
+      char d9[9];
+      for (int i = 8; i >= 0; --i) {
+        d9[i] = static_cast<char>('0' + w % 10);
+        w /= 10;
+      }
+      for (int i = 0; i < 9; ++i) {
+        if (nlead < 19) lead[nlead++] = d9[i];
+        else if (d9[i] != '0') sticky = true;
+      }
+    }
+  }
+  while (nlead < 19) lead[nlead++] = '0';
+
+  out.exp10 = total_digits - k;
+  const char d19 = lead[18];
+  bool up = d19 > '5' || (d19 == '5' && (sticky || ((lead[17] - '0') & 1) != 0));
+  std::memcpy(out.digits, lead, 18);
+  out.count = 18;
+  if (up) {
+    int i = 17;
+    while (i >= 0 && out.digits[i] == '9') out.digits[i--] = '0';
+    if (i < 0) {
+      out.digits[0] = '1';
+      std::memset(out.digits + 1, '0', 17);
+      ++out.exp10;
+    } else {
+      ++out.digits[i];
+    }
+  }
+}
+
+// The second rounding: keep n = min(P, E + D) digits, half up on digit n+1.
+void Retain(Expansion& x, int precision, long decimals) {
+  if (x.count == 0) return;
+  const long n = std::min<long>(precision, x.exp10 + decimals);
+  if (n < 0) {
+    x.count = 0;
+  } else if (n < 18) {
+    const bool up = x.digits[n] >= '5';
+    x.count = static_cast<int>(n);
+    if (up) {
+      int i = x.count - 1;
+      while (i >= 0 && x.digits[i] == '9') --i;
+      if (i < 0) {
+        x.digits[0] = '1';
+        x.count = 1;
+        ++x.exp10;
+      } else {
+        ++x.digits[i];
+        x.count = i + 1;
+      }
+    }
+  }
+  while (x.count > 0 && x.digits[x.count - 1] == '0') --x.count;
+}
+
+void AppendExponentForm(const Expansion& x, DecimalSeparator sep, std::string& out) {
+  if (x.negative) out += '-';
+  out += x.digits[0];
+  if (x.count > 1) {
+    out += sep.Utf8();
+    out.append(x.digits + 1, static_cast<std::size_t>(x.count - 1));
+  }
+  out += 'E';
+  char buf[16];
+  int len = 0;
+  int e = x.exp10 - 1;
+  const bool neg = e < 0;
+  unsigned u = neg ? static_cast<unsigned>(-e) : static_cast<unsigned>(e);
+  do {
+    buf[len++] = static_cast<char>('0' + u % 10);
+    u /= 10;
+  } while (u != 0);
+  if (neg) out += '-';
+  while (len > 0) out += buf[--len];
+}
+
+// Digits d[from, to) of the expansion, '0' where they run out.
+void AppendDigits(const Expansion& x, int from, int to, std::string& out) {
+  for (int i = from; i < to; ++i) out += i < x.count ? x.digits[i] : '0';
+}
+
+bool AppendSpecial(const Decoded& d, long double v, std::string& out) {
+  if (!d.special) return false;
+  if (std::isnan(v)) {
+    out = "NAN";
+  } else {
+    out = d.negative ? "-INF" : "INF";
+  }
+  return true;
+}
+
+}  // namespace
+
+std::optional<DecimalSeparator> DecimalSeparator::FromUtf8(std::string_view s) noexcept {
+  if (s.empty() || s.size() > 4) return std::nullopt;
+  const auto lead = static_cast<unsigned char>(s[0]);
+  std::size_t len;
+  std::uint32_t cp;
+  if (lead < 0x80) { len = 1; cp = lead; }
+  else if ((lead & 0xE0) == 0xC0) { len = 2; cp = lead & 0x1F; }
+  else if ((lead & 0xF0) == 0xE0) { len = 3; cp = lead & 0x0F; }
+  else if ((lead & 0xF8) == 0xF0) { len = 4; cp = lead & 0x07; }
+  else return std::nullopt;
+  if (s.size() != len) return std::nullopt;
+  for (std::size_t i = 1; i < len; ++i) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    if ((c & 0xC0) != 0x80) return std::nullopt;
+    cp = (cp << 6) | (c & 0x3F);
+  }
+  static constexpr std::uint32_t kMin[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (cp < kMin[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return std::nullopt;
+  DecimalSeparator d;
+  std::memcpy(d.bytes_, s.data(), len);
+  d.size_ = len;
+  return d;
+}
+
+std::int32_t ParseInteger(std::string_view text) {
+  std::size_t i = 0;
+  const std::size_t n = text.size();
+  while (i < n && text[i] == ' ') ++i;
+  if (i == n) RefuseInteger(text);
+
+  const char c = text[i];
+  bool hex = false;
+  if (c == '$' || c == 'x' || c == 'X') {
+    hex = true;
+    ++i;
+  } else if (c == '0' && i + 1 < n && (text[i + 1] == 'x' || text[i + 1] == 'X')) {
+    hex = true;
+    i += 2;
+  }
+
+  if (hex) {
+    if (i == n) RefuseInteger(text);
+    std::uint32_t value = 0;
+    for (; i < n; ++i) {
+      const int h = HexValue(text[i]);
+      if (h < 0 || value > 0x0FFFFFFFu) RefuseInteger(text);
+      value = value << 4 | static_cast<std::uint32_t>(h);
+    }
+    return static_cast<std::int32_t>(value);
+  }
+
+  bool negative = false;
+  if (c == '-' || c == '+') {
+    negative = c == '-';
+    ++i;
+  }
+  if (i == n) RefuseInteger(text);
+  // Magnitudes up to 2^31 fit; anything larger is refused on the way.
+  std::uint64_t value = 0;
+  for (; i < n; ++i) {
+    if (!IsDigit(text[i])) RefuseInteger(text);
+    value = value * 10 + static_cast<std::uint64_t>(text[i] - '0');
+    if (value > 2147483648u) RefuseInteger(text);
+  }
+  if (negative) return static_cast<std::int32_t>(-static_cast<std::int64_t>(value));
+  if (value > 2147483647u) RefuseInteger(text);
+  return static_cast<std::int32_t>(value);
+}
+
+long double ParseReal(std::string_view text, DecimalSeparator separator) {
+  const std::string_view sep = separator.Utf8();
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  while (p < end && *p == ' ') ++p;
+
+  bool negative = false;
+  if (p < end && (*p == '+' || *p == '-')) negative = *p++ == '-';
+
+  // Mantissa: up to 19 significant digits are kept exactly; beyond that
+  // the digits only matter when one of them is non-zero.
+  const char* const mantissa_begin = p;
+  std::uint64_t digits = 0;
+  int kept = 0;
+  bool exact = true;
+  long long scale = 0;  // power of ten applied to `digits`
+  bool any = false;
+  auto take = [&](char ch, bool fraction) {
+    any = true;
+    const unsigned d = static_cast<unsigned>(ch - '0');
+    if (kept == 0 && d == 0) {
+      if (fraction) --scale;
+      return;
+    }
+    if (kept < 19) {
+      digits = digits * 10 + d;
+      ++kept;
+      if (fraction) --scale;
+    } else {
+      if (d != 0) exact = false;
+      if (!fraction) ++scale;
+    }
+  };
+  while (p < end && IsDigit(*p)) take(*p++, false);
+  if (static_cast<std::size_t>(end - p) >= sep.size() && std::memcmp(p, sep.data(), sep.size()) == 0) {
+    any = true;
+    p += sep.size();
+    while (p < end && IsDigit(*p)) take(*p++, true);
+  }
+  const char* const mantissa_end = p;
+  if (!any) RefuseReal(text);
+
+  int exponent = 0;
+  if (p < end && (*p == 'E' || *p == 'e')) {
+    ++p;
+    bool exp_negative = false;
+    if (p < end && (*p == '+' || *p == '-')) exp_negative = *p++ == '-';
+    while (p < end && IsDigit(*p) && exponent < 500) exponent = exponent * 10 + (*p++ - '0');
+    if (exp_negative) exponent = -exponent;
+  }
+  while (p < end && *p == ' ') ++p;
+  if (p != end) RefuseReal(text);
+
+  long double value;
+  const long long e10 = scale + exponent;
+  if (digits == 0) {
+    value = 0;
+  } else if (exact && e10 >= -kExactPowers && e10 <= kExactPowers) {
+    // Both operands exact: one correctly rounded operation.
+    const long double m = static_cast<long double>(digits);
+    value = e10 >= 0 ? m * kPowersOfTen[e10] : m / kPowersOfTen[-e10];
+  } else {
+    // Rare: long mantissas or large exponents. Rewrite as plain digits and
+    // exponent and let the C library round it correctly.
+    std::string plain;
+    plain.reserve(static_cast<std::size_t>(mantissa_end - mantissa_begin) + 24);
+    long long frac_digits = 0;
+    bool in_fraction = false;
+    for (const char* q = mantissa_begin; q < mantissa_end;) {
+      if (IsDigit(*q)) {
+        plain += *q++;
+        if (in_fraction) ++frac_digits;
+      } else {
+        in_fraction = true;
+        q += sep.size();
+      }
+    }
+    plain += 'e';
+    plain += std::to_string(static_cast<long long>(exponent) - frac_digits);
+    value = strtold_l(plain.c_str(), nullptr, CLocale());
+    if (std::isinf(value)) RefuseReal(text);
+  }
+  return negative ? -value : value;
+}
+
+std::string FormatResult(double value, DecimalSeparator separator) {
+  std::string out;
+  const long double v = value;
+  const Decoded d = Decode(v);
+  if (AppendSpecial(d, v, out)) return out;
+  Expansion x;
+  // Below 2^-40 the value has at least 12 leading zero decimals.
+  if (d.mantissa != 0 && d.exponent + 63 - std::countl_zero(d.mantissa) >= -41) ExpandExact(d, x);
+  Retain(x, 10, 10);
+  out.reserve(24);
+  if (x.count != 0 && x.exp10 > 10) {
+    AppendExponentForm(x, separator, out);
+    return out;
+  }
+  if (x.count == 0) {
+    out += '0';
+    out += separator.Utf8();
+    out.append(10, '0');
+    return out;
+  }
+  if (x.negative) out += '-';
+  if (x.exp10 <= 0) {
+    out += '0';
+    out += separator.Utf8();
+    out.append(static_cast<std::size_t>(-x.exp10), '0');
+    AppendDigits(x, 0, 10 + x.exp10, out);
+  } else {
+    AppendDigits(x, 0, x.exp10, out);
+    out += separator.Utf8();
+    AppendDigits(x, x.exp10, x.exp10 + 10, out);
+  }
+  return out;
+}
+
+std::string FormatReal(long double value, DecimalSeparator separator) {
+  std::string out;
+  const Decoded d = Decode(value);
+  if (AppendSpecial(d, value, out)) return out;
+  Expansion x;
+  ExpandExact(d, x);
+  Retain(x, 15, 1L << 30);
+  if (x.count == 0) return "0";
+  if (x.exp10 > 15 || x.exp10 < -3) {
+    AppendExponentForm(x, separator, out);
+    return out;
+  }
+  if (x.negative) out += '-';
+  if (x.exp10 >= 1) {
+    AppendDigits(x, 0, x.exp10, out);
+    if (x.count > x.exp10) {
+      out += separator.Utf8();
+      AppendDigits(x, x.exp10, x.count, out);
+    }
+  } else {
+    out += '0';
+    out += separator.Utf8();
+    out.append(static_cast<std::size_t>(-x.exp10), '0');
+    AppendDigits(x, 0, x.count, out);
+  }
+  return out;
+}
+
+std::string FormatInteger(std::int64_t value) {
+  char buf[24];
+  int len = 0;
+  const bool negative = value < 0;
+  std::uint64_t u = negative ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
+  do {
+    buf[len++] = static_cast<char>('0' + u % 10);
+    u /= 10;
+  } while (u != 0);
+  std::string out;
+  out.reserve(static_cast<std::size_t>(len) + 1);
+  if (negative) out += '-';
+  while (len > 0) out += buf[--len];
+  return out;
+}
+
+std::string DisplayMessage(std::string_view message) {
+  std::string out(message);
+  if (!out.empty() && static_cast<unsigned char>(out.back()) > '.') out += '.';
+  return out;
+}
+
+}  // namespace eco

@@ -1,0 +1,86 @@
+// Number texts in and out of boxes.
+//
+// Every number the program reads from a box or writes into one passes
+// through these five conversions. Texts are UTF-8; the decimal separator
+// is one Unicode character chosen by the caller (the user's regional
+// setting), used for reading and writing alike. Only U+0020 counts as a
+// space; nothing else is trimmed.
+//
+// Reading (throws EConvertError quoting the whole text on refusal):
+//   ParseInteger("  12")        == 12
+//   ParseInteger("$FFFFFFFF")   == -1          (32-bit pattern, signed)
+//   ParseInteger("12 ")         refused        (trailing space)
+//   ParseReal("2,5E-2", ',')    == 0.025L      (nearest extended value)
+//   ParseReal(",", ',')         == 0
+//   ParseReal("1E4999", ',')    refused        (beyond the extended range)
+//   ParseReal("1E5000", ',')    refused        (exponent digits stop at 500)
+//
+// Writing (never fails):
+//   FormatResult(0.000123456789012, ',') == "0,0001234568"
+//   FormatResult(9999999999.5, ',')      == "1E10"
+//   FormatReal(0.00001L, ',')            == "1E-5"
+//   FormatInteger(-42)                   == "-42"
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace eco {
+
+// One Unicode character, kept as its UTF-8 bytes.
+class DecimalSeparator {
+ public:
+  constexpr DecimalSeparator() noexcept : bytes_{'.', 0, 0, 0}, size_(1) {}
+  constexpr explicit DecimalSeparator(char ascii) noexcept : bytes_{ascii, 0, 0, 0}, size_(1) {}
+
+  // The text must be exactly one well-formed UTF-8 character.
+  static std::optional<DecimalSeparator> FromUtf8(std::string_view one_char) noexcept;
+
+  constexpr std::string_view Utf8() const noexcept { return {bytes_, size_}; }
+  friend constexpr bool operator==(const DecimalSeparator& a, const DecimalSeparator& b) noexcept {
+    return a.Utf8() == b.Utf8();
+  }
+
+ private:
+  char bytes_[4];
+  std::size_t size_;
+};
+
+// Base of the two errors a calculation or a total can end with.
+class EngineError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+  virtual const char* TypeName() const noexcept = 0;
+};
+
+// A box text that its conversion refuses.
+class EConvertError : public EngineError {
+ public:
+  using EngineError::EngineError;
+  const char* TypeName() const noexcept override { return "EConvertError"; }
+};
+
+// A value beyond the extended range, or a result beyond the double range.
+class EOverflow : public EngineError {
+ public:
+  EOverflow() : EngineError("Floating point overflow") {}
+  const char* TypeName() const noexcept override { return "EOverflow"; }
+};
+
+std::int32_t ParseInteger(std::string_view text);
+long double ParseReal(std::string_view text, DecimalSeparator separator);
+
+// Fixed point, 10 significant digits, 10 decimals; exponent form from 1E10.
+std::string FormatResult(double value, DecimalSeparator separator);
+// General form, 15 significant digits.
+std::string FormatReal(long double value, DecimalSeparator separator);
+std::string FormatInteger(std::int64_t value);
+
+// The text the error box shows: the message, with a full stop appended when
+// its last character sorts after '.'.
+std::string DisplayMessage(std::string_view message);
+
+}  // namespace eco

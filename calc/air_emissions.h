@@ -1,0 +1,130 @@
+// Air emissions of the vehicle fleet and the stationary sources.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "calc/arithmetic.h"
+#include "calc/sheets.h"
+
+namespace eco {
+
+namespace air {
+constexpr double kCars_301 = 1.7808219178082191e-07;
+constexpr double kCars_328 = 2.219178082191781e-07;
+constexpr double kCars_330 = 6.73972602739726e-08;
+constexpr double kCars_337 = 1.5835616438356164e-05;
+constexpr double kCars_703 = 8.328767123287671e-11;
+constexpr double kCars_2704 = 1.8219178082191781e-06;
+constexpr double kDieselTrucks_301 = 1.189041095890411e-06;
+constexpr double kDieselTrucks_328 = 6.027397260273973e-08;
+constexpr double kDieselTrucks_330 = 3.0465753424657535e-07;
+constexpr double kDieselTrucks_337 = 4.0191780821917804e-06;
+constexpr double kDieselTrucks_703 = 1.7808219178082193e-11;
+constexpr double kDieselTrucks_2704 = 5.47945205479452e-07;
+constexpr double kPetrolTrucks_301 = 9.589041095890411e-07;
+constexpr double kPetrolTrucks_328 = 3.7534246575342466e-07;
+constexpr double kPetrolTrucks_330 = 2.465753424657534e-07;
+constexpr double kPetrolTrucks_337 = 6.241095890410959e-05;
+constexpr double kPetrolTrucks_703 = 2.4657534246575342e-11;
+constexpr double kPetrolTrucks_2704 = 1.0550684931506849e-05;
+constexpr double kBuses_301 = 1.8356164383561644e-06;
+constexpr double kBuses_328 = 3.945205479452055e-07;
+constexpr double kBuses_330 = 2.273972602739726e-07;
+constexpr double kBuses_337 = 5.832876712328767e-05;
+constexpr double kBuses_703 = 2.2465753424657536e-11;
+constexpr double kNaturalGas_301 = 0.000103;
+constexpr double kNaturalGas_330 = 3.3e-05;
+constexpr double kNaturalGas_337 = 0.0036;
+constexpr double kNaturalGas_703 = 5e-10;
+constexpr double kFuelOil_301 = 0.0015;
+constexpr double kFuelOil_328 = 0.001;
+constexpr double kFuelOil_330 = 0.0392;
+constexpr double kFuelOil_337 = 0.013;
+constexpr double kFuelOil_703 = 1.02e-08;
+constexpr double kFuelOil_2904 = 4.4e-05;
+constexpr double kCoal_301 = 0.00029;
+constexpr double kCoal_330 = 0.00575;
+constexpr double kCoal_337 = 0.01094;
+constexpr double kCoal_703 = 7e-08;
+constexpr double kCoal_5023 = 0.000382;
+constexpr double kCoal_3714 = 0.00049;
+constexpr double kCoal_2902 = 0.000339;
+constexpr double kFirewood_301 = 0.001;
+constexpr double kFirewood_330 = 0.003;
+constexpr double kFirewood_337 = 0.01;
+constexpr double kFirewood_703 = 8.7e-09;
+constexpr double kFirewood_2902 = 0.003;
+constexpr double kDieselFuel_301 = 0.006;
+constexpr double kDieselFuel_328 = 4e-05;
+constexpr double kDieselFuel_330 = 0.00368;
+constexpr double kDieselFuel_337 = 0.078;
+constexpr double kDieselFuel_703 = 2.31e-11;
+constexpr double kElectrodesAno3Ano6_301 = 0.0015;
+constexpr double kElectrodesAno3Ano6_337 = 0.0133;
+constexpr double kElectrodesAno3Ano6_342 = 0.00075;
+constexpr double kElectrodesAno3Ano6_343 = 0.0033;
+constexpr double kElectrodesAno3Ano6_2908 = 0.00075;
+constexpr double kElectrodesAno3Ano6_123 = 0.0107;
+constexpr double kElectrodesAno3Ano6_143 = 0.00092;
+constexpr double kElectrodesAno4_2907 = 0.0156;
+constexpr double kElectrodesAno4_123 = 0.0107;
+constexpr double kCalciumCarbide_301 = 0.00879;
+constexpr double kPropane_301 = 0.015;
+constexpr double kNitroPaint_621 = 3.8e-07;
+constexpr double kNitroPaint_1042 = 8.4e-08;
+constexpr double kNitroPaint_1061 = 1.28e-07;
+constexpr double kNitroPaint_1119 = 6.8e-08;
+constexpr double kNitroPaint_1210 = 1.28e-07;
+constexpr double kNitroPaint_1401 = 6e-08;
+constexpr double kNitroPaint_2902 = 3.4e-07;
+constexpr double kSolvent_621 = 5e-05;
+constexpr double kSolvent_1042 = 1.5e-05;
+constexpr double kSolvent_1061 = 1e-05;
+constexpr double kSolvent_1119 = 8e-06;
+constexpr double kSolvent_1210 = 1e-05;
+constexpr double kSolvent_1401 = 7e-06;
+constexpr double kEnamel_1042 = 3.14e-07;
+constexpr double kEnamel_1119 = 9.1e-09;
+constexpr double kEnamel_2750 = 0.000375;
+constexpr double kEnamel_2752 = 3.14e-07;
+constexpr double kEnamel_2902 = 1.95e-06;
+constexpr double kOilPaint_2752 = 3e-08;
+constexpr double kOilPaint_2902 = 3.4e-06;
+constexpr double kConcrete_2907 = 4e-05;
+constexpr double kConcrete_2908 = 0.000102;
+constexpr double kSand_2907 = 0.048;
+constexpr double kSandGravel_2908 = 0.0017;
+constexpr double kMetalMachines_123 = 6.4e-05;
+constexpr double kWoodMachines_2936 = 0.0128;
+
+// Vehicle rates per substance, in the order of the vehicle results.
+constexpr calc::VehicleRates kVehicle301{kCars_301, kDieselTrucks_301, kPetrolTrucks_301, kBuses_301, true};
+constexpr calc::VehicleRates kVehicle328{kCars_328, kDieselTrucks_328, kPetrolTrucks_328, kBuses_328, true};
+constexpr calc::VehicleRates kVehicle330{kCars_330, kDieselTrucks_330, kPetrolTrucks_330, kBuses_330, true};
+constexpr calc::VehicleRates kVehicle337{kCars_337, kDieselTrucks_337, kPetrolTrucks_337, kBuses_337, true};
+constexpr calc::VehicleRates kVehicle703{kCars_703, kDieselTrucks_703, kPetrolTrucks_703, kBuses_703, true};
+constexpr calc::VehicleRates kVehicle2704{kCars_2704, kDieselTrucks_2704, kPetrolTrucks_2704, 0.0, false};
+}  // namespace air
+
+// The 29 inputs, converted.
+struct AirInputs {
+  calc::VehicleCounts vehicles;
+  long double NaturalGas, FuelOil, Coal, Firewood, StoveFuel, DieselFuel;
+  long double ElectrodesAno3Ano6, CalciumCarbide, Propane;
+  long double NitroPaint, Solvent, Enamel, OilPaint;
+  long double Concrete, Sand, ElectrodesAno4, SandGravel;
+  long double MetalMachines, MetalMachineHours, WoodMachines, WoodMachineHours;
+};
+
+// Masses in tonnes; mass[N - 1] belongs in EditN. Infinite marks an overflow.
+struct AirEmissions {
+  std::array<double, 26> mass;
+};
+
+AirEmissions ComputeAirEmissions(const AirInputs& inputs) noexcept;
+
+// "Расчет" on the air-emission sheet: Edit1 to Edit26.
+void RunAirEmissionsSheet(const InitialData& data, DecimalSeparator separator, ResultSink& sink);
+
+}  // namespace eco

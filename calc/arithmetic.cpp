@@ -1,0 +1,40 @@
+#include "calc/arithmetic.h"
+
+#include <cmath>
+
+namespace eco::calc {
+
+double ToResult(Real x) noexcept {
+  // Magnitudes from DBL_MAX + half an ulp upwards round to infinity.
+  constexpr Real kFirstOverflow = 0x1.fffffffffffff8p1023L;
+  if (!std::isfinite(x) || std::fabs(x) >= kFirstOverflow) return std::numeric_limits<double>::infinity();
+  return static_cast<double>(x);
+}
+
+std::int32_t InputReader::ReadInteger(Field f) {
+  const int n = BoxNumber(f);
+  const std::uint64_t bit = std::uint64_t{1} << n;
+  if ((have_int_ & bit) == 0) {
+    ints_[n] = ParseInteger(data_.Get(f));
+    have_int_ |= bit;
+  }
+  return ints_[n];
+}
+
+Real InputReader::ReadReal(Field f) {
+  const int n = BoxNumber(f);
+  const std::uint64_t bit = std::uint64_t{1} << n;
+  if ((have_real_ & bit) == 0) {
+    reals_[n] = ParseReal(data_.Get(f), separator_);
+    have_real_ |= bit;
+  }
+  return reals_[n];
+}
+
+void ResultWriter::Write(int box, double result) {
+  if (IsOverflow(result)) throw EOverflow();
+  const ResultRow* row = FindRow(sheet_, box);
+  sink_.Write(*row, result, FormatResult(result, separator_));
+}
+
+}  // namespace eco::calc

@@ -1,0 +1,126 @@
+// The arithmetic every calculation shares.
+//
+// Integers enter exactly (products of two 32-bit inputs are formed in 64
+// bits, so they cannot wrap around), reals at the extended precision that
+// ParseReal delivers, coefficients as their double values. Every product
+// and partial sum is an x87 extended value; a finished result is rounded
+// once to double.
+#pragma once
+
+#include <cstdint>
+#include <limits>
+
+#include "app/conversions.h"
+#include "calc/sheets.h"
+#include "input/initial_data.h"
+
+namespace eco::calc {
+
+using Real = long double;
+static_assert(std::numeric_limits<Real>::digits == 64, "needs the x87 80-bit extended format");
+
+constexpr Real Exact(std::int64_t v) noexcept { return static_cast<Real>(v); }
+
+// Rounds a finished result to double. An infinite value marks an overflow:
+// the extended value was not finite (an intermediate overflow) or does not
+// fit in a double.
+double ToResult(Real x) noexcept;
+
+constexpr bool IsOverflow(double result) noexcept {
+  return result == std::numeric_limits<double>::infinity();
+}
+
+// Converts a field's text at the moment a formula needs it. A text converts
+// to the same value every time within one press, so each field and
+// conversion is read once and remembered; the first failing read throws,
+// exactly where a fresh read would.
+class InputReader {
+ public:
+  InputReader(const InitialData& data, DecimalSeparator separator) noexcept
+      : data_(data), separator_(separator) {}
+
+  std::int32_t ReadInteger(Field f);
+  Real ReadReal(Field f);
+
+ private:
+  const InitialData& data_;
+  DecimalSeparator separator_;
+  std::uint64_t have_int_ = 0;
+  std::uint64_t have_real_ = 0;
+  std::int32_t ints_[kFieldCount + 1] = {};
+  Real reals_[kFieldCount + 1] = {};
+};
+
+// Writes one result into its box, or throws EOverflow without writing.
+class ResultWriter {
+ public:
+  ResultWriter(Sheet sheet, DecimalSeparator separator, ResultSink& sink) noexcept
+      : sheet_(sheet), separator_(separator), sink_(sink) {}
+
+  void Write(int box, double result);
+
+ private:
+  Sheet sheet_;
+  DecimalSeparator separator_;
+  ResultSink& sink_;
+};
+
+// Mass per person-day (or per area-day, lamp-day): (a × b) × k.
+inline Real ProductMass(std::int32_t a, std::int32_t b, double k) noexcept {
+  return Exact(static_cast<std::int64_t>(a) * b) * k;
+}
+
+// Coefficients of one vehicle-waste row, per km.
+struct MileageRates {
+  double car;
+  double truck;
+  double bus;
+};
+
+// (((lorries) × truck + car × car) + bus × bus) / 10000
+inline Real MileageMass(Real lorries, Real car, std::int32_t bus, const MileageRates& k) noexcept {
+  return ((lorries * k.truck + car * k.car) + Exact(bus) * k.bus) / 10000;
+}
+
+// Lorry and car mileages read as integers; the lorry sum is exact.
+inline Real MileageMass(std::int32_t petrol, std::int32_t diesel, std::int32_t car, std::int32_t bus,
+                        const MileageRates& k) noexcept {
+  return MileageMass(Exact(static_cast<std::int64_t>(petrol) + diesel), Exact(car), bus, k);
+}
+
+// Per-vehicle daily rates of one substance; buses have none for 2704.
+struct VehicleRates {
+  double cars;
+  double diesel_trucks;  // also tractors, combines and other machinery
+  double petrol_trucks;
+  double buses;
+  bool has_buses;
+};
+
+struct VehicleCounts {
+  std::int32_t worked_days;
+  std::int32_t cars;
+  std::int32_t diesel_trucks;
+  std::int32_t petrol_trucks;
+  std::int32_t buses;
+  std::int32_t tractors;
+  std::int32_t combines;
+  std::int32_t other_machines;
+};
+
+// Sum over the groups, left to right from the cars, times the days worked.
+// The combined sheet counts only the four road-vehicle groups.
+inline Real VehicleSum(const VehicleRates& k, const VehicleCounts& n, bool with_machinery) noexcept {
+  Real sum = Exact(n.cars) * k.cars;
+  sum = sum + Exact(n.diesel_trucks) * k.diesel_trucks;
+  sum = sum + Exact(n.petrol_trucks) * k.petrol_trucks;
+  if (k.has_buses) sum = sum + Exact(n.buses) * k.buses;
+  if (with_machinery) {
+    sum = sum + Exact(n.tractors) * k.diesel_trucks;
+    sum = sum + Exact(n.combines) * k.diesel_trucks;
+    sum = sum + Exact(n.other_machines) * k.diesel_trucks;
+  }
+  return sum * Exact(n.worked_days);
+}
+
+}  // namespace eco::calc

@@ -1,0 +1,27 @@
+#include "calc/storm_runoff.h"
+
+#include "calc/arithmetic.h"
+
+namespace eco {
+
+StormRunoffDischarges ComputeStormRunoff(long double PavedArea, std::int32_t QuarterPrecipitation) noexcept {
+  using namespace storm;
+  const calc::Real p = calc::Exact(QuarterPrecipitation) * kRunoffFactor;
+  const calc::Real a = PavedArea / kSquareMetresPerHectare;
+  const calc::Real runoff = a * p;
+  return {calc::ToResult(runoff * kPavedArea_OilProducts), calc::ToResult(runoff * kPavedArea_Bod),
+          calc::ToResult(runoff * kPavedArea_SuspendedSolids)};
+}
+
+void RunStormRunoffSheet(const InitialData& data, DecimalSeparator separator, ResultSink& sink) {
+  calc::InputReader in(data, separator);
+  const std::int32_t precipitation = in.ReadInteger(Field::QuarterPrecipitation);
+  const calc::Real area = in.ReadReal(Field::PavedArea);
+  const StormRunoffDischarges r = ComputeStormRunoff(area, precipitation);
+  calc::ResultWriter out(Sheet::Storm, separator, sink);
+  out.Write(13, r.OilProducts);
+  out.Write(14, r.Bod);
+  out.Write(15, r.SuspendedSolids);
+}
+
+}  // namespace eco

@@ -1,0 +1,72 @@
+#include "input/totals.h"
+
+#include <cmath>
+
+namespace eco {
+namespace {
+
+constexpr Field kVehicleMembers[] = {
+    Field::PetrolTrucks, Field::DieselTrucks, Field::Buses, Field::Cars,
+    Field::Tractors, Field::Combines, Field::OtherMachines,
+};
+constexpr Field kMileageMembers[] = {
+    Field::PetrolTruckMileage, Field::DieselTruckMileage, Field::BusMileage, Field::CarMileage,
+    Field::TractorMileage, Field::CombineMileage, Field::OtherMachineMileage,
+};
+constexpr Field kAreaMembers[] = {
+    Field::PavedArea, Field::UnpavedArea, Field::QuarterPrecipitation, Field::FoodStoreArea,
+    Field::GoodsStoreArea, Field::WarehouseArea, Field::ParkingArea, Field::FluorescentLamps,
+};
+
+const TotalGroupInfo kGroups[] = {
+    {TotalGroup::Vehicles, "vehicles", Field::VehicleTotal, kVehicleMembers},
+    {TotalGroup::Mileage, "mileage", Field::MileageTotal, kMileageMembers},
+    {TotalGroup::Area, "area", Field::TotalArea, kAreaMembers},
+};
+
+// The precipitation layer (mm) and the lamp count are members of the area
+// group, so they are refilled and checked, but they are not areas.
+constexpr bool AddsToArea(Field f) noexcept {
+  return f != Field::QuarterPrecipitation && f != Field::FluorescentLamps;
+}
+
+}  // namespace
+
+const TotalGroupInfo& Info(TotalGroup group) noexcept { return kGroups[static_cast<int>(group)]; }
+
+std::optional<TotalGroup> GroupOfMember(Field member) noexcept {
+  for (const TotalGroupInfo& g : kGroups) {
+    for (Field f : g.members) {
+      if (f == member) return g.group;
+    }
+  }
+  return std::nullopt;
+}
+
+void RecomputeTotal(InitialData& data, TotalGroup group, DecimalSeparator separator) {
+  const TotalGroupInfo& g = Info(group);
+  data.Set(g.total, "0");
+  for (Field f : g.members) {
+    if (data.Get(f).empty()) data.Set(f, "0");
+  }
+  if (group == TotalGroup::Vehicles) {
+    // 64 bits: seven 32-bit counts cannot wrap around.
+    std::int64_t sum = 0;
+    for (Field f : g.members) sum += ParseInteger(data.Get(f));
+    data.Set(g.total, FormatInteger(sum));
+    return;
+  }
+  long double sum = 0;
+  bool first = true;
+  for (Field f : g.members) {
+    const long double v = ParseReal(data.Get(f), separator);
+    if (group == TotalGroup::Area && !AddsToArea(f)) continue;
+    sum = first ? v : sum + v;
+    first = false;
+  }
+  // Once a partial sum overflows it stays infinite (or becomes NaN).
+  if (!std::isfinite(sum)) throw EOverflow();
+  data.Set(g.total, FormatReal(sum, separator));
+}
+
+}  // namespace eco

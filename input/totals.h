@@ -1,0 +1,30 @@
+// The three automatic totals of the input sheet.
+#pragma once
+
+#include <span>
+
+#include "app/conversions.h"
+#include "input/initial_data.h"
+
+namespace eco {
+
+enum class TotalGroup { Vehicles, Mileage, Area };
+
+struct TotalGroupInfo {
+  TotalGroup group;
+  std::string_view name;          // "vehicles", "mileage", "area"
+  Field total;
+  std::span<const Field> members; // summing order, hidden members included
+};
+
+const TotalGroupInfo& Info(TotalGroup group) noexcept;
+// The group a box belongs to as a member, if any.
+std::optional<TotalGroup> GroupOfMember(Field member) noexcept;
+
+// Brings the group into order after the focus left one of its members:
+// the total becomes "0", every empty member "0", then all members are
+// converted in summing order and the sum is written into the total.
+// On a refused text or an overflow it throws, leaving those first effects.
+void RecomputeTotal(InitialData& data, TotalGroup group, DecimalSeparator separator);
+
+}  // namespace eco
