@@ -1,0 +1,121 @@
+#include "app/error_display.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QPointer>
+#include <QTimer>
+
+#include "app/conversions.h"
+
+namespace eco::desktop {
+namespace {
+
+ErrorPresenter& Presenter() {
+  static ErrorPresenter presenter;
+  return presenter;
+}
+
+void ShowModalBox(const ErrorReport& report) {
+  QMessageBox box(QMessageBox::Critical, report.title, report.text, QMessageBox::Ok,
+                  QApplication::activeWindow());
+  box.setObjectName(QStringLiteral("ErrorBox"));
+  // The message quotes what the user typed; it must never be read as markup.
+  box.setTextFormat(Qt::PlainText);
+  box.exec();
+}
+
+void Present(const ErrorReport& report) {
+  if (Presenter()) {
+    Presenter()(report);
+  } else {
+    ShowModalBox(report);
+  }
+}
+
+void PresentLater(ErrorReport report) {
+  QTimer::singleShot(0, qApp, [report = std::move(report)] {
+    try {
+      Present(report);
+    } catch (...) {
+    }
+  });
+}
+
+// Eats the rest of the click that moved the focus, then shows the report.
+class ClickSwallower : public QObject {
+ public:
+  explicit ClickSwallower(ErrorReport report) : QObject(qApp), report_(std::move(report)) {
+    qApp->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    switch (event->type()) {
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonDblClick:
+      case QEvent::MouseMove:
+        return true;
+      case QEvent::MouseButtonRelease:
+        Finish();
+        return true;
+      case QEvent::KeyPress:
+      case QEvent::Wheel:
+        Finish();
+        return false;
+      default:
+        return false;
+    }
+  }
+
+ private:
+  void Finish() {
+    qApp->removeEventFilter(this);
+    PresentLater(std::move(report_));
+    deleteLater();
+  }
+
+  ErrorReport report_;
+};
+
+}  // namespace
+
+QString ApplicationTitle(const QString& executable_path) {
+  QString name = QFileInfo(executable_path).fileName();
+  const qsizetype stop = name.indexOf(QLatin1Char('.'));
+  if (stop >= 0) name.truncate(stop);
+  if (name.isEmpty()) return name;
+  return name.left(1).toUpper() + name.mid(1).toLower();
+}
+
+QString ApplicationTitle() { return ApplicationTitle(QCoreApplication::applicationFilePath()); }
+
+ErrorReport ReportFor(const std::exception& error) {
+  return {ApplicationTitle(), QString::fromStdString(eco::DisplayMessage(error.what()))};
+}
+
+void SetErrorPresenter(ErrorPresenter presenter) { Presenter() = std::move(presenter); }
+
+void ShowError(const std::exception& error) noexcept {
+  try {
+    Present(ReportFor(error));
+  } catch (...) {
+    // Nothing may leave a handler; a failing error box has nowhere to go.
+  }
+}
+
+void ShowErrorAfterFocusChange(const std::exception& error, bool by_mouse) noexcept {
+  try {
+    ErrorReport report = ReportFor(error);
+    if (by_mouse) {
+      new ClickSwallower(std::move(report));
+    } else {
+      PresentLater(std::move(report));
+    }
+  } catch (...) {
+  }
+}
+
+}  // namespace eco::desktop

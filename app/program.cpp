@@ -1,0 +1,52 @@
+#include "app/program.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QFont>
+
+#include "input/Unit1.h"
+#include "ui/Unit2.h"
+#include "ui/Unit3.h"
+#include "ui/Unit4.h"
+#include "ui/Unit5.h"
+#include "ui/Unit6.h"
+#include "ui/Unit7.h"
+
+namespace eco::desktop {
+
+void PrepareApplication(QApplication& application) {
+  // Every text is Russian: the font must carry Cyrillic letters.
+  QFont font(QStringLiteral("DejaVu Sans"));
+  font.setPointSize(8);
+  QApplication::setFont(font);
+  // Hiding one sheet to show another is no reason to stop; only the main
+  // window's closing ends the program.
+  application.setQuitOnLastWindowClosed(false);
+}
+
+Program::Program()
+    : end_([] { QCoreApplication::quit(); }),
+      form1_(std::make_unique<TForm1>(*this)),
+      form2_(std::make_unique<TForm2>(*this)),
+      form3_(std::make_unique<TForm3>(*this)),
+      form4_(std::make_unique<TForm4>(*this)),
+      form5_(std::make_unique<TForm5>(*this)),
+      form6_(std::make_unique<TForm6>(*this)),
+      form7_(std::make_unique<TForm7>(*this)) {}
+
+Program::~Program() {
+  // Secondary sheets first: their handlers refer to the input sheet.
+  form7_.reset();
+  form6_.reset();
+  form5_.reset();
+  form4_.reset();
+  form3_.reset();
+  form2_.reset();
+  form1_.reset();
+}
+
+void Program::End() const {
+  if (end_) end_();
+}
+
+}  // namespace eco::desktop

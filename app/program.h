@@ -1,0 +1,61 @@
+// The program's seven sheets, created once in a fixed order and alive until
+// the program ends. Every handler reaches the other sheets through here.
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "app/conversions.h"
+#include "app/regional_settings.h"
+
+class QApplication;
+
+namespace eco::desktop {
+
+class TForm1;
+class TForm2;
+class TForm3;
+class TForm4;
+class TForm5;
+class TForm6;
+class TForm7;
+
+// Font, quitting and the like, set once before the sheets are made.
+void PrepareApplication(QApplication& application);
+
+class Program {
+ public:
+  // Creates Form1 to Form7 in this order, all hidden; Form1 is the main window.
+  Program();
+  ~Program();
+  Program(const Program&) = delete;
+  Program& operator=(const Program&) = delete;
+
+  TForm1& Form1() const noexcept { return *form1_; }
+  TForm2& Form2() const noexcept { return *form2_; }
+  TForm3& Form3() const noexcept { return *form3_; }
+  TForm4& Form4() const noexcept { return *form4_; }
+  TForm5& Form5() const noexcept { return *form5_; }
+  TForm6& Form6() const noexcept { return *form6_; }
+  TForm7& Form7() const noexcept { return *form7_; }
+
+  eco::DecimalSeparator Separator() const noexcept { return settings_.Separator(); }
+  RegionalSettings& Settings() noexcept { return settings_; }
+
+  // Run when the main window closes; ends the event loop unless replaced.
+  void SetEndAction(std::function<void()> end) { end_ = std::move(end); }
+  void End() const;
+
+ private:
+  RegionalSettings settings_;
+  std::function<void()> end_;
+  std::unique_ptr<TForm1> form1_;
+  std::unique_ptr<TForm2> form2_;
+  std::unique_ptr<TForm3> form3_;
+  std::unique_ptr<TForm4> form4_;
+  std::unique_ptr<TForm5> form5_;
+  std::unique_ptr<TForm6> form6_;
+  std::unique_ptr<TForm7> form7_;
+};
+
+}  // namespace eco::desktop

@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Sets everything up, builds with warnings as errors and runs every test.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/setup.sh
+cmake --preset default >/dev/null
+cmake --build --preset default
+ctest --preset default -j "$(nproc)"

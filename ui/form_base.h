@@ -1,0 +1,40 @@
+// What every sheet shares: the frame with only a close box, centring on the
+// screen at every show, and controls named like the sheet's own controls.
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+class QGroupBox;
+class QLabel;
+class QPushButton;
+
+namespace eco::desktop {
+
+class FormBase : public QWidget {
+  Q_OBJECT
+
+ public:
+  FormBase(const QString& form_name, const QString& caption);
+
+  void setVisible(bool visible) override;
+
+  // Labels have no names of their own; they are numbered Label1, Label2, ...
+  // in the order they are made.
+  QLabel* NewLabel(const QString& text, QWidget* parent, bool bold = false);
+  QPushButton* NewButton(int number, const QString& caption, QWidget* parent);
+  QGroupBox* NewGroupBox(int number, const QString& title, QWidget* parent);
+
+ protected:
+  // A fixed frame around the laid-out contents, never smaller than `client`.
+  void FixSize(QSize client);
+  // A resizable frame that starts at `client` and cannot clip the contents.
+  void InitialSize(QSize client);
+
+ private:
+  void CentreOnScreen();
+
+  int labels_ = 0;
+};
+
+}  // namespace eco::desktop
