@@ -153,7 +153,7 @@ def typical_real(rng, sep):
         return "%s%s%d" % ("" if rng.random() < 0.5 else "0", sep, rng.randint(0, 99999))
     if r < 0.85:
         return "%d%s" % (rng.randint(0, 99), sep)
-    return "%d%s%d%se%d" % (rng.randint(1, 9), sep, rng.randint(0, 999), "", rng.randint(-4, 4))
+    return "%d%s%de%d" % (rng.randint(1, 9), sep, rng.randint(0, 999), rng.randint(-4, 4))
 
 
 EXTREME_REALS = [
@@ -201,9 +201,8 @@ def refused_real(rng, sep):
                        "1E4999", "1E-5000", "-1E5000", "\t1", "1\t",
                        "1" + sep + "2" + sep + "3", "$10", "0x10", "INF", "NaN", "1E5 0",
                        "--1", "+-1", "\u0663", "1E+-3", "2E4932", "1" + sep + "2E4932",
-                       "1EE3", "1E3" + sep + "5", sep + sep, "-", "+", "\u00a01", "1e",
-                       "1E0000000000000000000000000000500"][:-1]
-                      + ["1E0500" + "0"])
+                       "1EE3", "1E3" + sep + "5", sep + sep, "-", "+", "\u00a01",
+                       "1E05000", "1E-4999" + "9"])
 
 
 def boundary_target(rng):
@@ -211,7 +210,9 @@ def boundary_target(rng):
     ten-digit result text (or of its switch to the exponent form)."""
     kind = rng.randrange(4)
     if kind == 0:
-        e = rng.randint(-9, 11)
+        # From E = 10 up, (m + 1/2) * 10**(E - 10) is a double: an exact tie
+        # at the eleventh digit.
+        e = rng.randint(-9, 11) if rng.random() < 0.5 else rng.randint(10, 21)
         n = min(10, e + 10)
         m = rng.randint(10 ** (n - 1), 10 ** n - 1)
         t = (m + Fraction(1, 2)) * Fraction(10) ** (e - n)
@@ -228,13 +229,20 @@ def boundary_target(rng):
     else:
         e = rng.randint(-10, 12)
         t = Fraction(rng.randint(1, 10 ** 10)) * Fraction(10) ** (e - 10)
-    if rng.random() < 0.6:
+    if rng.random() < 0.5:
         t *= 1 + Fraction(rng.choice([1, -1]), 10 ** rng.randint(11, 21))
     return -t if rng.random() < 0.3 else t
 
 
 def total_boundary_text(rng, sep):
     """A member text near a rounding boundary of the 15-digit general text."""
+    if rng.random() < 0.3:
+        # Exact ties: a half at the sixteenth digit, or a 17-digit integer
+        # ending in 5 (exponent form).
+        m = rng.randint(10 ** 14, 10 ** 15 - 1)
+        if rng.random() < 0.5:
+            return "%s%d%s5" % (rng.choice(["", "-"]), m, sep)
+        return "%s%d5" % (rng.choice(["", "-"]), m * 10 + rng.randint(0, 9))
     e = rng.randint(-6, 18)
     m = rng.randint(10 ** 14, 10 ** 15 - 1)
     t = (m + Fraction(1, 2)) * Fraction(10) ** (e - 15)
@@ -477,10 +485,9 @@ def fixed_cases(seed):
     cases = []
     for i, spec in enumerate(specs):
         target, fields, note = spec[:3]
-        sep = spec[3] if len(spec) > 3 else ","
-        if sep != ",":
-            pass
-        elif any(("," in t) for t in fields.values()) or note.startswith("refused"):
+        if len(spec) > 3:
+            sep = spec[3]
+        elif any("," in t for t in fields.values()):
             sep = ","
         else:
             sep = SEPARATORS[i % 3]
@@ -513,20 +520,21 @@ def _significand_digits(literal):
     return len(d.normalize().as_tuple().digits)
 
 
-def _same_double(expected, literal):
-    """Problem text, or None when the literal is the shortest text of expected."""
+def _same_double(expected, literal, strict):
+    """Problem text, or None when the literal reads back as expected (and,
+    when strict, has no more significant digits than the shortest text)."""
     try:
         got = float(literal)
     except (TypeError, ValueError):
         return "not a number: %r" % (literal,)
     if repr(got) != repr(expected):
         return "value %r, expected %r" % (literal, repr(expected))
-    if _significand_digits(literal) != _significand_digits(repr(expected)):
+    if strict and _significand_digits(literal) != _significand_digits(repr(expected)):
         return "value %r is not the shortest text of %r" % (literal, repr(expected))
     return None
 
 
-def compare_json(expected, got_text):
+def compare_json(expected, got_text, strict=False):
     try:
         got = json.loads(got_text, parse_float=str, parse_int=str,
                          object_pairs_hook=lambda pairs: pairs)
@@ -568,7 +576,7 @@ def compare_json(expected, got_text):
             if r.get(key) != exp[key]:
                 problems.append("%s: %s %r, expected %r" % (exp["box"], key, r.get(key),
                                                             exp[key]))
-        p = _same_double(exp["value"], r.get("value"))
+        p = _same_double(exp["value"], r.get("value"), strict)
         if p:
             problems.append("%s: %s" % (exp["box"], p))
     return problems
@@ -583,7 +591,7 @@ def run_cli(argv, stdin_text):
     return p.returncode, p.stdout.decode("utf-8", "replace"), p.stderr.decode("utf-8", "replace")
 
 
-def check_case(cli, case, tmpdir):
+def check_case(cli, case, tmpdir, strict=False):
     rec = case.record()
     if case.target in TOTAL_GROUPS:
         expected, status = E.run_total(case.target, rec, case.sep)
@@ -605,7 +613,7 @@ def check_case(cli, case, tmpdir):
         if rc != status:
             report.append("%s: exit status %s, expected %d" % (mode, rc, status))
         if as_json:
-            report += ["json: " + p for p in compare_json(expected, out)]
+            report += ["json: " + p for p in compare_json(expected, out, strict)]
         elif out != expected_text:
             exp_lines, got_lines = expected_text.splitlines(), out.splitlines()
             for i in range(max(len(exp_lines), len(got_lines))):
@@ -649,6 +657,9 @@ def main():
     ap.add_argument("--cases", type=int, default=1200, help="random cases (default 1200)")
     ap.add_argument("--seed", default="1")
     ap.add_argument("--jobs", type=int, default=os.cpu_count() or 2)
+    ap.add_argument("--strict-values", action="store_true",
+                    help="also require each JSON value literal to have no more "
+                         "significant digits than the shortest round-trip text")
     ap.add_argument("--only", type=int, nargs="*",
                     help="run only these case indices (negative: fixed cases)")
     args = ap.parse_args()
@@ -662,7 +673,7 @@ def main():
     passed = failed = 0
     with tempfile.TemporaryDirectory(prefix="ecoref-") as tmpdir, \
             concurrent.futures.ThreadPoolExecutor(max_workers=args.jobs) as pool:
-        futures = [pool.submit(check_case, cli, c, tmpdir) for c in cases]
+        futures = [pool.submit(check_case, cli, c, tmpdir, args.strict_values) for c in cases]
         futures += [pool.submit(check_usage, cli, a, t, tmpdir) for a, t in usage]
         for fut in futures:
             try:

@@ -116,7 +116,7 @@ class Num:
 
     @staticmethod
     def of_int(i):
-        return Num(Fraction(i), False)
+        return Num(Fraction(i))  # an integer zero is always +0
 
     @staticmethod
     def of_float(f):

@@ -1,0 +1,355 @@
+#include "input/Unit1.h"
+
+#include <QCloseEvent>
+#include <QFocusEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <map>
+
+#include "app/error_display.h"
+#include "app/program.h"
+#include "input/totals.h"
+#include "ui/Unit2.h"
+#include "ui/Unit3.h"
+#include "ui/Unit4.h"
+#include "ui/Unit5.h"
+#include "ui/Unit6.h"
+#include "ui/Unit7.h"
+
+namespace eco::desktop {
+namespace {
+
+using F = eco::Field;
+using G = InputGroup;
+using S = Slot;
+constexpr Look kTotal = Look::Total;
+constexpr Look kHidden = Look::Hidden;
+constexpr Look kEntry = Look::Entry;
+
+// Every box of the sheet, group by group, in keyboard focus order.
+constexpr InputRow kRows[] = {
+    {G::General, 0, S::Left, F::WorkedDays, "Колличество отработанных дней", "дней"},
+    {G::General, 1, S::Left, F::Headcount, "Численность работающих", "чел."},
+    {G::General, 2, S::Left, F::TotalArea, "Общая площадь природопользования", "м2", kTotal},
+    {G::General, 4, S::Left, F::PavedArea, "асфальтовое или бетонное", "м2"},
+    {G::General, 5, S::Left, F::UnpavedArea, "грунтовое покрытие", "м2", kHidden},
+    {G::General, 6, S::Left, F::QuarterPrecipitation, "Слой осадков за квартал", "мм"},
+    {G::General, 7, S::Left, F::FoodStoreArea, "Торговая площадь продовольственных магазинов", "м2"},
+    {G::General, 8, S::Left, F::GoodsStoreArea, "Торговая площадь промтоварных магазинов", "м2"},
+    {G::General, 9, S::Left, F::WarehouseArea, "Площадь складов", "м2"},
+    {G::General, 10, S::Left, F::ParkingArea, "Площадь используеая для стоянки/разгрузки автомобилей", "м2", kHidden},
+    {G::General, 11, S::Left, F::FluorescentLamps, "Колличество установленных люминисцентных ламп", "шт."},
+
+    {G::Stationary, 1, S::Left, F::NaturalGas, "природный газ", "тыс. м3"},
+    {G::Stationary, 2, S::Left, F::Firewood, "дрова", "т"},
+    {G::Stationary, 1, S::Right, F::FuelOil, "мазут", "т"},
+    {G::Stationary, 2, S::Right, F::StoveFuel, "печное топливо", "т"},
+    {G::Stationary, 3, S::Left, F::Coal, "уголь", "т"},
+    {G::Stationary, 3, S::Right, F::DieselFuel, "солярка", "т"},
+    {G::Stationary, 5, S::Left, F::CalciumCarbide, "карбид кальция:", "т"},
+    {G::Stationary, 6, S::Left, F::ElectrodeWire, "электродной проволоки", "т"},
+    {G::Stationary, 5, S::Right, F::ElectrodesAno3Ano6, "AHO-3, AHO-6", "т"},
+    {G::Stationary, 7, S::Left, F::Propane, "израсходовано\nпропана", "кг"},
+    {G::Stationary, 9, S::Right, F::OilPaint, "маслянная краска", ""},
+    {G::Stationary, 10, S::Left, F::Solvent, "растворитель", "кг"},
+    {G::Stationary, 9, S::Left, F::Enamel, "эмали", "кг"},
+    {G::Stationary, 12, S::Left, F::Concrete, "бетон и растворы", "т"},
+    {G::Stationary, 13, S::Left, F::Cement, "цемент", "т"},
+    {G::Stationary, 12, S::Right, F::SandGravel, "ПГС", "т"},
+    {G::Stationary, 13, S::Right, F::Sand, "песок", ""},
+    {G::Stationary, 14, S::Left, F::ExpandedClay, "керамзит", "т"},
+    {G::Stationary, 16, S::Left, F::Fibreboard, "ДВП", "т"},
+    {G::Stationary, 17, S::Left, F::RubberProcessed, "Обработано резины", "кг"},
+    {G::Stationary, 16, S::Middle, F::Chipboard, "ДСП", "т"},
+    {G::Stationary, 16, S::Right, F::Wood, "дерево", ""},
+    {G::Stationary, 18, S::Left, F::Ammonia, "Использовано аммиака", "т"},
+    {G::Stationary, 19, S::Left, F::WoodMachines, "Количество станков\nпо деревообрабтке", "шт."},
+    {G::Stationary, 20, S::Left, F::MetalMachines, "Количество станков\nпо металлообработке", "шт."},
+    {G::Stationary, 19, S::Right, F::WoodMachineHours, "сумарное время\nработы", "час"},
+    {G::Stationary, 20, S::Right, F::MetalMachineHours, "сумарное время\nработы", "час"},
+    {G::Stationary, 10, S::Right, F::NitroPaint, "нитрокраска", "т"},
+    {G::Stationary, 6, S::Right, F::ElectrodesAno4, "AHO-4", "т"},
+    {G::Stationary, 7, S::Right, F::ElectrodesUoni, "УОНИ 13/45,\n13/55", ""},
+
+    {G::Vehicles, 0, S::Spanning, F::VehicleTotal, "Количество транспортных средств, всего", "шт.", kTotal},
+    {G::Vehicles, 1, S::Spanning, F::MileageTotal, "Общий пробег", "км", kTotal, BoxWidth::Wide},
+    {G::Vehicles, 2, S::Left, F::PetrolTrucks, "грузовые бензиновые", "шт."},
+    {G::Vehicles, 3, S::Left, F::DieselTrucks, "грузовые дизельные", "шт."},
+    {G::Vehicles, 4, S::Left, F::Buses, "автобусы", "шт."},
+    {G::Vehicles, 5, S::Left, F::Cars, "легковые", "шт."},
+    {G::Vehicles, 6, S::Left, F::Tractors, "трактора", "шт."},
+    {G::Vehicles, 7, S::Left, F::Combines, "комбаны самоходные", "шт."},
+    {G::Vehicles, 8, S::Left, F::OtherMachines, "прочая техника", "шт."},
+    {G::Vehicles, 2, S::Right, F::PetrolTruckMileage, "пробег", "км"},
+    {G::Vehicles, 3, S::Right, F::DieselTruckMileage, "пробег", "км"},
+    {G::Vehicles, 4, S::Right, F::BusMileage, "пробег", "км"},
+    {G::Vehicles, 5, S::Right, F::CarMileage, "пробег", "км"},
+    {G::Vehicles, 6, S::Right, F::TractorMileage, "пробег", "км"},
+    {G::Vehicles, 7, S::Right, F::CombineMileage, "пробег", "км"},
+    {G::Vehicles, 8, S::Right, F::OtherMachineMileage, "пробег", "км"},
+    {G::Vehicles, 9, S::Left, F::BatteryType, "Тип аккамуляторов", "т", kHidden},
+    {G::Vehicles, 9, S::Right, F::BatteryCount, "количество", "шт.", kHidden, BoxWidth::Narrow},
+    {G::Vehicles, 10, S::Right, F::BatteryMass, "масса", "т", kHidden, BoxWidth::Narrow},
+    {G::Vehicles, 12, S::Left, F::ParkingPlaces, "количество машиномест", "шт.", kHidden},
+    {G::Vehicles, 12, S::Right, F::ParkingTurnover, "и коэффициент\nсменяемости", "%", kHidden},
+};
+
+constexpr InputHeading kHeadings[] = {
+    {G::General, 3, S::Spanning, "в том числе:"},
+    {G::Stationary, 0, S::Spanning, "Вид соженного топлива:"},
+    {G::Stationary, 4, S::Left, "Расход:"},
+    {G::Stationary, 4, S::Right, "Электроды:"},
+    {G::Stationary, 8, S::Spanning, "Тип израсходованных красок:"},
+    {G::Stationary, 11, S::Spanning, "Расход строительных материалов:"},
+    {G::Stationary, 15, S::Spanning, "Количество используемых материалов:"},
+    {G::Vehicles, 11, S::Spanning, "Для автостоянок:", true},
+};
+
+// The four calculation buttons, top to bottom.
+struct CalculationButton {
+  int number;
+  std::string_view caption;
+  void (TForm1::*click)();
+};
+constexpr CalculationButton kCalculationButtons[] = {
+    {4, "Выбросы вредных веществ в атмосферный воздух", &TForm1::Button4Click},
+    {5, "Сбросы вредных веществ на рельеф местности ", &TForm1::Button5Click},
+    {6, "Сбросы вредных веществ с ливневыми стоками", &TForm1::Button6Click},
+    {7, "Отходы производства и потребления", &TForm1::Button7Click},
+};
+
+constexpr int kBoxHeight = 21;
+
+int BoxWidthPixels(BoxWidth width) {
+  switch (width) {
+    case BoxWidth::Wide:
+      return 97;
+    case BoxWidth::Narrow:
+      return 41;
+    case BoxWidth::Normal:
+      break;
+  }
+  return 49;
+}
+
+QString Text(std::string_view text) { return QString::fromUtf8(text.data(), text.size()); }
+
+// Grid columns: caption, box and unit of the left column, then of the right.
+constexpr int kLeftCaption = 0;
+constexpr int kRightCaption = 3;
+constexpr int kColumns = 6;
+
+}  // namespace
+
+TForm1::TForm1(Program& program)
+    : FormBase(QStringLiteral("Form1"), QStringLiteral("Исходные данные")), program_(program) {
+  data_.SetListener(this);
+
+  QGroupBox* general = NewGroupBox(1, QString(), this);
+  QGroupBox* stationary = NewGroupBox(2, QStringLiteral("Стационарные источники"), this);
+  QGroupBox* vehicles = NewGroupBox(3, QStringLiteral("Автотранспорт"), this);
+  QGroupBox* calculations = NewGroupBox(4, QStringLiteral("Расчеты"), this);
+  BuildGroup(G::General, general);
+  BuildGroup(G::Stationary, stationary);
+  BuildGroup(G::Vehicles, vehicles);
+  BuildCalculationButtons(calculations);
+
+  auto* left = new QVBoxLayout;
+  left->addWidget(general);
+  left->addWidget(vehicles, 1);
+  auto* right = new QVBoxLayout;
+  right->addWidget(stationary, 1);
+  right->addWidget(calculations);
+  auto* groups = new QHBoxLayout;
+  groups->addLayout(left);
+  groups->addLayout(right);
+
+  QPushButton* combined = NewButton(1, QStringLiteral("Расчет"), this);
+  QPushButton* quit = NewButton(2, QStringLiteral("Выход"), this);
+  QPushButton* about = NewButton(3, QStringLiteral("О программе ..."), this);
+  for (QPushButton* button : {combined, quit, about}) button->setMinimumSize(97, 25);
+  // The combined sheet is reachable only through this button's handler.
+  combined->setVisible(false);
+  connect(combined, &QPushButton::clicked, this, [this] { Button1Click(); });
+  connect(quit, &QPushButton::clicked, this, [this] { Button2Click(); });
+  connect(about, &QPushButton::clicked, this, [this] { Button3Click(); });
+  auto* bottom = new QHBoxLayout;
+  bottom->addWidget(combined);
+  bottom->addStretch(1);
+  bottom->addWidget(quit);
+  bottom->addWidget(about);
+  bottom->addStretch(1);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(groups, 1);
+  layout->addLayout(bottom);
+
+  SetTabOrder();
+  Box(F::WorkedDays)->setFocus();
+  FixSize(QSize(794, 649));
+}
+
+TForm1::~TForm1() { data_.SetListener(nullptr); }
+
+QWidget* TForm1::BuildGroup(InputGroup group, QWidget* parent) {
+  auto* grid = new QGridLayout(parent);
+  grid->setVerticalSpacing(3);
+  grid->setHorizontalSpacing(4);
+  for (const InputHeading& heading : kHeadings) {
+    if (heading.group != group) continue;
+    QLabel* label = NewLabel(Text(heading.text), parent, true);
+    const int column = heading.slot == S::Right ? kRightCaption : kLeftCaption;
+    const int span = heading.slot == S::Spanning ? kColumns : kColumns / 2;
+    grid->addWidget(label, heading.line, column, 1, span);
+    if (heading.hidden) label->setVisible(false);
+  }
+
+  // On the one line with three boxes the middle box and the right caption
+  // share the right caption's cell.
+  std::map<int, QHBoxLayout*> middles;
+  for (const InputRow& row : kRows) {
+    if (row.group != group) continue;
+    const eco::FieldInfo& info = eco::Info(row.field);
+    QLabel* caption = NewLabel(Text(row.caption), parent);
+    caption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    auto* box = new QLineEdit(QString::fromStdString(data_.Get(row.field)), parent);
+    box->setObjectName(Text(info.box));
+    box->setFixedSize(BoxWidthPixels(row.width), kBoxHeight);
+    caption->setBuddy(box);
+    box->setAccessibleName(Text(row.caption).replace(QLatin1Char('\n'), QLatin1Char(' ')));
+    QLabel* unit = row.unit.empty() ? nullptr : NewLabel(Text(row.unit), parent);
+    if (unit) box->setAccessibleDescription(unit->text());
+    boxes_[eco::BoxNumber(row.field) - 1] = box;
+
+    const eco::Field field = row.field;
+    connect(box, &QLineEdit::textEdited, this,
+            [this, field](const QString& text) { data_.Set(field, text.toStdString()); });
+    if (eco::GroupOfMember(field)) box->installEventFilter(this);
+
+    if (row.look != kEntry) box->setEnabled(false);
+    if (row.look == kHidden) {
+      for (QWidget* widget : {static_cast<QWidget*>(caption), static_cast<QWidget*>(box),
+                              static_cast<QWidget*>(unit)})
+        if (widget) widget->setVisible(false);
+    }
+
+    const auto middle = middles.find(row.line);
+    if (row.slot == S::Middle || (row.slot == S::Right && middle != middles.end())) {
+      QHBoxLayout* cell = middle != middles.end() ? middle->second : nullptr;
+      if (!cell) {
+        cell = new QHBoxLayout;
+        grid->addLayout(cell, row.line, kRightCaption);
+        middles[row.line] = cell;
+      }
+      if (row.slot == S::Middle) {
+        cell->addWidget(caption);
+        cell->addWidget(box);
+        if (unit) cell->addWidget(unit);
+        cell->addStretch(1);
+        continue;
+      }
+      cell->addWidget(caption);
+      grid->addWidget(box, row.line, kRightCaption + 1);
+      if (unit) grid->addWidget(unit, row.line, kRightCaption + 2);
+      continue;
+    }
+    const int first = row.slot == S::Right ? kRightCaption : kLeftCaption;
+    const int span = row.slot == S::Spanning ? kRightCaption + 1 : 1;
+    grid->addWidget(caption, row.line, first, 1, span);
+    grid->addWidget(box, row.line, first + span);
+    if (unit) grid->addWidget(unit, row.line, first + span + 1);
+  }
+  grid->setRowStretch(grid->rowCount(), 1);
+  return parent;
+}
+
+QWidget* TForm1::BuildCalculationButtons(QWidget* parent) {
+  auto* column = new QVBoxLayout(parent);
+  column->setSpacing(0);
+  for (const CalculationButton& spec : kCalculationButtons) {
+    QPushButton* button = NewButton(spec.number, Text(spec.caption), parent);
+    button->setMinimumWidth(337);
+    column->addWidget(button);
+    connect(button, &QPushButton::clicked, this, [this, click = spec.click] { (this->*click)(); });
+  }
+  return parent;
+}
+
+void TForm1::SetTabOrder() {
+  QWidget* previous = nullptr;
+  auto chain = [&previous](QWidget* next) {
+    if (previous) setTabOrder(previous, next);
+    previous = next;
+  };
+  for (const InputRow& row : kRows) chain(Box(row.field));
+  for (const char* name : {"Button4", "Button5", "Button6", "Button7", "Button1", "Button2", "Button3"})
+    chain(findChild<QPushButton*>(QLatin1String(name)));
+}
+
+void TForm1::FieldChanged(eco::Field field, const std::string& text) {
+  QLineEdit* box = Box(field);
+  const QString shown = QString::fromStdString(text);
+  if (box && box->text() != shown) box->setText(shown);
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::FocusOut) {
+    const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+    // Leaving the window or the application, or opening a popup, is not
+    // leaving the box.
+    const bool left_box = reason != Qt::ActiveWindowFocusReason &&
+                          reason != Qt::PopupFocusReason && reason != Qt::MenuBarFocusReason;
+    if (left_box) {
+      for (const InputRow& row : kRows) {
+        if (Box(row.field) == watched) {
+          EditExit(row.field, reason == Qt::MouseFocusReason);
+          break;
+        }
+      }
+    }
+  }
+  return FormBase::eventFilter(watched, event);
+}
+
+void TForm1::EditExit(eco::Field member, bool by_mouse) {
+  const auto group = eco::GroupOfMember(member);
+  if (!group) return;
+  try {
+    eco::RecomputeTotal(data_, *group, program_.Separator());
+  } catch (const std::exception& error) {
+    ShowErrorAfterFocusChange(error, by_mouse);
+  }
+}
+
+void TForm1::ShowInsteadOfMe(QWidget& sheet) {
+  sheet.show();
+  hide();
+}
+
+void TForm1::Button1Click() { ShowInsteadOfMe(program_.Form2()); }
+void TForm1::Button4Click() { ShowInsteadOfMe(program_.Form4()); }
+void TForm1::Button5Click() { ShowInsteadOfMe(program_.Form5()); }
+void TForm1::Button6Click() { ShowInsteadOfMe(program_.Form6()); }
+void TForm1::Button7Click() { ShowInsteadOfMe(program_.Form7()); }
+
+void TForm1::Button3Click() {
+  hide();
+  program_.Form3().show();
+}
+
+void TForm1::Button2Click() { close(); }
+
+void TForm1::FormClose() { program_.End(); }
+
+void TForm1::closeEvent(QCloseEvent* event) {
+  FormClose();
+  event->accept();
+}
+
+}  // namespace eco::desktop

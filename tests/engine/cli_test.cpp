@@ -1,0 +1,167 @@
+#include "cli/cli_app.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace eco {
+namespace {
+
+struct CliResult {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+CliResult RunCli(std::vector<std::string_view> args, const std::string& input = "",
+                 DecimalSeparator regional = DecimalSeparator(',')) {
+  std::istringstream in(input);
+  std::ostringstream out, err;
+  const int status = cli::Run(args, regional, in, out, err);
+  return {status, out.str(), err.str()};
+}
+
+TEST(Cli, SheetTextOutput) {
+  const CliResult r = RunCli({"terrain"}, "WorkedDays=250\nEdit14=12\n");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.out,
+            "Edit7\t1\tАммоний-ион (NH+)\t0,0079200000\n"
+            "Edit8\t3\tАлкил сульфонаты - СПАВ\t0,0024600000\n"
+            "Edit9\t80\tФосфаты \t0,0031500000\n"
+            "Edit10\t87\tХлориды анион\t0,0089100000\n"
+            "Edit11\t110\tБПКполн\t0,0742500000\n"
+            "Edit12\t13\tВзвешенные вещества\t0,0643500000\n");
+}
+
+TEST(Cli, SheetJsonOutput) {
+  const CliResult r = RunCli({"storm", "--json", "--separator", "."}, "PavedArea=10000.0\nQuarterPrecipitation=100\n");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out,
+            "{\"sheet\":\"storm\",\"separator\":\".\",\"results\":["
+            "{\"box\":\"Edit13\",\"code\":\"48\",\"name\":\"Нефть и нефтепродукты в раств.\",\"text\":\"0.0000181500\","
+            "\"value\":1.815e-05},"
+            "{\"box\":\"Edit14\",\"code\":\"110\",\"name\":\"БПК полн.\",\"text\":\"0.0002343000\","
+            "\"value\":0.0002343},"
+            "{\"box\":\"Edit15\",\"code\":\"13\",\"name\":\"Взвешенные вещества (к фону)\",\"text\":\"0.0006600000\","
+            "\"value\":0.00066}],\"error\":null}\n");
+}
+
+TEST(Cli, StopPrintsWhatWasWrittenThenTheMessage) {
+  const CliResult text = RunCli({"waste"}, "CarMileage=1,5\n");
+  EXPECT_EQ(text.status, 1);
+  EXPECT_EQ(text.out.substr(0, 6), "Edit16");
+  EXPECT_NE(text.out.find("Edit17\t"), std::string::npos);
+  EXPECT_EQ(text.out.find("Edit18"), std::string::npos);
+  EXPECT_EQ(text.err, "'1,5' is not a valid integer value.\n");
+
+  const CliResult json = RunCli({"waste", "--json"}, "CarMileage=1,5\n");
+  EXPECT_EQ(json.status, 1);
+  EXPECT_EQ(json.err, "");
+  EXPECT_NE(json.out.find("\"box\":\"Edit17\""), std::string::npos);
+  EXPECT_NE(json.out.find("],\"error\":{\"type\":\"EConvertError\",\"message\":\"'1,5' is not a valid integer value.\"}}"),
+            std::string::npos);
+}
+
+TEST(Cli, OverflowInJson) {
+  const CliResult r = RunCli({"air", "--json"}, "NaturalGas=1E400\n");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "{\"sheet\":\"air\",\"separator\":\",\",\"results\":[],"
+                   "\"error\":{\"type\":\"EOverflow\",\"message\":\"Floating point overflow.\"}}\n");
+}
+
+TEST(Cli, TotalOutput) {
+  const CliResult r = RunCli({"total", "area"}, "PavedArea=100\nEdit19=50\nFluorescentLamps=10\nEdit22=\n");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "Edit15\t100\nEdit17\t100\nEdit18\t0\nEdit19\t50\nEdit20\t0\nEdit21\t0\nEdit22\t0\nEdit23\t0\nEdit24\t10\n");
+  const CliResult json = RunCli({"total", "vehicles", "--json"}, "Cars=1,5\nBuses=\n");
+  EXPECT_EQ(json.status, 1);
+  EXPECT_EQ(json.out,
+            "{\"group\":\"vehicles\",\"separator\":\",\",\"fields\":{\"Edit39\":\"0\",\"Edit41\":\"0\",\"Edit42\":\"0\","
+            "\"Edit43\":\"0\",\"Edit44\":\"1,5\",\"Edit45\":\"0\",\"Edit46\":\"0\",\"Edit47\":\"0\"},"
+            "\"error\":{\"type\":\"EConvertError\",\"message\":\"'1,5' is not a valid integer value.\"}}\n");
+}
+
+TEST(Cli, TextIsTakenExactly) {
+  // Spaces kept, one CR dropped, '=' inside the text kept, comments skipped.
+  const CliResult r = RunCli({"terrain", "--json"}, "# days\n\nWorkedDays= 7 \r\nHeadcount==1\n");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.out.find("\"message\":\"' 7 ' is not a valid integer value.\""), std::string::npos);
+  const CliResult eq = RunCli({"terrain", "--json"}, "WorkedDays=  7\r\nHeadcount==1\n");
+  EXPECT_NE(eq.out.find("\"message\":\"'=1' is not a valid integer value.\""), std::string::npos);
+}
+
+TEST(Cli, JsonEscapesWhatTheUserTyped) {
+  const CliResult r = RunCli({"terrain", "--json"}, "WorkedDays=\"\\\t\x01<b>\n");
+  EXPECT_NE(r.out.find("\"message\":\"'\\\"\\\\\\t\\u0001<b>' is not a valid integer value.\""), std::string::npos)
+      << r.out;
+}
+
+TEST(Cli, RegionalSeparatorIsTheDefault) {
+  const CliResult r = RunCli({"storm"}, "PavedArea=1\xD9\xAB" "5E4\nQuarterPrecipitation=100\n",
+                             *DecimalSeparator::FromUtf8("\xD9\xAB"));
+  EXPECT_EQ(r.status, 0);
+  EXPECT_NE(r.out.find("\t0\xD9\xAB" "0009900000\n"), std::string::npos) << r.out;
+}
+
+struct UsageCase {
+  const char* name;
+  std::vector<std::string_view> args;
+  std::string input;
+  std::string message;  // expected inside the error text
+};
+
+class CliUsage : public ::testing::TestWithParam<UsageCase> {};
+
+TEST_P(CliUsage, ExitsTwoWithAMessageAndComputesNothing) {
+  const UsageCase& c = GetParam();
+  const CliResult r = RunCli(c.args, c.input);
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.out, "");
+  EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CliUsage,
+    ::testing::Values(
+        UsageCase{"NoArguments", {}, "", "missing SHEET"},
+        UsageCase{"UnknownSheet", {"water"}, "", "unknown sheet 'water'"},
+        UsageCase{"UnknownGroup", {"total", "fuel"}, "", "unknown group 'fuel'"},
+        UsageCase{"MissingGroup", {"total"}, "", "missing GROUP"},
+        UsageCase{"UnknownOption", {"air", "--xml"}, "", "unknown option '--xml'"},
+        UsageCase{"SeparatorMissing", {"air", "--separator"}, "", "--separator needs a character"},
+        UsageCase{"SeparatorTooLong", {"air", "--separator", ",,"}, "", "exactly one character"},
+        UsageCase{"ExtraArgument", {"air", "a.txt", "b.txt"}, "", "unexpected argument 'b.txt'"},
+        UsageCase{"UnknownField", {"air"}, "WorkedDays=1\nWorkDays=2\n", "line 2: unknown field 'WorkDays'"},
+        UsageCase{"UnknownBox", {"air"}, "Edit63=1\n", "line 1: unknown field 'Edit63'"},
+        UsageCase{"NoEquals", {"air"}, "\n# ok\nWorkedDays 250\n", "line 3: expected NAME=TEXT"},
+        UsageCase{"InvalidUtf8", {"air"}, "Cars=1\nCoal=\xC3\x28\n", "line 2: invalid UTF-8"},
+        UsageCase{"NulCharacter", {"air"}, std::string("Coal=1\0" "2\n", 9), "line 1: NUL character"},
+        UsageCase{"RepeatedField", {"air"}, "Cars=1\nEdit44=2\n", "line 2: 'Edit44' sets Cars again (first set on line 1)"},
+        UsageCase{"MissingFile", {"air", "/nonexistent/inputs.txt"}, "", "cannot open '/nonexistent/inputs.txt'"},
+        UsageCase{"Directory", {"air", "/"}, "", "cannot read '/': is a directory"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Cli, HelpIsEnglishUsage) {
+  const CliResult r = RunCli({"--help"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out.rfind("Usage:\n  ecocalc-cli SHEET [FILE] [--separator C] [--json]\n", 0), 0u);
+}
+
+TEST(Cli, ReadsAFile) {
+  const auto path = std::filesystem::temp_directory_path() / "ecocalc-cli-test-input.txt";
+  std::ofstream(path) << "WorkedDays=1\nHeadcount=1\n";
+  const std::string p = path.string();
+  const CliResult r = RunCli({"combined", p, "--separator=."});
+  std::filesystem::remove(path);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_NE(r.out.find("Edit7\t1\tАммоний-ион (NH+)\t0.0000026400\n"), std::string::npos);
+  EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 23);
+}
+
+}  // namespace
+}  // namespace eco
