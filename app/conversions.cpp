@@ -59,8 +59,8 @@ locale_t CLocale() {
 // ---------------------------------------------------------------------------
 // Exact decimal digits of an extended value.
 
-// Little-endian base-2^32 number, large enough for 2^16384 and for
-// 2^64 * 5^16509 (the smallest normal extended value scaled to an integer).
+// Little-endian base-2^32 number, large enough for 2^64 * 5^16463 (the
+// smallest normal extended value scaled up to 18 digits) and for 2^16384.
 class BigNum {
  public:
   static constexpr int kCapacity = 1232;
@@ -111,19 +111,55 @@ class BigNum {
     }
   }
 
-  // Divides in place by 10^9 and returns the remainder.
-  std::uint32_t DivBillion() noexcept {
-    std::uint64_t rem = 0;
-    for (int i = size_ - 1; i >= 0; --i) {
-      const std::uint64_t cur = (rem << 32) | words_[i];
-      words_[i] = static_cast<std::uint32_t>(cur / 1000000000u);
-      rem = cur % 1000000000u;
+  void ShiftRightOne() noexcept {
+    for (int i = 0; i < size_; ++i) {
+      words_[i] = (words_[i] >> 1) | (i + 1 < size_ ? words_[i + 1] << 31 : 0);
     }
-    while (size_ > 0 && words_[size_ - 1] == 0) --size_;
-    return static_cast<std::uint32_t>(rem);
+    if (size_ > 0 && words_[size_ - 1] == 0) --size_;
   }
 
-  bool IsZero() const noexcept { return size_ == 0; }
+  int BitLength() const noexcept {
+    return size_ == 0 ? 0 : 32 * (size_ - 1) + 32 - std::countl_zero(words_[size_ - 1]);
+  }
+
+  bool Bit(int i) const noexcept {
+    return i / 32 < size_ && ((words_[i / 32] >> (i % 32)) & 1) != 0;
+  }
+
+  // Any of the bits below `i` set.
+  bool AnyBelow(int i) const noexcept {
+    const int w = std::min(i / 32, size_);
+    for (int k = 0; k < w; ++k) {
+      if (words_[k] != 0) return true;
+    }
+    return w < size_ && i % 32 != 0 && (words_[w] & ((1u << (i % 32)) - 1)) != 0;
+  }
+
+  // Bits [from, from + 128) as a number.
+  unsigned __int128 Bits128(int from) const noexcept {
+    unsigned __int128 v = 0;
+    for (int i = 127; i >= 0; --i) v = v << 1 | (Bit(from + i) ? 1 : 0);
+    return v;
+  }
+
+  friend int Compare(const BigNum& a, const BigNum& b) noexcept {
+    if (a.size_ != b.size_) return a.size_ < b.size_ ? -1 : 1;
+    for (int i = a.size_ - 1; i >= 0; --i) {
+      if (a.words_[i] != b.words_[i]) return a.words_[i] < b.words_[i] ? -1 : 1;
+    }
+    return 0;
+  }
+
+  // *this -= b, with *this >= b.
+  void Subtract(const BigNum& b) noexcept {
+    std::int64_t borrow = 0;
+    for (int i = 0; i < size_; ++i) {
+      std::int64_t t = static_cast<std::int64_t>(words_[i]) - borrow - (i < b.size_ ? b.words_[i] : 0);
+      borrow = t < 0 ? 1 : 0;
+      words_[i] = static_cast<std::uint32_t>(t + (borrow << 32));
+    }
+    while (size_ > 0 && words_[size_ - 1] == 0) --size_;
+  }
 
  private:
   std::uint32_t words_[kCapacity];
@@ -162,6 +198,123 @@ Decoded Decode(long double v) noexcept {
   return d;
 }
 
+using u128 = unsigned __int128;
+
+constexpr auto kPow5 = [] {
+  std::array<std::uint64_t, 28> p{};
+  std::uint64_t v = 1;
+  for (auto& x : p) {
+    x = v;
+    v *= 5;
+  }
+  return p;
+}();
+
+constexpr auto kPow10 = [] {
+  std::array<std::uint64_t, 20> p{};
+  std::uint64_t v = 1;
+  for (auto& x : p) {
+    x = v;
+    v *= 10;
+  }
+  return p;
+}();
+
+constexpr std::uint64_t kTen17 = 100000000000000000ull;
+constexpr std::uint64_t kTen18 = 1000000000000000000ull;
+
+int BitLength(u128 v) noexcept {
+  const auto hi = static_cast<std::uint64_t>(v >> 64);
+  if (hi != 0) return 128 - std::countl_zero(hi);
+  return 64 - std::countl_zero(static_cast<std::uint64_t>(v));
+}
+
+// floor(m * 2^e * 10^s) and how the discarded rest compares with one half
+// (-1 below, 0 exactly, +1 above). False when it does not fit in 128 bits.
+bool ScaleExact(std::uint64_t m, int e, int s, u128& q, int& half) noexcept {
+  u128 num;
+  u128 den = 1;
+  if (s >= 0) {
+    if (s >= static_cast<int>(kPow5.size())) return false;
+    if (BitLength(m) + BitLength(kPow5[static_cast<std::size_t>(s)]) > 127) return false;
+    num = static_cast<u128>(m) * kPow5[static_cast<std::size_t>(s)];
+    const int t = s + e;  // power of two still to apply
+    if (t >= 0) {
+      if (BitLength(num) + t > 127) return false;
+      num <<= t;
+    } else {
+      if (-t > 126) return false;
+      // A power of two: shift instead of a 128-bit division.
+      const int k = -t;
+      q = num >> k;
+      const u128 r = num & ((static_cast<u128>(1) << k) - 1);
+      const u128 h = static_cast<u128>(1) << (k - 1);
+      half = r < h ? -1 : (r == h ? 0 : 1);
+      return true;
+    }
+  } else {
+    if (-s >= static_cast<int>(kPow10.size())) return false;
+    den = kPow10[static_cast<std::size_t>(-s)];
+    if (e >= 0) {
+      if (BitLength(m) + e > 127) return false;
+      num = static_cast<u128>(m) << e;
+    } else {
+      if (BitLength(den) - e > 127) return false;
+      num = m;
+      den <<= -e;
+    }
+  }
+  q = num / den;
+  const u128 r = num % den;
+  const u128 twice = r << 1;  // r < den < 2^127
+  half = twice < den ? -1 : (twice == den ? 0 : 1);
+  return true;
+}
+
+// ScaleExact for magnitudes beyond 128 bits. floor(m * 2^e * 10^s) is
+// below 2^64 whenever it is asked for.
+void ScaleBig(std::uint64_t m, int e, int s, u128& q, int& half) noexcept {
+  static thread_local BigNum num;
+  static thread_local BigNum den;
+  num.Set(m);
+  if (s >= 0) {
+    // m * 5^s * 2^(s + e): only a shift remains.
+    num.MulPow5(s);
+    const int t = s + e;
+    if (t >= 0) {
+      num.ShiftLeft(t);
+      q = num.Bits128(0);
+      half = -1;
+      return;
+    }
+    const int k = -t;
+    q = num.Bits128(k);
+    half = !num.Bit(k - 1) ? -1 : (num.AnyBelow(k - 1) ? 1 : 0);
+    return;
+  }
+  // m * 2^(e - n) / 5^n with n = -s: a long division with a small quotient.
+  const int n = -s;
+  den.Set(1);
+  den.MulPow5(n);
+  if (e - n >= 0) num.ShiftLeft(e - n);
+  else den.ShiftLeft(n - e);
+  const int top = std::max(0, num.BitLength() - den.BitLength());
+  den.ShiftLeft(top);
+  q = 0;
+  for (int i = top; i >= 0; --i) {
+    q <<= 1;
+    if (Compare(num, den) >= 0) {
+      num.Subtract(den);
+      q |= 1;
+    }
+    if (i > 0) den.ShiftRightOne();
+  }
+  // den is the divisor again; compare twice the remainder with it.
+  num.ShiftLeft(1);
+  const int c = Compare(num, den);
+  half = c < 0 ? -1 : (c == 0 ? 0 : 1);
+}
+
 // Rounds the exact value to 18 significant digits, ties to even.
 void ExpandExact(const Decoded& d, Expansion& out) {
   out.negative = d.negative;
@@ -170,72 +323,34 @@ void ExpandExact(const Decoded& d, Expansion& out) {
   const int tz = std::countr_zero(d.mantissa);
   const std::uint64_t m = d.mantissa >> tz;
   const int e = d.exponent + tz;
-
-  // value = N * 10^-k with N an integer.
-  static thread_local BigNum n;
-  n.Set(m);
-  int k = 0;
-  if (e >= 0) {
-    n.ShiftLeft(e);
-  } else {
-    k = -e;
-    n.MulPow5(k);
-  }
-
-  // Decimal chunks of N, least significant first.
-  static thread_local std::uint32_t chunks[1400];
-  int nchunks = 0;
-  while (!n.IsZero()) chunks[nchunks++] = n.DivBillion();
-
-  // Leading 19 digits, and whether anything non-zero follows them.
-  char lead[20];
-  int nlead = 0;
-  bool sticky = false;
-  int total_digits = 0;
-  {
-    char buf[10];
-    const std::uint32_t top = chunks[nchunks - 1];
-    int len = 0;
-    for (std::uint32_t t = top; t != 0; t /= 10) buf[len++] = static_cast<char>('0' + t % 10);
-    total_digits = len + 9 * (nchunks - 1);
-    for (int i = len - 1; i >= 0; --i) {
-      if (nlead < 19) lead[nlead++] = buf[i];
-      else if (buf[i] != '0') sticky = true;
+  const int floor_log2 = e + 63 - std::countl_zero(m);
+  // floor(log10 v) is floor(floor_log2 * log10 2) or one more.
+  int exp10 = static_cast<int>(std::floor(floor_log2 * 0.30102999566398119521)) + 1;
+  for (;;) {
+    u128 q;
+    int half;
+    if (!ScaleExact(m, e, 18 - exp10, q, half)) ScaleBig(m, e, 18 - exp10, q, half);
+    if (q >= kTen18) {
+      ++exp10;
+      continue;
     }
-    for (int c = nchunks - 2; c >= 0; --c) {
-      std::uint32_t w = chunks[c];
-      if (nlead >= 19) {
-        if (w != 0) { sticky = true; break; }
-        continue;
-      }
-      char d9[9];
-      for (int i = 8; i >= 0; --i) {
-        d9[i] = static_cast<char>('0' + w % 10);
-        w /= 10;
-      }
-      for (int i = 0; i < 9; ++i) {
-        if (nlead < 19) lead[nlead++] = d9[i];
-        else if (d9[i] != '0') sticky = true;
-      }
+    if (q < kTen17) {
+      --exp10;
+      continue;
     }
-  }
-  while (nlead < 19) lead[nlead++] = '0';
-
-  out.exp10 = total_digits - k;
-  const char d19 = lead[18];
-  bool up = d19 > '5' || (d19 == '5' && (sticky || ((lead[17] - '0') & 1) != 0));
-  std::memcpy(out.digits, lead, 18);
-  out.count = 18;
-  if (up) {
-    int i = 17;
-    while (i >= 0 && out.digits[i] == '9') out.digits[i--] = '0';
-    if (i < 0) {
-      out.digits[0] = '1';
-      std::memset(out.digits + 1, '0', 17);
-      ++out.exp10;
-    } else {
-      ++out.digits[i];
+    auto n = static_cast<std::uint64_t>(q);
+    if (half > 0 || (half == 0 && (n & 1) != 0)) ++n;
+    if (n == kTen18) {
+      n = kTen17;
+      ++exp10;
     }
+    for (int i = 17; i >= 0; --i) {
+      out.digits[i] = static_cast<char>('0' + n % 10);
+      n /= 10;
+    }
+    out.count = 18;
+    out.exp10 = exp10;
+    return;
   }
 }
 
@@ -264,7 +379,28 @@ void Retain(Expansion& x, int precision, long decimals) {
   while (x.count > 0 && x.digits[x.count - 1] == '0') --x.count;
 }
 
-void AppendExponentForm(const Expansion& x, DecimalSeparator sep, std::string& out) {
+// Fixed-size text under construction: a result text needs no heap until
+// it becomes the returned string (short ones not even then).
+class TextBuffer {
+ public:
+  void operator+=(char c) noexcept { data_[size_++] = c; }
+  void operator+=(std::string_view s) noexcept { append(s.data(), s.size()); }
+  void append(const char* p, std::size_t n) noexcept {
+    std::memcpy(data_ + size_, p, n);
+    size_ += n;
+  }
+  void append(std::size_t n, char c) noexcept {
+    std::memset(data_ + size_, c, n);
+    size_ += n;
+  }
+  std::string str() const { return std::string(data_, size_); }
+
+ private:
+  char data_[80];
+  std::size_t size_ = 0;
+};
+
+void AppendExponentForm(const Expansion& x, DecimalSeparator sep, TextBuffer& out) {
   if (x.negative) out += '-';
   out += x.digits[0];
   if (x.count > 1) {
@@ -286,18 +422,15 @@ void AppendExponentForm(const Expansion& x, DecimalSeparator sep, std::string& o
 }
 
 // Digits d[from, to) of the expansion, '0' where they run out.
-void AppendDigits(const Expansion& x, int from, int to, std::string& out) {
+void AppendDigits(const Expansion& x, int from, int to, TextBuffer& out) {
   for (int i = from; i < to; ++i) out += i < x.count ? x.digits[i] : '0';
 }
 
-bool AppendSpecial(const Decoded& d, long double v, std::string& out) {
-  if (!d.special) return false;
-  if (std::isnan(v)) {
-    out = "NAN";
-  } else {
-    out = d.negative ? "-INF" : "INF";
-  }
-  return true;
+// Never produced by a calculation; written recognisably all the same.
+std::optional<std::string> SpecialText(const Decoded& d, long double v) {
+  if (!d.special) return std::nullopt;
+  if (std::isnan(v)) return "NAN";
+  return d.negative ? "-INF" : "INF";
 }
 
 }  // namespace
@@ -457,24 +590,23 @@ long double ParseReal(std::string_view text, DecimalSeparator separator) {
 }
 
 std::string FormatResult(double value, DecimalSeparator separator) {
-  std::string out;
   const long double v = value;
   const Decoded d = Decode(v);
-  if (AppendSpecial(d, v, out)) return out;
+  if (auto special = SpecialText(d, v)) return *special;
   Expansion x;
-  // Below 2^-40 the value has at least 12 leading zero decimals.
+  // Below 2^-41 the value has at least 12 leading zero decimals.
   if (d.mantissa != 0 && d.exponent + 63 - std::countl_zero(d.mantissa) >= -41) ExpandExact(d, x);
   Retain(x, 10, 10);
-  out.reserve(24);
+  TextBuffer out;
   if (x.count != 0 && x.exp10 > 10) {
     AppendExponentForm(x, separator, out);
-    return out;
+    return out.str();
   }
   if (x.count == 0) {
     out += '0';
     out += separator.Utf8();
     out.append(10, '0');
-    return out;
+    return out.str();
   }
   if (x.negative) out += '-';
   if (x.exp10 <= 0) {
@@ -487,20 +619,20 @@ std::string FormatResult(double value, DecimalSeparator separator) {
     out += separator.Utf8();
     AppendDigits(x, x.exp10, x.exp10 + 10, out);
   }
-  return out;
+  return out.str();
 }
 
 std::string FormatReal(long double value, DecimalSeparator separator) {
-  std::string out;
   const Decoded d = Decode(value);
-  if (AppendSpecial(d, value, out)) return out;
+  if (auto special = SpecialText(d, value)) return *special;
   Expansion x;
   ExpandExact(d, x);
   Retain(x, 15, 1L << 30);
   if (x.count == 0) return "0";
+  TextBuffer out;
   if (x.exp10 > 15 || x.exp10 < -3) {
     AppendExponentForm(x, separator, out);
-    return out;
+    return out.str();
   }
   if (x.negative) out += '-';
   if (x.exp10 >= 1) {
@@ -515,7 +647,7 @@ std::string FormatReal(long double value, DecimalSeparator separator) {
     out.append(static_cast<std::size_t>(-x.exp10), '0');
     AppendDigits(x, 0, x.count, out);
   }
-  return out;
+  return out.str();
 }
 
 std::string FormatInteger(std::int64_t value) {

@@ -140,7 +140,7 @@ def refused_int(rng, sep):
                        "-2147483649", "$100000000", "-$10", "+0x10", "$", "0x", "x",
                        "abc", "1e3", "1E3", "\t5", "5\t", "\u0663", "1 000", "five",
                        "0x1G", "++1", "+-1", "00x1", "0b101", "1_000", "\u00a07",
-                       "$FFFFFFFFF", "-", "+", "0x-1", "\u0661\u0662"])
+                       "$FFFFFFFFF", "-", "+", "0x-1", "\u0661\u0662", "1=2", "=5", "#1"])
 
 
 def typical_real(rng, sep):
@@ -202,7 +202,7 @@ def refused_real(rng, sep):
                        "1" + sep + "2" + sep + "3", "$10", "0x10", "INF", "NaN", "1E5 0",
                        "--1", "+-1", "\u0663", "1E+-3", "2E4932", "1" + sep + "2E4932",
                        "1EE3", "1E3" + sep + "5", sep + sep, "-", "+", "\u00a01",
-                       "1E05000", "1E-4999" + "9"])
+                       "1E05000", "1E-4999" + "9", "1=2", "#1"])
 
 
 def boundary_target(rng):
@@ -251,6 +251,35 @@ def total_boundary_text(rng, sep):
     if rng.random() < 0.3:
         t = -t
     return decimal_text(t, rng.randint(17, 24), sep, rng)
+
+
+def exact_decimal(x, sep):
+    """The exact decimal text of a Fraction whose denominator is 2**a * 5**b."""
+    sign = "-" if x < 0 else ""
+    x = abs(x)
+    places = 0
+    while x.denominator != 1:
+        x *= 10
+        places += 1
+    s = str(x.numerator).rjust(places + 1, "0")
+    if not places:
+        return sign + s
+    return sign + s[:-places] + sep + s[-places:]
+
+
+def cancel_pair(rng, sep):
+    """Two texts whose sum shows the extended value that reading the first
+    one gave: it lies on or next to the midpoint between two neighbours, the
+    second is minus one of those neighbours."""
+    m = rng.randint(2 ** 63, 2 ** 64 - 1)
+    scale = Fraction(2) ** rng.randint(-120, 60)
+    x = (m + Fraction(1, 2)) * scale
+    if rng.random() < 0.5:
+        x += rng.choice([1, -1]) * scale * Fraction(1, 10 ** rng.randint(3, 12))
+    y = -(m + rng.choice([0, 1])) * scale
+    if rng.random() < 0.3:
+        x, y = -x, -y
+    return exact_decimal(x, sep), exact_decimal(y, sep)
 
 
 # ---------------------------------------------------------------------------
@@ -354,7 +383,7 @@ def random_case(index, seed):
     sep = rng.choice(SEPARATORS)
     reads = READS[target]
     mode = rng.choice(["typical", "typical", "mixed", "mixed", "refused", "several",
-                       "boundary", "boundary", "extreme", "big", "blank"])
+                       "boundary", "boundary", "extreme", "big", "blank", "cancel"])
     fields = {}
     for name, kind in reads.items():
         if rng.random() < 0.85:
@@ -392,6 +421,15 @@ def random_case(index, seed):
         else:
             for name in names:
                 fields[name] = typical_int(rng, big=True)
+    elif mode == "cancel" and target in ("air", "mileage", "area"):
+        pair = {"air": ["FuelOil", "StoveFuel"], "mileage": names,
+                "area": ["PavedArea", "UnpavedArea", "FoodStoreArea", "GoodsStoreArea",
+                         "WarehouseArea", "ParkingArea"]}[target]
+        first, second = rng.sample(pair, 2)
+        fields[first], fields[second] = cancel_pair(rng, sep)
+        for name in pair:
+            if name not in (first, second):
+                fields[name] = "0"
     elif mode == "blank" and target in TOTAL_GROUPS:
         for name in rng.sample(names, rng.randint(1, len(names))):
             fields[name] = rng.choice(["", "", " ", "  "]) if rng.random() < 0.8 \

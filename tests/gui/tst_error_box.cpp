@@ -1,0 +1,154 @@
+// The error box: application title, message with its full stop, stop icon,
+// one OK button, and the message never read as markup.
+#include <QMessageBox>
+#include <QTimer>
+
+#include "gui_support.h"
+
+using gui_test::Child;
+using gui_test::Edit;
+using gui_test::Session;
+
+namespace {
+
+struct SeenBox {
+  bool found = false;
+  QString title;
+  QString text;
+  QMessageBox::Icon icon = QMessageBox::NoIcon;
+  Qt::TextFormat format = Qt::AutoText;
+  Qt::TextFormat label_format = Qt::AutoText;
+  QMessageBox::StandardButtons buttons;
+  int button_count = 0;
+  bool modal = false;
+};
+
+// Reads the modal box as soon as it is up, then presses its OK button.
+void InspectNextBox(SeenBox& seen) {
+  QTimer::singleShot(0, [&seen] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box) {
+      InspectNextBox(seen);
+      return;
+    }
+    seen.found = true;
+    seen.title = box->windowTitle();
+    seen.text = box->text();
+    seen.icon = box->icon();
+    seen.format = box->textFormat();
+    if (auto* label = box->findChild<QLabel*>("qt_msgbox_label")) seen.label_format = label->textFormat();
+    seen.buttons = box->standardButtons();
+    seen.button_count = static_cast<int>(box->buttons().size());
+    seen.modal = box->isModal();
+    box->button(QMessageBox::Ok)->click();
+  });
+}
+
+}  // namespace
+
+class ErrorBox : public QObject {
+  Q_OBJECT
+
+ private Q_SLOTS:
+  void applicationTitle_data() {
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("program in a directory") << "/usr/local/bin/ecocalc" << "Ecocalc";
+    QTest::newRow("with an extension") << "C:/Programs/ECOCALC.EXE" << "Ecocalc";
+    QTest::newRow("cut at the first full stop") << "/opt/eco.calc.v2" << "Eco";
+    QTest::newRow("mixed case") << "eCoCALC-Gui" << "Ecocalc-gui";
+    QTest::newRow("Cyrillic name") << "/opt/эКОЛОГИЯ" << "Экология";
+    QTest::newRow("nothing before the full stop") << "/tmp/.hidden" << "";
+  }
+  void applicationTitle() {
+    QFETCH(QString, path);
+    QFETCH(QString, title);
+    QCOMPARE(eco::desktop::ApplicationTitle(path), title);
+  }
+
+  void reportText_data() {
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("conversion") << "'x' is not a valid integer value" << "'x' is not a valid integer value.";
+    QTest::newRow("markup stays as typed") << "'<b>x</b>' is not a valid integer value"
+                                           << "'<b>x</b>' is not a valid integer value.";
+    QTest::newRow("ends in a full stop") << "done." << "done.";
+    QTest::newRow("ends in a digit") << "code 7" << "code 7.";
+  }
+  void reportText() {
+    QFETCH(QString, message);
+    QFETCH(QString, shown);
+    const eco::EConvertError error(message.toStdString());
+    const eco::desktop::ErrorReport report = eco::desktop::ReportFor(error);
+    QCOMPARE(report.text, shown);
+    QCOMPARE(report.title, eco::desktop::ApplicationTitle());
+  }
+
+  void overflowReport() {
+    QCOMPARE(eco::desktop::ReportFor(eco::EOverflow()).text, QStringLiteral("Floating point overflow."));
+  }
+
+  void modalBoxShowsMarkupAsPlainText_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("bold tag") << "<b>x</b>";
+    QTest::newRow("image tag") << "<img src=\"file:///etc/passwd\">";
+    QTest::newRow("entity") << "&lt;5";
+  }
+  void modalBoxShowsMarkupAsPlainText() {
+    QFETCH(QString, typed);
+    // The real box, not a captured report.
+    eco::desktop::Program program;
+    program.SetEndAction([] {});
+    program.Form1().Data().Set(eco::Field::Headcount, typed.toStdString());
+    auto& sheet = program.Form5();
+    sheet.show();
+    SeenBox seen;
+    InspectNextBox(seen);
+    QTest::mouseClick(Child<QPushButton>(sheet, "Button2"), Qt::LeftButton);
+    QVERIFY(seen.found);
+    QCOMPARE(seen.title, eco::desktop::ApplicationTitle());
+    QCOMPARE(seen.text, QStringLiteral("'%1' is not a valid integer value.").arg(typed));
+    QCOMPARE(seen.icon, QMessageBox::Critical);
+    QCOMPARE(seen.format, Qt::PlainText);
+    QCOMPARE(seen.label_format, Qt::PlainText);
+    QCOMPARE(seen.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    QCOMPARE(seen.button_count, 1);
+    QVERIFY(seen.modal);
+    // The handler's earlier effects stay; the sheet stays open.
+    QVERIFY(sheet.isVisible());
+    QCOMPARE(Edit(sheet, 7)->text(), QString());
+  }
+
+  void failedTotalShowsTheBoxAfterTheFocusMoved() {
+    eco::desktop::Program program;
+    program.SetEndAction([] {});
+    auto& input = program.Form1();
+    input.show();
+    QVERIFY(QTest::qWaitForWindowActive(&input));
+    gui_test::Type(Edit(input, 43), "2,5");
+    SeenBox seen;
+    InspectNextBox(seen);
+    QTest::keyClick(Edit(input, 43), Qt::Key_Tab);
+    // The focus has moved on; the box comes up once the key press is over.
+    QCOMPARE(QApplication::focusWidget(), Edit(input, 44));
+    QVERIFY(!seen.found);
+    QTRY_VERIFY(seen.found);
+    QCOMPARE(seen.text, QStringLiteral("'2,5' is not a valid integer value."));
+    QCOMPARE(seen.icon, QMessageBox::Critical);
+    QCOMPARE(Edit(input, 39)->text(), QStringLiteral("0"));
+  }
+
+  void presenterReceivesEachFailureOnce() {
+    Session s;
+    s.Input().Data().Set(eco::Field::WorkedDays, "");
+    auto& sheet = s.Sheet("Form7");
+    sheet.show();
+    QTest::mouseClick(Child<QPushButton>(sheet, "Button2"), Qt::LeftButton);
+    QTest::mouseClick(Child<QPushButton>(sheet, "Button2"), Qt::LeftButton);
+    QCOMPARE(s.reports.size(), size_t{2});
+    QCOMPARE(s.reports[1].text, QStringLiteral("'' is not a valid integer value."));
+  }
+};
+
+QTEST_MAIN(ErrorBox)
+#include "tst_error_box.moc"
