@@ -24,9 +24,10 @@
 
 #include <cstdint>
 #include <optional>
-#include <stdexcept>
+#include <exception>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace eco {
 
@@ -50,10 +51,16 @@ class DecimalSeparator {
 };
 
 // Base of the two errors a calculation or a total can end with.
-class EngineError : public std::runtime_error {
+class EngineError : public std::exception {
  public:
-  using std::runtime_error::runtime_error;
+  explicit EngineError(std::string message) : message_(std::move(message)) {}
+  // The whole message; what() stops at a NUL the user may have typed.
+  const std::string& Message() const noexcept { return message_; }
+  const char* what() const noexcept override { return message_.c_str(); }
   virtual const char* TypeName() const noexcept = 0;
+
+ private:
+  std::string message_;
 };
 
 // A box text that its conversion refuses.

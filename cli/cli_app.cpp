@@ -251,7 +251,7 @@ void AppendJsonError(std::string& out, const EngineError* error) {
   out += "{\"type\":";
   AppendJsonString(out, error->TypeName());
   out += ",\"message\":";
-  AppendJsonString(out, DisplayMessage(error->what()));
+  AppendJsonString(out, DisplayMessage(error->Message()));
   out += '}';
 }
 
@@ -297,7 +297,7 @@ int RunSheetCommand(Sheet sheet, const InitialData& data, DecimalSeparator sep, 
   try {
     RunSheet(sheet, data, sep, sink);
   } catch (const EngineError& e) {
-    failure = DisplayMessage(e.what());
+    failure = DisplayMessage(e.Message());
     AppendJsonError(json_error, &e);
   }
   if (json) {
@@ -326,7 +326,7 @@ int RunTotalCommand(TotalGroup group, InitialData& data, DecimalSeparator sep, b
   try {
     RecomputeTotal(data, group, sep);
   } catch (const EngineError& e) {
-    failure = DisplayMessage(e.what());
+    failure = DisplayMessage(e.Message());
     AppendJsonError(json_error, &e);
   }
   const TotalGroupInfo& g = Info(group);

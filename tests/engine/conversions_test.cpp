@@ -249,3 +249,20 @@ TEST(DisplayMessage, AppendsFullStopAfterCharactersAboveIt) {
 
 }  // namespace
 }  // namespace eco
+
+namespace eco {
+namespace {
+
+TEST(ErrorMessage, KeepsEverythingTheUserTyped) {
+  const std::string text("1\0" "2", 3);
+  try {
+    ParseInteger(text);
+    FAIL();
+  } catch (const EConvertError& e) {
+    EXPECT_EQ(e.Message(), "'" + text + "' is not a valid integer value");
+    EXPECT_STREQ(e.what(), "'1");
+  }
+}
+
+}  // namespace
+}  // namespace eco

@@ -52,7 +52,7 @@ inline SheetRun RunSheetWith(Sheet sheet, const Inputs& inputs, DecimalSeparator
     RunSheet(sheet, data, sep, sink);
   } catch (const EngineError& e) {
     run.error_type = e.TypeName();
-    run.message = e.what();
+    run.message = e.Message();
   }
   return run;
 }

@@ -21,7 +21,7 @@ void ExpectConvertError(Fn&& fn, const std::string& message) {
     fn();
     ADD_FAILURE() << "no EConvertError, expected: " << message;
   } catch (const EConvertError& e) {
-    EXPECT_EQ(std::string(e.what()), message);
+    EXPECT_EQ(e.Message(), message);
   }
 }
 

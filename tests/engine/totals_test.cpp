@@ -28,7 +28,7 @@ TEST_P(Totals, RecomputeTotal) {
   try {
     RecomputeTotal(data, c.group, DecimalSeparator(','));
   } catch (const EngineError& e) {
-    message = e.what();
+    message = e.Message();
   }
   EXPECT_EQ(message, c.message);
   EXPECT_EQ(data.Get(Info(c.group).total), c.total);

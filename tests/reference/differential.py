@@ -434,7 +434,7 @@ def random_case(index, seed):
         for name in rng.sample(names, rng.randint(1, len(names))):
             fields[name] = rng.choice(["", "", " ", "  "]) if rng.random() < 0.8 \
                 else _value(rng, reads[name], sep, "mixed")
-    if target == "area" and rng.random() < 0.5:
+    if target == "area" and mode != "cancel" and rng.random() < 0.5:
         # Only the hidden members are otherwise never set on the sheet.
         fields["UnpavedArea"] = typical_real(rng, sep)
         fields["ParkingArea"] = typical_real(rng, sep)
@@ -454,11 +454,11 @@ def fixed_cases(seed):
     """Cases every run has: each input refused in turn, several at once,
     the known examples and limits."""
     rng = random.Random("%s:fixed" % seed)
-    specs = []
+    entries = []
     for target in ["air", "terrain", "storm", "waste", "combined", "vehicles", "mileage",
                    "area"]:
         reads = READS[target]
-        specs.append((target, {}, "defaults"))
+        entries.append((target, {}, "defaults"))
         for name, kind in reads.items():
             kinds = ["I", "R"] if kind == "IR" else [kind]
             for k in kinds:
@@ -467,9 +467,9 @@ def fixed_cases(seed):
                 fields[name] = refused_int(rng, sep) if k == "I" else refused_real(rng, sep)
                 if kind == "IR" and k == "I":
                     fields[name] = "1" + sep + "5"
-                specs.append((target, fields, "refused " + name, sep))
+                entries.append((target, fields, "refused " + name, sep))
         # Everything refused: the first in read order is quoted.
-        specs.append((target, {n: "bad" + n for n in reads}, "all refused"))
+        entries.append((target, {n: "bad" + n for n in reads}, "all refused"))
     examples = [
         ("terrain", dict(WorkedDays="250", Headcount="12")),
         ("terrain", dict(WorkedDays="2147483647", Headcount="-2147483648")),
@@ -505,6 +505,15 @@ def fixed_cases(seed):
                           Buses="1", Headcount="10", FoodStoreArea="50",
                           GoodsStoreArea="40")),
         ("combined", {n: "2147483647" for n in READS["combined"]}),
+        ("air", dict(Coal="1E500")),
+        ("air", dict(Enamel="-1E400", NitroPaint="1E-4940", Solvent="-1E-4940")),
+        ("terrain", dict(WorkedDays="$FFFFFFFF", Headcount="0x10")),
+        ("terrain", dict(WorkedDays="  007", Headcount="-0")),
+        ("storm", dict(PavedArea="1E-4999", QuarterPrecipitation="-1")),
+        ("storm", dict(PavedArea=" ,5 ", QuarterPrecipitation="+3")),
+        ("waste", dict(CarMileage="10000,5", WorkedDays="250", FluorescentLamps="40")),
+        ("waste", dict(BusMileage="1,5")),
+        ("waste", dict(WarehouseArea="1,5", WorkedDays="131", Headcount="10")),
         ("vehicles", {E.NAME_OF["Edit%d" % i]: str(i - 40) for i in range(41, 48)}),
         ("vehicles", {E.NAME_OF["Edit%d" % i]: "2147483647" for i in range(41, 48)}),
         ("vehicles", {E.NAME_OF["Edit%d" % i]: "-2147483648" for i in range(41, 48)}),
@@ -519,12 +528,12 @@ def fixed_cases(seed):
         ("area", dict(QuarterPrecipitation="1E4932", FluorescentLamps="1E4932")),
     ]
     for target, fields in examples:
-        specs.append((target, fields, "example"))
+        entries.append((target, fields, "example"))
     cases = []
-    for i, spec in enumerate(specs):
-        target, fields, note = spec[:3]
-        if len(spec) > 3:
-            sep = spec[3]
+    for i, entry in enumerate(entries):
+        target, fields, note = entry[:3]
+        if len(entry) > 3:
+            sep = entry[3]
         elif any("," in t for t in fields.values()):
             sep = ","
         else:
@@ -692,7 +701,8 @@ def check_usage(cli, args, content, tmpdir):
 def main():
     ap = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     ap.add_argument("--cli", required=True, help="path of ecocalc-cli")
-    ap.add_argument("--cases", type=int, default=1200, help="random cases (default 1200)")
+    ap.add_argument("--cases", type=int, default=3500,
+                    help="random cases besides the fixed ones (default 3500)")
     ap.add_argument("--seed", default="1")
     ap.add_argument("--jobs", type=int, default=os.cpu_count() or 2)
     ap.add_argument("--strict-values", action="store_true",

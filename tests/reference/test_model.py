@@ -85,6 +85,13 @@ class Rounding(unittest.TestCase):
         self.assertFalse(E.add(E.parse_real("-1", ","), E.parse_real("1", ",")).neg)
         self.assertTrue(E.to_double(E.parse_real("-1E-4940", ",")).neg)
         self.assertEqual(str(E.to_double(neg).to_float()), "-0.0")
+        # A negative integer carries its sign into a product with +0.
+        self.assertTrue(E.mul(E.I(-5), pos).neg)
+        self.assertFalse(E.I(0).neg)
+        obj, _ = E.run_sheet("storm", record(PavedArea="1E-4951", QuarterPrecipitation="-5"))
+        self.assertEqual([str(v) for v in values(obj)], ["-0.0"] * 3)
+        obj, _ = E.run_sheet("storm", record(PavedArea="-0", QuarterPrecipitation="0"))
+        self.assertEqual([str(v) for v in values(obj)], ["-0.0"] * 3)
 
 
 class ParseInteger(unittest.TestCase):
