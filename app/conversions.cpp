@@ -26,7 +26,7 @@ int HexValue(char c) noexcept {
   message += '\'';
   message += text;
   message += "' is not a valid integer value";
-  throw EConvertError(message);
+  throw EConvertError(std::move(message));
 }
 
 [[noreturn]] void RefuseReal(std::string_view text) {
@@ -35,7 +35,7 @@ int HexValue(char c) noexcept {
   message += '\'';
   message += text;
   message += "' is not a valid floating point value";
-  throw EConvertError(message);
+  throw EConvertError(std::move(message));
 }
 
 // Powers of ten that an x87 long double holds exactly (5^27 < 2^64).
@@ -567,22 +567,42 @@ long double ParseReal(std::string_view text, DecimalSeparator separator) {
     value = e10 >= 0 ? m * kPowersOfTen[e10] : m / kPowersOfTen[-e10];
   } else {
     // Rare: long mantissas or large exponents. Rewrite as plain digits and
-    // exponent and let the C library round it correctly.
+    // exponent and let the C library round it correctly. Beyond the longest
+    // decimal expansion of an extended halfway point (about 11,500
+    // significant digits) only whether a dropped digit is non-zero matters,
+    // so a huge text costs no huge copy.
+    constexpr std::size_t kKeep = 12000;
     std::string plain;
-    plain.reserve(static_cast<std::size_t>(mantissa_end - mantissa_begin) + 24);
     long long frac_digits = 0;
+    long long dropped = 0;
+    bool sticky = false;
     bool in_fraction = false;
     for (const char* q = mantissa_begin; q < mantissa_end;) {
-      if (IsDigit(*q)) {
-        plain += *q++;
-        if (in_fraction) ++frac_digits;
-      } else {
+      if (!IsDigit(*q)) {
         in_fraction = true;
         q += sep.size();
+        continue;
       }
+      if (in_fraction) ++frac_digits;
+      if (plain.empty() && *q == '0') {
+        ++q;
+        continue;
+      }
+      if (plain.size() < kKeep) {
+        plain += *q;
+      } else {
+        ++dropped;
+        sticky = sticky || *q != '0';
+      }
+      ++q;
+    }
+    long long e10_plain = static_cast<long long>(exponent) - frac_digits + dropped;
+    if (sticky) {
+      plain += '1';
+      --e10_plain;
     }
     plain += 'e';
-    plain += std::to_string(static_cast<long long>(exponent) - frac_digits);
+    plain += std::to_string(e10_plain);
     value = strtold_l(plain.c_str(), nullptr, CLocale());
     if (std::isinf(value)) RefuseReal(text);
   }
@@ -666,9 +686,15 @@ std::string FormatInteger(std::int64_t value) {
   return out;
 }
 
+bool NeedsFullStop(std::string_view message) noexcept {
+  return !message.empty() && static_cast<unsigned char>(message.back()) > '.';
+}
+
 std::string DisplayMessage(std::string_view message) {
-  std::string out(message);
-  if (!out.empty() && static_cast<unsigned char>(out.back()) > '.') out += '.';
+  std::string out;
+  out.reserve(message.size() + 1);
+  out += message;
+  if (NeedsFullStop(message)) out += '.';
   return out;
 }
 

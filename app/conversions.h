@@ -89,5 +89,6 @@ std::string FormatInteger(std::int64_t value);
 // The text the error box shows: the message, with a full stop appended when
 // its last character sorts after '.'.
 std::string DisplayMessage(std::string_view message);
+bool NeedsFullStop(std::string_view message) noexcept;
 
 }  // namespace eco

@@ -82,7 +82,14 @@ std::optional<TotalGroup> GroupNamed(std::string_view name) {
   return std::nullopt;
 }
 
-std::string Quoted(std::string_view s) { return "'" + std::string(s) + "'"; }
+std::string Quoted(std::string_view s) {
+  std::string q;
+  q.reserve(s.size() + 2);
+  q += '\'';
+  q += s;
+  q += '\'';
+  return q;
+}
 
 Options ParseArguments(std::span<const std::string_view> args) {
   Options o;
@@ -128,30 +135,6 @@ Options ParseArguments(std::span<const std::string_view> args) {
   return o;
 }
 
-bool ReadAll(std::istream& in, std::string& content) {
-  std::array<char, 1 << 16> buffer;
-  while (in) {
-    in.read(buffer.data(), buffer.size());
-    content.append(buffer.data(), static_cast<std::size_t>(in.gcount()));
-  }
-  return !in.bad();
-}
-
-std::string ReadInput(std::string_view file, std::istream& standard_input) {
-  std::string content;
-  if (file == "-") {
-    if (!ReadAll(standard_input, content)) throw UsageError{"cannot read standard input"};
-    return content;
-  }
-  const std::filesystem::path path{std::string(file)};
-  std::error_code ec;
-  if (std::filesystem::is_directory(path, ec)) throw UsageError{"cannot read " + Quoted(file) + ": is a directory"};
-  std::ifstream f(path, std::ios::binary);
-  if (!f) throw UsageError{"cannot open " + Quoted(file) + ": " + std::strerror(errno)};
-  if (!ReadAll(f, content)) throw UsageError{"cannot read " + Quoted(file) + ": " + std::strerror(errno)};
-  return content;
-}
-
 // Length of the well-formed UTF-8 prefix of s.
 std::size_t ValidUtf8Prefix(std::string_view s) {
   std::size_t i = 0;
@@ -180,25 +163,23 @@ std::size_t ValidUtf8Prefix(std::string_view s) {
   return i;
 }
 
-InitialData ReadInitialData(std::string_view content) {
+// Reads NAME=TEXT lines one at a time, so memory follows the texts kept,
+// not the size of the file.
+InitialData ReadInitialData(std::istream& in, std::string_view source) {
   InitialData data;
   std::array<std::size_t, kFieldCount + 1> set_on_line{};
   std::size_t line_number = 0;
-  std::size_t pos = 0;
-  while (pos < content.size()) {
+  std::string line;
+  while (std::getline(in, line)) {
     ++line_number;
-    std::size_t end = content.find('\n', pos);
-    if (end == std::string_view::npos) end = content.size();
-    std::string_view line = content.substr(pos, end - pos);
-    pos = end + 1;
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
     const std::string where = "line " + std::to_string(line_number) + ": ";
     if (ValidUtf8Prefix(line) != line.size()) throw UsageError{where + "invalid UTF-8"};
-    if (line.find('\0') != std::string_view::npos) throw UsageError{where + "NUL character"};
+    if (line.find('\0') != std::string::npos) throw UsageError{where + "NUL character"};
     if (line.empty() || line[0] == '#') continue;
     const std::size_t eq = line.find('=');
-    if (eq == std::string_view::npos) throw UsageError{where + "expected NAME=TEXT"};
-    const std::string_view name = line.substr(0, eq);
+    if (eq == std::string::npos) throw UsageError{where + "expected NAME=TEXT"};
+    const std::string_view name = std::string_view(line).substr(0, eq);
     const std::optional<Field> field = FindField(name);
     if (!field) throw UsageError{where + "unknown field " + Quoted(name)};
     std::size_t& first = set_on_line[static_cast<std::size_t>(BoxNumber(*field))];
@@ -207,13 +188,28 @@ InitialData ReadInitialData(std::string_view content) {
                        " again (first set on line " + std::to_string(first) + ")"};
     }
     first = line_number;
-    data.Set(*field, std::string(line.substr(eq + 1)));
+    std::string text(line, eq + 1);
+    line.clear();
+    line.shrink_to_fit();  // a huge line's buffer is not kept for the next one
+    data.Set(*field, std::move(text));
   }
+  if (in.bad()) throw UsageError{"cannot read " + std::string(source) + ": " + std::strerror(errno)};
   return data;
 }
 
-void AppendJsonString(std::string& out, std::string_view s) {
-  out += '"';
+InitialData ReadInput(std::string_view file, std::istream& standard_input) {
+  if (file == "-") return ReadInitialData(standard_input, "standard input");
+  const std::filesystem::path path{std::string(file)};
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) throw UsageError{"cannot read " + Quoted(file) + ": is a directory"};
+  std::ifstream f(path, std::ios::binary);
+  if (!f) throw UsageError{"cannot open " + Quoted(file) + ": " + std::strerror(errno)};
+  return ReadInitialData(f, Quoted(file));
+}
+
+// Escapes into `out`; flushes `out` to `stream` whenever it grows large,
+// so a huge quoted text is not held twice.
+void AppendJsonChars(std::string& out, std::string_view s, std::ostream* stream) {
   for (const char ch : s) {
     const auto c = static_cast<unsigned char>(ch);
     switch (ch) {
@@ -232,7 +228,16 @@ void AppendJsonString(std::string& out, std::string_view s) {
           out += ch;
         }
     }
+    if (stream != nullptr && out.size() >= (1u << 16)) {
+      *stream << out;
+      out.clear();
+    }
   }
+}
+
+void AppendJsonString(std::string& out, std::string_view s, std::ostream* stream = nullptr) {
+  out += '"';
+  AppendJsonChars(out, s, stream);
   out += '"';
 }
 
@@ -242,17 +247,29 @@ void AppendShortest(std::string& out, double v) {
   out.append(buf, r.ptr);
 }
 
-void AppendJsonError(std::string& out, const EngineError* error) {
-  out += ",\"error\":";
+// Ends a JSON document: ,"error":… } and a line end.
+void FinishJson(std::string& doc, const EngineError* error, std::ostream& out) {
+  doc += ",\"error\":";
   if (error == nullptr) {
-    out += "null";
+    doc += "null}\n";
+    out << doc;
     return;
   }
-  out += "{\"type\":";
-  AppendJsonString(out, error->TypeName());
-  out += ",\"message\":";
-  AppendJsonString(out, DisplayMessage(error->Message()));
-  out += '}';
+  doc += "{\"type\":";
+  AppendJsonString(doc, error->TypeName());
+  doc += ",\"message\":";
+  const std::string& m = error->Message();
+  doc += '"';
+  AppendJsonChars(doc, m, &out);
+  if (NeedsFullStop(m)) doc += '.';
+  doc += "\"}}\n";
+  out << doc;
+}
+
+// The error box's text on standard error.
+void PrintMessage(const EngineError& e, std::ostream& out, std::ostream& err) {
+  out.flush();
+  err << e.Message() << (NeedsFullStop(e.Message()) ? ".\n" : "\n");
 }
 
 // Prints each result as it arrives (text) or collects them (JSON).
@@ -280,7 +297,7 @@ class OutputSink final : public ResultSink {
     results_ += '}';
   }
 
-  const std::string& Results() const { return results_; }
+  std::string& Results() { return results_; }
 
  private:
   std::ostream& out_;
@@ -292,71 +309,64 @@ class OutputSink final : public ResultSink {
 int RunSheetCommand(Sheet sheet, const InitialData& data, DecimalSeparator sep, bool json, std::ostream& out,
                     std::ostream& err) {
   OutputSink sink(out, json);
-  std::optional<std::string> failure;
-  std::string json_error;
+  // Output is finished inside the handler, so the message is never copied.
+  auto finish = [&](const EngineError* error) {
+    if (json) {
+      std::string doc = "{\"sheet\":";
+      AppendJsonString(doc, Info(sheet).cli_name);
+      doc += ",\"separator\":";
+      AppendJsonString(doc, sep.Utf8());
+      doc += ",\"results\":[";
+      doc += sink.Results();
+      doc += ']';
+      FinishJson(doc, error, out);
+    } else if (error != nullptr) {
+      PrintMessage(*error, out, err);
+    }
+    return error == nullptr ? kExitOk : kExitStopped;
+  };
   try {
     RunSheet(sheet, data, sep, sink);
   } catch (const EngineError& e) {
-    failure = DisplayMessage(e.Message());
-    AppendJsonError(json_error, &e);
+    return finish(&e);
   }
-  if (json) {
-    std::string doc = "{\"sheet\":";
-    AppendJsonString(doc, Info(sheet).cli_name);
-    doc += ",\"separator\":";
-    AppendJsonString(doc, sep.Utf8());
-    doc += ",\"results\":[";
-    doc += sink.Results();
-    doc += ']';
-    if (failure) doc += json_error;
-    else AppendJsonError(doc, nullptr);
-    doc += "}\n";
-    out << doc;
-  } else if (failure) {
-    out.flush();
-    err << *failure << '\n';
-  }
-  return failure ? kExitStopped : kExitOk;
+  return finish(nullptr);
 }
 
 int RunTotalCommand(TotalGroup group, InitialData& data, DecimalSeparator sep, bool json, std::ostream& out,
                     std::ostream& err) {
-  std::optional<std::string> failure;
-  std::string json_error;
+  const TotalGroupInfo& g = Info(group);
+  std::vector<Field> shown;
+  shown.reserve(g.members.size() + 1);
+  shown.push_back(g.total);
+  for (Field f : g.members) shown.push_back(f);
+  auto finish = [&](const EngineError* error) {
+    if (json) {
+      std::string doc = "{\"group\":";
+      AppendJsonString(doc, g.name);
+      doc += ",\"separator\":";
+      AppendJsonString(doc, sep.Utf8());
+      doc += ",\"fields\":{";
+      for (std::size_t i = 0; i < shown.size(); ++i) {
+        if (i != 0) doc += ',';
+        AppendJsonString(doc, Info(shown[i]).box);
+        doc += ':';
+        AppendJsonString(doc, data.Get(shown[i]), &out);
+      }
+      doc += '}';
+      FinishJson(doc, error, out);
+    } else {
+      for (Field f : shown) out << Info(f).box << '\t' << data.Get(f) << '\n';
+      if (error != nullptr) PrintMessage(*error, out, err);
+    }
+    return error == nullptr ? kExitOk : kExitStopped;
+  };
   try {
     RecomputeTotal(data, group, sep);
   } catch (const EngineError& e) {
-    failure = DisplayMessage(e.Message());
-    AppendJsonError(json_error, &e);
+    return finish(&e);
   }
-  const TotalGroupInfo& g = Info(group);
-  std::vector<Field> shown{g.total};
-  shown.insert(shown.end(), g.members.begin(), g.members.end());
-  if (json) {
-    std::string doc = "{\"group\":";
-    AppendJsonString(doc, g.name);
-    doc += ",\"separator\":";
-    AppendJsonString(doc, sep.Utf8());
-    doc += ",\"fields\":{";
-    for (std::size_t i = 0; i < shown.size(); ++i) {
-      if (i != 0) doc += ',';
-      AppendJsonString(doc, Info(shown[i]).box);
-      doc += ':';
-      AppendJsonString(doc, data.Get(shown[i]));
-    }
-    doc += '}';
-    if (failure) doc += json_error;
-    else AppendJsonError(doc, nullptr);
-    doc += "}\n";
-    out << doc;
-  } else {
-    for (Field f : shown) out << Info(f).box << '\t' << data.Get(f) << '\n';
-    if (failure) {
-      out.flush();
-      err << *failure << '\n';
-    }
-  }
-  return failure ? kExitStopped : kExitOk;
+  return finish(nullptr);
 }
 
 }  // namespace
@@ -369,7 +379,7 @@ int Run(std::span<const std::string_view> args, DecimalSeparator regional, std::
       out << kHelp;
       return kExitOk;
     }
-    InitialData data = ReadInitialData(ReadInput(o.file, standard_input));
+    InitialData data = ReadInput(o.file, standard_input);
     const DecimalSeparator sep = o.separator.value_or(regional);
     if (o.sheet) return RunSheetCommand(*o.sheet, data, sep, o.json, out, err);
     return RunTotalCommand(*o.group, data, sep, o.json, out, err);

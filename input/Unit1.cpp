@@ -143,7 +143,7 @@ QString Text(std::string_view text) { return QString::fromUtf8(text.data(), text
 // Grid columns: caption, box and unit of the left column, then of the right.
 constexpr int kLeftCaption = 0;
 constexpr int kRightCaption = 3;
-constexpr int kColumns = 6;
+constexpr int kColumns = 7;
 
 }  // namespace
 
@@ -244,6 +244,7 @@ QWidget* TForm1::BuildGroup(InputGroup group, QWidget* parent) {
       QHBoxLayout* cell = middle != middles.end() ? middle->second : nullptr;
       if (!cell) {
         cell = new QHBoxLayout;
+        cell->setSpacing(4);
         grid->addLayout(cell, row.line, kRightCaption);
         middles[row.line] = cell;
       }
@@ -251,6 +252,7 @@ QWidget* TForm1::BuildGroup(InputGroup group, QWidget* parent) {
         cell->addWidget(caption);
         cell->addWidget(box);
         if (unit) cell->addWidget(unit);
+        cell->addSpacing(12);
         cell->addStretch(1);
         continue;
       }
@@ -261,9 +263,12 @@ QWidget* TForm1::BuildGroup(InputGroup group, QWidget* parent) {
     }
     const int first = row.slot == S::Right ? kRightCaption : kLeftCaption;
     const int span = row.slot == S::Spanning ? kRightCaption + 1 : 1;
+    // A wide box runs over its unit column, so the units of the narrow
+    // boxes under it stay close to their boxes.
+    const int box_span = row.width == BoxWidth::Wide ? 2 : 1;
     grid->addWidget(caption, row.line, first, 1, span);
-    grid->addWidget(box, row.line, first + span);
-    if (unit) grid->addWidget(unit, row.line, first + span + 1);
+    grid->addWidget(box, row.line, first + span, 1, box_span);
+    if (unit) grid->addWidget(unit, row.line, first + span + box_span);
   }
   grid->setRowStretch(grid->rowCount(), 1);
   return parent;

@@ -63,9 +63,9 @@ void RecomputeTotal(InitialData& data, TotalGroup group, DecimalSeparator separa
     if (group == TotalGroup::Area && !AddsToArea(f)) continue;
     sum = first ? v : sum + v;
     first = false;
+    // The addition overflows before the next member is read.
+    if (!std::isfinite(sum)) throw EOverflow();
   }
-  // Once a partial sum overflows it stays infinite (or becomes NaN).
-  if (!std::isfinite(sum)) throw EOverflow();
   data.Set(g.total, FormatReal(sum, separator));
 }
 

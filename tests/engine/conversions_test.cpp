@@ -266,3 +266,21 @@ TEST(ErrorMessage, KeepsEverythingTheUserTyped) {
 
 }  // namespace
 }  // namespace eco
+
+namespace eco {
+namespace {
+
+TEST(ParseReal, HugeMantissaKeepsItsLastNonZeroDigit) {
+  // 1 + 2^-64 lies exactly halfway between two extended values.
+  const std::string half = "1,0000000000000000000542101086242752217003726400434970855712890625";
+  EXPECT_TRUE(SameBits(ParseReal(half, kComma), 1.0L));  // ties to even
+  const long double above = std::nextafterl(1.0L, 2.0L);
+  EXPECT_TRUE(SameBits(ParseReal(half + std::string(13000, '0') + "1", kComma), above));
+  EXPECT_TRUE(SameBits(ParseReal(half + std::string(13000, '0'), kComma), 1.0L));
+  // A million digits after the separator.
+  EXPECT_TRUE(SameBits(ParseReal("1," + std::string(1000000, '0'), kComma), 1.0L));
+  EXPECT_TRUE(SameBits(ParseReal("0," + std::string(999999, '0') + "1E499", kComma), 0.0L));
+}
+
+}  // namespace
+}  // namespace eco

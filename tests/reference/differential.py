@@ -635,6 +635,8 @@ def run_cli(argv, stdin_text):
                            timeout=60)
     except subprocess.TimeoutExpired:
         return None, "", "timeout"
+    except OSError as e:  # e.g. the binary is being rebuilt
+        return None, "", "cannot run %s: %s" % (argv[0], e)
     return p.returncode, p.stdout.decode("utf-8", "replace"), p.stderr.decode("utf-8", "replace")
 
 
