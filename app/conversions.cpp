@@ -271,6 +271,25 @@ bool ScaleExact(std::uint64_t m, int e, int s, u128& q, int& half) noexcept {
   return true;
 }
 
+constexpr auto kDigitPairs = [] {
+  std::array<char, 200> t{};
+  for (int i = 0; i < 100; ++i) {
+    t[static_cast<std::size_t>(2 * i)] = static_cast<char>('0' + i / 10);
+    t[static_cast<std::size_t>(2 * i + 1)] = static_cast<char>('0' + i % 10);
+  }
+  return t;
+}();
+
+// Nine decimal digits of v < 10^9, leading zeros included.
+void WriteNineDigits(std::uint32_t v, char* out) noexcept {
+  out[8] = static_cast<char>('0' + v % 10);
+  v /= 10;
+  for (int i = 6; i >= 0; i -= 2) {
+    std::memcpy(out + i, &kDigitPairs[static_cast<std::size_t>(2 * (v % 100))], 2);
+    v /= 100;
+  }
+}
+
 // ScaleExact for magnitudes beyond 128 bits. floor(m * 2^e * 10^s) is
 // below 2^64 whenever it is asked for.
 void ScaleBig(std::uint64_t m, int e, int s, u128& q, int& half) noexcept {
@@ -315,6 +334,17 @@ void ScaleBig(std::uint64_t m, int e, int s, u128& q, int& half) noexcept {
   half = c < 0 ? -1 : (c == 0 ? 0 : 1);
 }
 
+Decoded DecodeDouble(double v) noexcept {
+  const auto bits = std::bit_cast<std::uint64_t>(v);
+  const int biased = static_cast<int>((bits >> 52) & 0x7FF);
+  const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
+  Decoded d{fraction, 0, (bits >> 63) != 0, biased == 0x7FF};
+  if (d.special) return d;
+  if (biased != 0) d.mantissa |= std::uint64_t{1} << 52;
+  d.exponent = (biased == 0 ? 1 : biased) - 1075;
+  return d;
+}
+
 // Rounds the exact value to 18 significant digits, ties to even.
 void ExpandExact(const Decoded& d, Expansion& out) {
   out.negative = d.negative;
@@ -325,7 +355,9 @@ void ExpandExact(const Decoded& d, Expansion& out) {
   const int e = d.exponent + tz;
   const int floor_log2 = e + 63 - std::countl_zero(m);
   // floor(log10 v) is floor(floor_log2 * log10 2) or one more.
-  int exp10 = static_cast<int>(std::floor(floor_log2 * 0.30102999566398119521)) + 1;
+  // A guess at floor(log10 v) + 1 (78913 / 2^18 is about log10 2); the
+  // loop below corrects it by one either way.
+  int exp10 = ((floor_log2 * 78913) >> 18) + 1;
   for (;;) {
     u128 q;
     int half;
@@ -344,10 +376,8 @@ void ExpandExact(const Decoded& d, Expansion& out) {
       n = kTen17;
       ++exp10;
     }
-    for (int i = 17; i >= 0; --i) {
-      out.digits[i] = static_cast<char>('0' + n % 10);
-      n /= 10;
-    }
+    WriteNineDigits(static_cast<std::uint32_t>(n / 1000000000u), out.digits);
+    WriteNineDigits(static_cast<std::uint32_t>(n % 1000000000u), out.digits + 9);
     out.count = 18;
     out.exp10 = exp10;
     return;
@@ -610,12 +640,15 @@ long double ParseReal(std::string_view text, DecimalSeparator separator) {
 }
 
 std::string FormatResult(double value, DecimalSeparator separator) {
-  const long double v = value;
-  const Decoded d = Decode(v);
-  if (auto special = SpecialText(d, v)) return *special;
+  const Decoded d = DecodeDouble(value);
+  if (auto special = SpecialText(d, value)) return *special;
   Expansion x;
   // Below 2^-41 the value has at least 12 leading zero decimals.
-  if (d.mantissa != 0 && d.exponent + 63 - std::countl_zero(d.mantissa) >= -41) ExpandExact(d, x);
+  if (d.mantissa != 0 && d.exponent + 63 - std::countl_zero(d.mantissa) >= -41) {
+    ExpandExact(d, x);
+  } else {
+    x.negative = d.negative;
+  }
   Retain(x, 10, 10);
   TextBuffer out;
   if (x.count != 0 && x.exp10 > 10) {

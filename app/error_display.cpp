@@ -93,7 +93,10 @@ QString ApplicationTitle(const QString& executable_path) {
 QString ApplicationTitle() { return ApplicationTitle(QCoreApplication::applicationFilePath()); }
 
 ErrorReport ReportFor(const std::exception& error) {
-  return {ApplicationTitle(), QString::fromStdString(eco::DisplayMessage(error.what()))};
+  // An engine message may hold a NUL the user typed; what() would stop there.
+  const auto* engine = dynamic_cast<const eco::EngineError*>(&error);
+  const std::string message = engine != nullptr ? engine->Message() : std::string(error.what());
+  return {ApplicationTitle(), QString::fromStdString(eco::DisplayMessage(message))};
 }
 
 void SetErrorPresenter(ErrorPresenter presenter) { Presenter() = std::move(presenter); }

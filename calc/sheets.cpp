@@ -131,10 +131,16 @@ const SheetInfo& Info(Sheet sheet) noexcept { return kSheets[static_cast<int>(sh
 std::span<const Sheet> AllSheets() noexcept { return kAllSheets; }
 
 const ResultRow* FindRow(Sheet sheet, int box) noexcept {
-  for (const ResultRow& row : Info(sheet).rows) {
-    if (row.box == box) return &row;
-  }
-  return nullptr;
+  // Box to row, per sheet, built once.
+  static const auto kIndex = [] {
+    std::array<std::array<const ResultRow*, 27>, std::size(kAllSheets)> index{};
+    for (Sheet s : kAllSheets) {
+      for (const ResultRow& row : Info(s).rows) index[static_cast<std::size_t>(s)][static_cast<std::size_t>(row.box)] = &row;
+    }
+    return index;
+  }();
+  if (box < 1 || box > 26) return nullptr;
+  return kIndex[static_cast<std::size_t>(sheet)][static_cast<std::size_t>(box)];
 }
 
 void RunSheet(Sheet sheet, const InitialData& data, DecimalSeparator separator, ResultSink& sink) {

@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "calc/sheets.h"
+#include "cli/batch.h"
+#include "cli/text.h"
 #include "input/initial_data.h"
 #include "input/totals.h"
 
@@ -23,6 +25,7 @@ constexpr std::string_view kHelp =
     "Usage:\n"
     "  ecocalc-cli SHEET [FILE] [--separator C] [--json]\n"
     "  ecocalc-cli total GROUP [FILE] [--separator C] [--json]\n"
+    "  ecocalc-cli batch SHEET FILE [--separator C] [--delimiter D] [--json]\n"
     "  ecocalc-cli --help\n"
     "\n"
     "Runs one press of a result sheet's calculation button, or one automatic\n"
@@ -51,15 +54,25 @@ constexpr std::string_view kHelp =
     "Output: a sheet prints BOX<TAB>CODE<TAB>NAME<TAB>TEXT per result written;\n"
     "a total prints BOX<TAB>TEXT for the total, then for each member.\n"
     "\n"
+    "Batch: FILE is CSV (RFC 4180, UTF-8, optional byte-order mark), one input\n"
+    "set per row; the header names fields or boxes, and a column 'id' is carried\n"
+    "through. The delimiter is the one the header uses (';', ',' or tab) unless\n"
+    "--delimiter says otherwise ('tab' for a tab). Output, in the same\n"
+    "delimiter: id, one column 'BOX CODE' per result box, and 'error'; with\n"
+    "--json one object per row. A row that stops does not stop the batch.\n"
+    "\n"
     "Exit status: 0 done; 1 stopped on a refused text or an overflow (the\n"
     "results written before the stop are printed, the message goes to\n"
-    "standard error); 2 bad usage or bad input file.\n";
+    "standard error); 2 bad usage or bad input file (batch: the rows before the\n"
+    "bad line are printed).\n";
 
 struct UsageError {
   std::string message;
 };
 
 struct Options {
+  bool batch = false;
+  std::optional<char> delimiter;
   std::optional<Sheet> sheet;
   std::optional<TotalGroup> group;
   std::string_view file = "-";
@@ -110,6 +123,19 @@ Options ParseArguments(std::span<const std::string_view> args) {
       }
       o.separator = DecimalSeparator::FromUtf8(value);
       if (!o.separator) throw UsageError{"--separator takes exactly one character, not " + Quoted(value)};
+    } else if (a == "--delimiter" || a.starts_with("--delimiter=")) {
+      std::string_view value;
+      if (a == "--delimiter") {
+        if (i + 1 == args.size()) throw UsageError{"--delimiter needs a character"};
+        value = args[++i];
+      } else {
+        value = a.substr(std::strlen("--delimiter="));
+      }
+      if (value == "tab" || value == "\\t") value = "\t";
+      if (value.size() != 1 || value[0] == '"' || value[0] == '\r' || value[0] == '\n') {
+        throw UsageError{"--delimiter takes one character other than a quote or a line end, not " + Quoted(value)};
+      }
+      o.delimiter = value[0];
     } else if (a.size() > 1 && a[0] == '-') {
       throw UsageError{"unknown option " + Quoted(a)};
     } else {
@@ -117,9 +143,16 @@ Options ParseArguments(std::span<const std::string_view> args) {
     }
   }
   if (o.help) return o;
-  if (positional.empty()) throw UsageError{"missing SHEET or 'total'"};
+  if (positional.empty()) throw UsageError{"missing SHEET, 'total' or 'batch'"};
   std::size_t next = 1;
-  if (positional[0] == "total") {
+  if (positional[0] == "batch") {
+    o.batch = true;
+    if (positional.size() < 2) throw UsageError{"missing SHEET after 'batch'"};
+    o.sheet = SheetNamed(positional[1]);
+    if (!o.sheet) throw UsageError{"unknown sheet " + Quoted(positional[1]) + " (air, terrain, storm, waste, combined)"};
+    if (positional.size() < 3) throw UsageError{"missing FILE after 'batch " + std::string(positional[1]) + "'"};
+    next = 2;
+  } else if (positional[0] == "total") {
     if (positional.size() < 2) throw UsageError{"missing GROUP after 'total'"};
     o.group = GroupNamed(positional[1]);
     if (!o.group) throw UsageError{"unknown group " + Quoted(positional[1]) + " (vehicles, mileage, area)"};
@@ -132,35 +165,8 @@ Options ParseArguments(std::span<const std::string_view> args) {
   }
   if (positional.size() > next) o.file = positional[next++];
   if (positional.size() > next) throw UsageError{"unexpected argument " + Quoted(positional[next])};
+  if (o.delimiter && !o.batch) throw UsageError{"--delimiter goes with 'batch'"};
   return o;
-}
-
-// Length of the well-formed UTF-8 prefix of s.
-std::size_t ValidUtf8Prefix(std::string_view s) {
-  std::size_t i = 0;
-  while (i < s.size()) {
-    const auto c = static_cast<unsigned char>(s[i]);
-    if (c < 0x80) {
-      ++i;
-      continue;
-    }
-    std::size_t len;
-    std::uint32_t cp;
-    if ((c & 0xE0) == 0xC0) { len = 2; cp = c & 0x1F; }
-    else if ((c & 0xF0) == 0xE0) { len = 3; cp = c & 0x0F; }
-    else if ((c & 0xF8) == 0xF0) { len = 4; cp = c & 0x07; }
-    else return i;
-    if (i + len > s.size()) return i;
-    for (std::size_t k = 1; k < len; ++k) {
-      const auto t = static_cast<unsigned char>(s[i + k]);
-      if ((t & 0xC0) != 0x80) return i;
-      cp = (cp << 6) | (t & 0x3F);
-    }
-    static constexpr std::uint32_t kMin[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (cp < kMin[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return i;
-    i += len;
-  }
-  return i;
 }
 
 // Reads NAME=TEXT lines one at a time, so memory follows the texts kept,
@@ -197,72 +203,24 @@ InitialData ReadInitialData(std::istream& in, std::string_view source) {
   return data;
 }
 
-InitialData ReadInput(std::string_view file, std::istream& standard_input) {
-  if (file == "-") return ReadInitialData(standard_input, "standard input");
+// Calls read(stream, name) on FILE, or on standard input for "-".
+template <typename Read>
+auto WithInput(std::string_view file, std::istream& standard_input, Read&& read) {
+  if (file == "-") return read(standard_input, std::string("standard input"));
   const std::filesystem::path path{std::string(file)};
   std::error_code ec;
   if (std::filesystem::is_directory(path, ec)) throw UsageError{"cannot read " + Quoted(file) + ": is a directory"};
   std::ifstream f(path, std::ios::binary);
   if (!f) throw UsageError{"cannot open " + Quoted(file) + ": " + std::strerror(errno)};
-  return ReadInitialData(f, Quoted(file));
-}
-
-// Escapes into `out`; flushes `out` to `stream` whenever it grows large,
-// so a huge quoted text is not held twice.
-void AppendJsonChars(std::string& out, std::string_view s, std::ostream* stream) {
-  for (const char ch : s) {
-    const auto c = static_cast<unsigned char>(ch);
-    switch (ch) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      default:
-        if (c < 0x20 || c == 0x7F) {
-          static constexpr char kHex[] = "0123456789abcdef";
-          out += "\\u00";
-          out += kHex[c >> 4];
-          out += kHex[c & 15];
-        } else {
-          out += ch;
-        }
-    }
-    if (stream != nullptr && out.size() >= (1u << 16)) {
-      *stream << out;
-      out.clear();
-    }
-  }
-}
-
-void AppendJsonString(std::string& out, std::string_view s, std::ostream* stream = nullptr) {
-  out += '"';
-  AppendJsonChars(out, s, stream);
-  out += '"';
-}
-
-void AppendShortest(std::string& out, double v) {
-  char buf[32];
-  const auto r = std::to_chars(buf, buf + sizeof buf, v);
-  out.append(buf, r.ptr);
+  return read(f, Quoted(file));
 }
 
 // Ends a JSON document: ,"error":… } and a line end.
 void FinishJson(std::string& doc, const EngineError* error, std::ostream& out) {
   doc += ",\"error\":";
-  if (error == nullptr) {
-    doc += "null}\n";
-    out << doc;
-    return;
-  }
-  doc += "{\"type\":";
-  AppendJsonString(doc, error->TypeName());
-  doc += ",\"message\":";
-  const std::string& m = error->Message();
-  doc += '"';
-  AppendJsonChars(doc, m, &out);
-  if (NeedsFullStop(m)) doc += '.';
-  doc += "\"}}\n";
+  if (error == nullptr) doc += "null";
+  else AppendJsonError(doc, *error, &out);
+  doc += "}\n";
   out << doc;
 }
 
@@ -278,23 +236,11 @@ class OutputSink final : public ResultSink {
   OutputSink(std::ostream& out, bool json) : out_(out), json_(json) {}
 
   void Write(const ResultRow& row, double value, const std::string& text) override {
-    const std::string box = "Edit" + std::to_string(row.box);
-    if (!json_) {
-      out_ << box << '\t' << row.code << '\t' << row.JoinedName() << '\t' << text << '\n';
-      return;
+    if (json_) {
+      AppendJsonResult(results_, row, value, text, count_++ == 0);
+    } else {
+      out_ << "Edit" << row.box << '\t' << row.code << '\t' << row.JoinedName() << '\t' << text << '\n';
     }
-    if (count_++ != 0) results_ += ',';
-    results_ += "{\"box\":";
-    AppendJsonString(results_, box);
-    results_ += ",\"code\":";
-    AppendJsonString(results_, row.code);
-    results_ += ",\"name\":";
-    AppendJsonString(results_, row.JoinedName());
-    results_ += ",\"text\":";
-    AppendJsonString(results_, text);
-    results_ += ",\"value\":";
-    AppendShortest(results_, value);
-    results_ += '}';
   }
 
   std::string& Results() { return results_; }
@@ -379,8 +325,23 @@ int Run(std::span<const std::string_view> args, DecimalSeparator regional, std::
       out << kHelp;
       return kExitOk;
     }
-    InitialData data = ReadInput(o.file, standard_input);
     const DecimalSeparator sep = o.separator.value_or(regional);
+    if (o.batch) {
+      return WithInput(o.file, standard_input, [&](std::istream& in, const std::string& name) {
+        try {
+          RunBatch({*o.sheet, sep, o.delimiter, o.json}, in, out);
+        } catch (const BatchInputError& e) {
+          out.flush();
+          err << "ecocalc-cli: " << name << ", line " << e.line << ": " << e.message << '\n';
+          return kExitUsage;
+        }
+        if (in.bad()) throw UsageError{"cannot read " + name + ": " + std::strerror(errno)};
+        return kExitOk;
+      });
+    }
+    InitialData data = WithInput(o.file, standard_input, [](std::istream& in, const std::string& name) {
+      return ReadInitialData(in, name);
+    });
     if (o.sheet) return RunSheetCommand(*o.sheet, data, sep, o.json, out, err);
     return RunTotalCommand(*o.group, data, sep, o.json, out, err);
   } catch (const UsageError& e) {

@@ -1,6 +1,5 @@
 #include "input/Unit1.h"
 
-#include <QCloseEvent>
 #include <QFocusEvent>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -351,10 +350,5 @@ void TForm1::Button3Click() {
 void TForm1::Button2Click() { close(); }
 
 void TForm1::FormClose() { program_.End(); }
-
-void TForm1::closeEvent(QCloseEvent* event) {
-  FormClose();
-  event->accept();
-}
 
 }  // namespace eco::desktop

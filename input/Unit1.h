@@ -9,7 +9,6 @@
 #include "input/initial_data.h"
 #include "ui/form_base.h"
 
-class QCloseEvent;
 class QLineEdit;
 
 namespace eco::desktop {
@@ -62,14 +61,13 @@ class TForm1 : public FormBase, private eco::FieldListener {
   void Button5Click();
   void Button6Click();
   void Button7Click();
-  void FormClose();
+  void FormClose() override;
   // Edit17Exit ... Edit54Exit: every member box of a totals group does the
   // same thing for its group, so they share this one handler.
   void EditExit(eco::Field member, bool by_mouse = false);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
-  void closeEvent(QCloseEvent* event) override;
 
  private:
   void FieldChanged(eco::Field field, const std::string& text) override;

@@ -1,5 +1,6 @@
 #include "ui/form_base.h"
 
+#include <QCloseEvent>
 #include <QFont>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -28,6 +29,11 @@ void FormBase::CentreOnScreen() {
   QRect frame(QPoint(0, 0), size());
   frame.moveCenter(area.center());
   move(std::max(frame.left(), area.left()), std::max(frame.top(), area.top()));
+}
+
+void FormBase::closeEvent(QCloseEvent* event) {
+  FormClose();
+  event->accept();
 }
 
 QLabel* FormBase::NewLabel(const QString& text, QWidget* parent, bool bold) {

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QWidget>
 
+class QCloseEvent;
 class QGroupBox;
 class QLabel;
 class QPushButton;
@@ -19,6 +20,10 @@ class FormBase : public QWidget {
 
   void setVisible(bool visible) override;
 
+  // The close event's handler (close box, system menu, Alt+F4); the
+  // window is hidden afterwards, the default for every sheet.
+  virtual void FormClose() {}
+
   // Labels have no names of their own; they are numbered Label1, Label2, ...
   // in the order they are made.
   QLabel* NewLabel(const QString& text, QWidget* parent, bool bold = false);
@@ -30,6 +35,8 @@ class FormBase : public QWidget {
   void FixSize(QSize client);
   // A resizable frame that starts at `client` and cannot clip the contents.
   void InitialSize(QSize client);
+
+  void closeEvent(QCloseEvent* event) override;
 
  private:
   void CentreOnScreen();

@@ -1,0 +1,17 @@
+// The combined sheet: vehicle emissions, terrain discharges, storm runoff
+// and waste on one resizable window. Only the input sheet's invisible
+// button opens it.
+#pragma once
+
+#include "ui/result_sheet.h"
+
+namespace eco::desktop {
+
+class TForm2 : public ResultSheet {
+  Q_OBJECT
+
+ public:
+  explicit TForm2(Program& program);
+};
+
+}  // namespace eco::desktop

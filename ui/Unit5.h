@@ -1,0 +1,15 @@
+// The result sheet of discharges onto the terrain.
+#pragma once
+
+#include "ui/result_sheet.h"
+
+namespace eco::desktop {
+
+class TForm5 : public ResultSheet {
+  Q_OBJECT
+
+ public:
+  explicit TForm5(Program& program);
+};
+
+}  // namespace eco::desktop

@@ -1,0 +1,15 @@
+// The result sheet of discharges with storm runoff.
+#pragma once
+
+#include "ui/result_sheet.h"
+
+namespace eco::desktop {
+
+class TForm6 : public ResultSheet {
+  Q_OBJECT
+
+ public:
+  explicit TForm6(Program& program);
+};
+
+}  // namespace eco::desktop

@@ -1,0 +1,15 @@
+// The result sheet of production and consumption waste.
+#pragma once
+
+#include "ui/result_sheet.h"
+
+namespace eco::desktop {
+
+class TForm7 : public ResultSheet {
+  Q_OBJECT
+
+ public:
+  explicit TForm7(Program& program);
+};
+
+}  // namespace eco::desktop

@@ -1,0 +1,86 @@
+#include "ui/result_rows.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPalette>
+#include <QToolButton>
+
+#include "ui/copy_picture.h"
+#include "ui/form_base.h"
+
+namespace eco::desktop {
+namespace {
+
+enum Column { kCode, kName, kBox, kCopy };
+
+QLineEdit* NewResultBox(int number, QWidget* parent) {
+  auto* box = new QLineEdit(parent);
+  box->setObjectName(QStringLiteral("Edit%1").arg(number));
+  box->setReadOnly(true);
+  box->setEnabled(false);
+  box->setFocusPolicy(Qt::NoFocus);
+  box->setFixedSize(kResultBoxWidth, kResultBoxHeight);
+  // Qt has no scroll-bar colour role; scroll bars are drawn in the button
+  // colour, so that is the background of every result box.
+  QPalette palette = box->palette();
+  for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+    palette.setColor(group, QPalette::Base, palette.color(group, QPalette::Button));
+  box->setPalette(palette);
+  return box;
+}
+
+QToolButton* NewCopyButton(int number, QWidget* parent) {
+  auto* button = new QToolButton(parent);
+  button->setObjectName(QStringLiteral("SpeedButton%1").arg(number));
+  button->setAutoRaise(true);
+  button->setFocusPolicy(Qt::NoFocus);
+  button->setFixedSize(kCopyButtonSize, kCopyButtonSize);
+  button->setIcon(CopyIcon());
+  button->setIconSize(QSize(kCopyPictureWidth, kCopyPictureHeight));
+  button->setToolButtonStyle(Qt::ToolButtonIconOnly);
+  return button;
+}
+
+}  // namespace
+
+std::vector<ResultRowWidgets> BuildResultTable(FormBase& form, QWidget* frame,
+                                               const std::vector<const eco::ResultRow*>& rows,
+                                               bool bold_headers) {
+  auto* grid = new QGridLayout(frame);
+  grid->setHorizontalSpacing(8);
+  grid->setVerticalSpacing(2);
+  grid->addWidget(form.NewLabel(QStringLiteral("Код вещества"), frame, bold_headers), 0, kCode);
+  grid->addWidget(form.NewLabel(QStringLiteral("Наименование загрязняющего вещества"), frame,
+                                bold_headers),
+                  0, kName);
+  grid->addWidget(form.NewLabel(QStringLiteral("Масса, т"), frame, bold_headers), 0, kBox);
+
+  std::vector<ResultRowWidgets> made;
+  int line = 1;
+  for (const eco::ResultRow* row : rows) {
+    grid->addWidget(form.NewLabel(QString::fromUtf8(row->code.data(), row->code.size()), frame),
+                    line, kCode);
+    auto* box = NewResultBox(row->box, frame);
+    grid->addWidget(box, line, kBox);
+    QToolButton* copy = nullptr;
+    if (row->copy_button != 0) {
+      copy = NewCopyButton(row->copy_button, frame);
+      grid->addWidget(copy, line, kCopy);
+    }
+    // Further name lines stand one under the other below the first, which
+    // shares its level with the code, the box and the button.
+    for (int n = 0; n < row->NameLineCount(); ++n) {
+      const std::string_view name = row->names[n];
+      grid->addWidget(form.NewLabel(QString::fromUtf8(name.data(), name.size()), frame),
+                      line + n, kName);
+    }
+    line += row->NameLineCount();
+    made.push_back({row, box, copy});
+  }
+  grid->setColumnStretch(kName, 1);
+  grid->setRowStretch(line, 1);
+  return made;
+}
+
+}  // namespace eco::desktop

@@ -1,0 +1,32 @@
+// The one factory for result rows: code label, name lines, read-only result
+// box and copy button, under the three header labels of a table.
+#pragma once
+
+#include <vector>
+
+#include "calc/sheets.h"
+
+class QLineEdit;
+class QToolButton;
+class QWidget;
+
+namespace eco::desktop {
+
+class FormBase;
+
+struct ResultRowWidgets {
+  const eco::ResultRow* row;
+  QLineEdit* box;
+  QToolButton* copy;  // nullptr on rows without a copy button
+};
+
+inline constexpr int kResultBoxWidth = 121;
+inline constexpr int kResultBoxHeight = 21;
+inline constexpr int kCopyButtonSize = 20;
+
+// Lays the header and `rows`, top to bottom, into `frame`.
+std::vector<ResultRowWidgets> BuildResultTable(FormBase& form, QWidget* frame,
+                                               const std::vector<const eco::ResultRow*>& rows,
+                                               bool bold_headers);
+
+}  // namespace eco::desktop

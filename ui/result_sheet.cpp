@@ -1,0 +1,129 @@
+#include "ui/result_sheet.h"
+
+#include <QClipboard>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "app/error_display.h"
+#include "app/program.h"
+#include "input/Unit1.h"
+#include "ui/result_rows.h"
+
+namespace eco::desktop {
+namespace {
+
+QString ToQString(std::string_view text) { return QString::fromUtf8(text.data(), text.size()); }
+
+}  // namespace
+
+ResultSheet::ResultSheet(Program& program, eco::Sheet sheet)
+    : FormBase(ToQString(eco::Info(sheet).form), ToQString(eco::Info(sheet).caption)),
+      program_(program),
+      sheet_(sheet) {}
+
+QLineEdit* ResultSheet::ResultBox(int box) const {
+  const auto found = boxes_.find(box);
+  return found == boxes_.end() ? nullptr : found->second;
+}
+
+void ResultSheet::BuildTable(QWidget* frame, bool bold_headers,
+                             const std::function<bool(const eco::ResultRow&)>& keep) {
+  std::vector<const eco::ResultRow*> rows;
+  for (const eco::ResultRow& row : eco::Info(sheet_).rows)
+    if (keep(row)) rows.push_back(&row);
+  for (const ResultRowWidgets& made : BuildResultTable(*this, frame, rows, bold_headers)) {
+    boxes_[made.row->box] = made.box;
+    if (!made.copy) continue;
+    const int number = made.row->copy_button;
+    copy_sources_[number] = made.box;
+    connect(made.copy, &QToolButton::clicked, this, [this, number] { SpeedButtonClick(number); });
+  }
+}
+
+QWidget* ResultSheet::BuildButtons(QWidget* parent, FocusFirst first) {
+  auto* holder = new QWidget(parent);
+  auto* row = new QHBoxLayout(holder);
+  row->setContentsMargins(0, 0, 0, 0);
+  QPushButton* calculate = NewButton(2, QStringLiteral("Расчет"), holder);
+  QPushButton* close = NewButton(1, QStringLiteral("Закрыть"), holder);
+  for (QPushButton* button : {calculate, close}) button->setMinimumSize(75, 25);
+  row->addStretch(1);
+  row->addWidget(calculate);
+  row->addWidget(close);
+  row->addStretch(1);
+  connect(calculate, &QPushButton::clicked, this, [this] { Button2Click(); });
+  connect(close, &QPushButton::clicked, this, [this] { Button1Click(); });
+  if (first == FocusFirst::Calculate) {
+    setTabOrder(calculate, close);
+    calculate->setFocus();
+  } else {
+    setTabOrder(close, calculate);
+    close->setFocus();
+  }
+  return holder;
+}
+
+QLabel* ResultSheet::NewTitle(const QString& text, QWidget* parent) {
+  QLabel* title = NewLabel(text, parent, true);
+  title->setAlignment(Qt::AlignCenter);
+  return title;
+}
+
+void ResultSheet::BuildSingleTableSheet(QSize client) {
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(NewTitle(windowTitle(), this));
+  QGroupBox* table = NewGroupBox(1, QString(), this);
+  BuildTable(table, true, [](const eco::ResultRow&) { return true; });
+  layout->addWidget(table, 1);
+  layout->addWidget(BuildButtons(this, FocusFirst::Calculate));
+  FixSize(client);
+}
+
+void ResultSheet::Button2Click() {
+  RunHandler([this] {
+    eco::RunSheet(sheet_, program_.Form1().Data(), program_.Separator(), *this);
+  });
+}
+
+void ResultSheet::Write(const eco::ResultRow& row, double, const std::string& text) {
+  if (QLineEdit* box = ResultBox(row.box)) box->setText(QString::fromStdString(text));
+}
+
+void ResultSheet::Button1Click() { ReturnToInputSheet(); }
+
+void ResultSheet::FormClose() { ReturnToInputSheet(); }
+
+void ResultSheet::ReturnToInputSheet() {
+  if (empty_before_hiding_) {
+    EmptyBoxes();
+    hide();
+    program_.Form1().show();
+  } else {
+    hide();
+    program_.Form1().show();
+    EmptyBoxes();
+  }
+}
+
+void ResultSheet::EmptyBoxes() {
+  for (const int number : eco::Info(sheet_).emptied_on_close)
+    if (QLineEdit* box = ResultBox(number)) box->clear();
+}
+
+void ResultSheet::SpeedButtonClick(int number) {
+  const auto found = copy_sources_.find(number);
+  if (found == copy_sources_.end()) return;
+  QLineEdit* box = found->second;
+  box->selectAll();
+  // Nothing to copy: whatever the clipboard holds stays there.
+  if (box->selectedText().isEmpty()) return;
+  QGuiApplication::clipboard()->setText(box->selectedText(), QClipboard::Clipboard);
+}
+
+}  // namespace eco::desktop

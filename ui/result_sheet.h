@@ -1,0 +1,72 @@
+// The behaviour every result sheet shares: "Расчет" runs the sheet's
+// calculation into its boxes, "Закрыть" and the close box empty them and
+// return to the input sheet, a copy button copies its row's box.
+#pragma once
+
+#include <QSize>
+
+#include <functional>
+#include <map>
+#include <vector>
+
+#include "calc/sheets.h"
+#include "ui/form_base.h"
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace eco::desktop {
+
+class Program;
+
+// The second title line of the air-emission sheet, also the title of the
+// combined sheet's air section.
+inline constexpr const char16_t* kAirSubtitle =
+    u"Выбросы вредных веществ в атмосферный воздух стационарными объектами";
+
+class ResultSheet : public FormBase, private eco::ResultSink {
+  Q_OBJECT
+
+ public:
+  ResultSheet(Program& program, eco::Sheet sheet);
+
+  eco::Sheet SheetKind() const noexcept { return sheet_; }
+  QLineEdit* ResultBox(int box) const;
+
+  void Button1Click();  // "Закрыть"
+  void Button2Click();  // "Расчет"
+  void FormClose() override;
+  // One handler for all copy buttons: they differ only in their row.
+  void SpeedButtonClick(int number);
+
+ protected:
+  enum class FocusFirst { Calculate, Close };
+
+  // The rows of the sheet that `keep` selects, in screen order, as a table
+  // inside `frame`.
+  void BuildTable(QWidget* frame, bool bold_headers,
+                  const std::function<bool(const eco::ResultRow&)>& keep);
+  // "Расчет" on the left, "Закрыть" on its right, centred in `parent`.
+  QWidget* BuildButtons(QWidget* parent, FocusFirst first);
+  // A bold title line, centred.
+  QLabel* NewTitle(const QString& text, QWidget* parent);
+  // The shape of the terrain, storm runoff and waste sheets: bold title,
+  // one table in GroupBox1, the two buttons under it.
+  void BuildSingleTableSheet(QSize client);
+
+  // On the combined sheet the boxes are emptied before it is hidden.
+  bool empty_before_hiding_ = false;
+
+ private:
+  void Write(const eco::ResultRow& row, double value, const std::string& text) override;
+  void EmptyBoxes();
+  void ReturnToInputSheet();
+
+  Program& program_;
+  eco::Sheet sheet_;
+  std::map<int, QLineEdit*> boxes_;        // by box number
+  std::map<int, QLineEdit*> copy_sources_; // by copy button number
+};
+
+}  // namespace eco::desktop
