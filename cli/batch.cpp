@@ -126,7 +126,7 @@ class CsvReader {
   std::string buffer_;
   std::size_t pos_ = 0;
   std::size_t size_ = 0;
-  std::size_t line_ = 0;
+  std::size_t line_ = 1;
   bool started_ = false;
   char delimiter_ = ',';
 };

@@ -104,6 +104,19 @@ std::string Quoted(std::string_view s) {
   return q;
 }
 
+// The value of `--name VALUE` or `--name=VALUE` at args[i], moving i past
+// it; nullopt when args[i] is another argument.
+std::optional<std::string_view> OptionValue(std::span<const std::string_view> args, std::size_t& i,
+                                            std::string_view name) {
+  const std::string_view a = args[i];
+  if (a == name) {
+    if (i + 1 == args.size()) throw UsageError{std::string(name) + " needs a character"};
+    return args[++i];
+  }
+  if (a.size() > name.size() && a.starts_with(name) && a[name.size()] == '=') return a.substr(name.size() + 1);
+  return std::nullopt;
+}
+
 Options ParseArguments(std::span<const std::string_view> args) {
   Options o;
   std::vector<std::string_view> positional;
@@ -113,29 +126,16 @@ Options ParseArguments(std::span<const std::string_view> args) {
       o.help = true;
     } else if (a == "--json") {
       o.json = true;
-    } else if (a == "--separator" || a.starts_with("--separator=")) {
-      std::string_view value;
-      if (a == "--separator") {
-        if (i + 1 == args.size()) throw UsageError{"--separator needs a character"};
-        value = args[++i];
-      } else {
-        value = a.substr(std::strlen("--separator="));
+    } else if (const auto value = OptionValue(args, i, "--separator")) {
+      o.separator = DecimalSeparator::FromUtf8(*value);
+      if (!o.separator) throw UsageError{"--separator takes exactly one character, not " + Quoted(*value)};
+    } else if (auto delimiter = OptionValue(args, i, "--delimiter")) {
+      if (*delimiter == "tab" || *delimiter == "\\t") delimiter = "\t";
+      const std::string_view d = *delimiter;
+      if (d.size() != 1 || d[0] == '"' || d[0] == '\r' || d[0] == '\n') {
+        throw UsageError{"--delimiter takes one character other than a quote or a line end, not " + Quoted(d)};
       }
-      o.separator = DecimalSeparator::FromUtf8(value);
-      if (!o.separator) throw UsageError{"--separator takes exactly one character, not " + Quoted(value)};
-    } else if (a == "--delimiter" || a.starts_with("--delimiter=")) {
-      std::string_view value;
-      if (a == "--delimiter") {
-        if (i + 1 == args.size()) throw UsageError{"--delimiter needs a character"};
-        value = args[++i];
-      } else {
-        value = a.substr(std::strlen("--delimiter="));
-      }
-      if (value == "tab" || value == "\\t") value = "\t";
-      if (value.size() != 1 || value[0] == '"' || value[0] == '\r' || value[0] == '\n') {
-        throw UsageError{"--delimiter takes one character other than a quote or a line end, not " + Quoted(value)};
-      }
-      o.delimiter = value[0];
+      o.delimiter = d[0];
     } else if (a.size() > 1 && a[0] == '-') {
       throw UsageError{"unknown option " + Quoted(a)};
     } else {

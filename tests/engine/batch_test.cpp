@@ -1,0 +1,132 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cli/cli_app.h"
+
+namespace eco {
+namespace {
+
+struct BatchResult {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+BatchResult Batch(std::vector<std::string_view> args, const std::string& csv) {
+  std::istringstream in(csv);
+  std::ostringstream out, err;
+  std::vector<std::string_view> all = {"batch"};
+  all.insert(all.end(), args.begin(), args.end());
+  all.push_back("-");
+  const int status = cli::Run(all, DecimalSeparator(','), in, out, err);
+  return {status, out.str(), err.str()};
+}
+
+const std::string kTerrainHeader = "Edit7 1;Edit8 3;Edit9 80;Edit10 87;Edit11 110;Edit12 13;error\r\n";
+
+TEST(Batch, SemicolonFileFromASpreadsheet) {
+  const BatchResult r = Batch({"terrain"},
+                              "\xEF\xBB\xBFid;WorkedDays;Edit14\r\n"
+                              "\"Завод; цех 1\";250;12\r\n"
+                              "B;x;1\r\n"
+                              "C;1;\r\n");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.out, "id;" + kTerrainHeader +
+                       "\"Завод; цех 1\";0,0079200000;0,0024600000;0,0031500000;0,0089100000;0,0742500000;0,0643500000;\r\n"
+                       "B;;;;;;;'x' is not a valid integer value.\r\n"
+                       "C;;;;;;;'' is not a valid integer value.\r\n");
+}
+
+TEST(Batch, CommaDelimiterQuotesDecimalCommas) {
+  const BatchResult r = Batch({"storm"}, "PavedArea,QuarterPrecipitation\n\"10000,5\",100\n");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out,
+            "Edit13 48,Edit14 110,Edit15 13,error\r\n"
+            "\"0,0000181509\",\"0,0002343117\",\"0,0006600330\",\r\n");
+}
+
+TEST(Batch, TabDelimiterAndFieldsWithoutColumns) {
+  const BatchResult r = Batch({"terrain", "--separator", "."}, "WorkedDays\n1\n");
+  EXPECT_EQ(r.out, "Edit7 1,Edit8 3,Edit9 80,Edit10 87,Edit11 110,Edit12 13,error\r\n"
+                   "0.0000000000,0.0000000000,0.0000000000,0.0000000000,0.0000000000,0.0000000000,\r\n");
+  const BatchResult tab = Batch({"terrain"}, "WorkedDays\tHeadcount\n1\t1\n");
+  EXPECT_EQ(tab.out.substr(0, 8), "Edit7 1\t");
+}
+
+TEST(Batch, PartialRowsLeaveLaterCellsEmpty) {
+  // With no delimiter in a one-column header the comma is assumed.
+  EXPECT_EQ(Batch({"waste"}, "CarMileage\n1,5\n").status, 2);
+  const BatchResult r = Batch({"waste", "--delimiter", ";"}, "CarMileage\n1,5\n");
+  EXPECT_EQ(r.status, 0);
+  const std::string row = r.out.substr(r.out.find("\r\n") + 2);
+  EXPECT_EQ(row, "0,0000000000;0,0000001410;;;;;;;;;;'1,5' is not a valid integer value.\r\n");
+}
+
+TEST(Batch, QuotedCellsSpanLinesAndEscapeQuotes) {
+  const BatchResult r = Batch({"terrain"}, "id;WorkedDays;Headcount\n\"a\"\"\nb\";1;1\n");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_NE(r.out.find("\r\n\"a\"\"\nb\";0,0000026400;"), std::string::npos) << r.out;
+}
+
+TEST(Batch, JsonLines) {
+  const BatchResult r = Batch({"terrain", "--json"}, "id;WorkedDays;Headcount\n7;1;1\n8;-;1\n");
+  EXPECT_EQ(r.status, 0);
+  const std::size_t nl = r.out.find('\n');
+  EXPECT_EQ(r.out.substr(0, 44), "{\"id\":\"7\",\"sheet\":\"terrain\",\"separator\":\",\",");
+  EXPECT_EQ(r.out.substr(nl + 1),
+            "{\"id\":\"8\",\"sheet\":\"terrain\",\"separator\":\",\",\"results\":[],"
+            "\"error\":{\"type\":\"EConvertError\",\"message\":\"'-' is not a valid integer value.\"}}\n");
+}
+
+struct MalformedCase {
+  const char* name;
+  std::string csv;
+  std::string message;
+  std::string printed;  // what went out before the stop
+};
+
+class BatchMalformed : public ::testing::TestWithParam<MalformedCase> {};
+
+TEST_P(BatchMalformed, ExitsTwoNamingTheLine) {
+  const BatchResult r = Batch({"terrain"}, GetParam().csv);
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err, "ecocalc-cli: standard input, " + GetParam().message + "\n");
+  EXPECT_EQ(r.out, GetParam().printed);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, BatchMalformed,
+    ::testing::Values(
+        MalformedCase{"Empty", "", "line 1: the file is empty: a header row is needed", ""},
+        MalformedCase{"UnknownColumn", "WorkedDays;Staff\n1;2\n", "line 1: unknown column 'Staff'", ""},
+        MalformedCase{"SameFieldTwice", "WorkedDays;Edit13\n1;2\n", "line 1: columns 1 and 2 both set WorkedDays", ""},
+        MalformedCase{"TwoIds", "id;id\n1;2\n", "line 1: two columns are named id", ""},
+        MalformedCase{"MoreCells", "WorkedDays;Headcount\n1;1\n1;2;3\n4;4\n", "line 3: 3 cells where the header has 2",
+                      kTerrainHeader + "0,0000026400;0,0000008200;0,0000010500;0,0000029700;0,0000247500;0,0000214500;\r\n"},
+        MalformedCase{"FewerCells", "WorkedDays;Headcount\n1\n", "line 2: 1 cells where the header has 2",
+                      kTerrainHeader},
+        MalformedCase{"UnbalancedQuote", "WorkedDays;Headcount\n1;\"2\n3;4\n", "line 2: a quoted cell is never closed",
+                      kTerrainHeader},
+        MalformedCase{"TextAfterQuote", "WorkedDays;Headcount\n\"1\"x;2\n", "line 2: text after the closing quote of a cell",
+                      kTerrainHeader},
+        MalformedCase{"InvalidUtf8", "WorkedDays;Headcount\n1;\xFF\n", "line 2: invalid UTF-8", kTerrainHeader}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Batch, Usage) {
+  std::istringstream in;
+  std::ostringstream out, err;
+  std::vector<std::string_view> args = {"batch", "terrain"};
+  EXPECT_EQ(cli::Run(args, DecimalSeparator(','), in, out, err), 2);
+  EXPECT_NE(err.str().find("missing FILE after 'batch terrain'"), std::string::npos);
+  std::vector<std::string_view> delimiter = {"terrain", "--delimiter", ";"};
+  std::ostringstream err2;
+  EXPECT_EQ(cli::Run(delimiter, DecimalSeparator(','), in, out, err2), 2);
+  EXPECT_NE(err2.str().find("--delimiter goes with 'batch'"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace eco
