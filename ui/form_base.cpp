@@ -4,7 +4,9 @@
 #include <QFont>
 #include <QGroupBox>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
 
@@ -18,8 +20,27 @@ FormBase::FormBase(const QString& form_name, const QString& caption)
 }
 
 void FormBase::setVisible(bool visible) {
-  if (visible && !isVisible()) CentreOnScreen();
+  const bool showing = visible && !isVisible();
+  if (showing) CentreOnScreen();
   QWidget::setVisible(visible);
+  // The box that gets the focus back has its text selected, so typing
+  // replaces the "0" instead of writing "0250".
+  if (showing) {
+    if (auto* edit = qobject_cast<QLineEdit*>(focusWidget())) edit->selectAll();
+  }
+}
+
+void FormBase::keyPressEvent(QKeyEvent* event) {
+  // Enter presses the focused button, as on the desktops operators know;
+  // Qt buttons outside dialogs answer only to Space.
+  const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+  if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+    if (auto* button = qobject_cast<QPushButton*>(focusWidget()); button != nullptr && isAncestorOf(button)) {
+      button->click();
+      return;
+    }
+  }
+  QWidget::keyPressEvent(event);
 }
 
 void FormBase::CentreOnScreen() {

@@ -6,6 +6,7 @@
 #include <QWidget>
 
 class QCloseEvent;
+class QKeyEvent;
 class QGroupBox;
 class QLabel;
 class QPushButton;
@@ -37,6 +38,7 @@ class FormBase : public QWidget {
   void InitialSize(QSize client);
 
   void closeEvent(QCloseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   void CentreOnScreen();

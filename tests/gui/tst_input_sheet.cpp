@@ -122,6 +122,8 @@ class InputSheet : public QObject {
     Session s;
     QVERIFY(s.ShowInput());
     QCOMPARE(QApplication::focusWidget(), Edit(s.Input(), 13));
+    // Typing at once replaces the initial "0".
+    QCOMPARE(Edit(s.Input(), 13)->selectedText(), QStringLiteral("0"));
     const QStringList expected{
         "Edit13", "Edit14", "Edit17", "Edit19", "Edit20", "Edit21", "Edit22", "Edit24",
         "Edit1", "Edit2", "Edit3", "Edit4", "Edit5", "Edit6", "Edit7", "Edit8", "Edit9",

@@ -321,6 +321,23 @@ class ResultSheets : public QObject {
     QTest::keyClick(second, Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), first);
   }
+
+  void enterPressesTheFocusedButton() {
+    Session s;
+    auto& form = Open(s, eco::Sheet::Terrain);
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    auto* calculate = Child<QPushButton>(form, "Button2");
+    calculate->setFocus();
+    QTest::keyClick(calculate, Qt::Key_Return);
+    QCOMPARE(Edit(form, 7)->text(), QStringLiteral("0.0000000000"));
+    Edit(form, 7)->clear();
+    QTest::keyClick(calculate, Qt::Key_Enter, Qt::KeypadModifier);
+    QCOMPARE(Edit(form, 7)->text(), QStringLiteral("0.0000000000"));
+    auto* close = Child<QPushButton>(form, "Button1");
+    close->setFocus();
+    QTest::keyClick(close, Qt::Key_Return);
+    QVERIFY(!form.isVisible());
+  }
 };
 
 QTEST_MAIN(ResultSheets)
