@@ -18,8 +18,22 @@ ErrorPresenter& Presenter() {
   return presenter;
 }
 
+// A message quoting a huge paste would take seconds to lay out and fill
+// the screen; the box shows its beginning and end around an ellipsis, with
+// blanks so that the two halves may wrap. Reports keep the whole text.
+QString TextForTheBox(const QString& text) {
+  constexpr qsizetype kKeep = 100;
+  if (text.size() <= 2 * kKeep) return text;
+  qsizetype head = kKeep;
+  qsizetype tail = kKeep;
+  // Never split a surrogate pair.
+  if (text.at(head - 1).isHighSurrogate()) --head;
+  if (text.at(text.size() - tail).isLowSurrogate()) --tail;
+  return text.left(head) + QStringLiteral(" \u2026 ") + text.right(tail);
+}
+
 void ShowModalBox(const ErrorReport& report) {
-  QMessageBox box(QMessageBox::Critical, report.title, report.text, QMessageBox::Ok,
+  QMessageBox box(QMessageBox::Critical, report.title, TextForTheBox(report.text), QMessageBox::Ok,
                   QApplication::activeWindow());
   box.setObjectName(QStringLiteral("ErrorBox"));
   // The message quotes what the user typed; it must never be read as markup.

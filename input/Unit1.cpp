@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <limits>
 #include <map>
 
 #include "app/error_display.h"
@@ -219,6 +220,8 @@ QWidget* TForm1::BuildGroup(InputGroup group, QWidget* parent) {
     caption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     auto* box = new QLineEdit(QString::fromStdString(data_.Get(row.field)), parent);
     box->setObjectName(Text(info.box));
+    // Qt cuts a line edit at 32767 characters by default; a box takes any text.
+    box->setMaxLength(std::numeric_limits<int>::max());
     box->setFixedSize(BoxWidthPixels(row.width), kBoxHeight);
     caption->setBuddy(box);
     box->setAccessibleName(Text(row.caption).replace(QLatin1Char('\n'), QLatin1Char(' ')));

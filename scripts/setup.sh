@@ -9,6 +9,7 @@ packages=(
   fonts-dejavu-core
   python3 locales
   xvfb xauth xclip xdotool x11-apps imagemagick
+  clang libclang-rt-14-dev
 )
 
 missing=()

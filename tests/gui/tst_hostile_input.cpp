@@ -1,0 +1,118 @@
+// What users paste from spreadsheets, PDFs and e-mails: a megabyte of text,
+// control characters, right-to-left text. The program keeps every
+// character, answers within a second and shows the message as plain text.
+#include <QClipboard>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QTimer>
+
+#include "gui_support.h"
+
+using gui_test::Child;
+using gui_test::Edit;
+using gui_test::Session;
+
+namespace {
+
+struct SeenBox {
+  bool found = false;
+  qint64 elapsed_ms = -1;
+  QString text;
+  Qt::TextFormat label_format = Qt::AutoText;
+};
+
+// Waits for the modal box, notes when it came up, and closes it.
+void CloseNextBox(SeenBox& seen, const QElapsedTimer& clock) {
+  QTimer::singleShot(1, [&seen, &clock] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box || !box->isVisible()) {
+      CloseNextBox(seen, clock);
+      return;
+    }
+    seen.found = true;
+    seen.elapsed_ms = clock.elapsed();
+    seen.text = box->text();
+    if (auto* label = box->findChild<QLabel*>("qt_msgbox_label")) seen.label_format = label->textFormat();
+    box->button(QMessageBox::Ok)->click();
+  });
+}
+
+void Paste(QLineEdit* box, const QString& text) {
+  QGuiApplication::clipboard()->setText(text);
+  box->setFocus();
+  box->selectAll();
+  QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+}
+
+}  // namespace
+
+class HostileInput : public QObject {
+  Q_OBJECT
+
+ private Q_SLOTS:
+  void pastedTextIsKeptAndReportedWithinASecond_data() {
+    QTest::addColumn<QString>("text");
+    QTest::newRow("one megabyte") << QString(1 << 20, QLatin1Char('7')) + QStringLiteral("x");
+    QTest::newRow("control characters") << QStringLiteral("1\x01\x02\x1b[31m\t2");
+    QTest::newRow("right-to-left") << QStringLiteral("\u202e12\u202c \u0661\u0662\u0663");
+    QTest::newRow("markup") << QStringLiteral("<img src=x><b>5</b>");
+  }
+  void pastedTextIsKeptAndReportedWithinASecond() {
+    QFETCH(QString, text);
+    Session s;
+    eco::desktop::SetErrorPresenter({});  // the real modal box
+    QVERIFY(s.ShowInput());
+    QLineEdit* days = Edit(s.Input(), 13);
+    Paste(days, text);
+    QCOMPARE(days->text().size(), text.size());
+    QCOMPARE(days->text(), text);
+
+    Child<QPushButton>(s.Input(), "Button5")->click();
+    auto& terrain = s.Form("Form5");
+    QVERIFY(QTest::qWaitForWindowActive(&terrain));
+    SeenBox seen;
+    QElapsedTimer clock;
+    CloseNextBox(seen, clock);
+    clock.start();
+    Child<QPushButton>(terrain, "Button2")->click();
+    QTRY_VERIFY(seen.found);
+    QVERIFY2(seen.elapsed_ms < 1000, qPrintable(QString::number(seen.elapsed_ms) + " ms"));
+    QCOMPARE(seen.label_format, Qt::PlainText);
+    const QString message = QLatin1Char('\'') + text + QStringLiteral("' is not a valid integer value.");
+    if (message.size() <= 200) {
+      QCOMPARE(seen.text, message);
+    } else {
+      // The box shows the beginning and the end around an ellipsis.
+      const qsizetype cut = seen.text.indexOf(QStringLiteral(" \u2026 "));
+      QVERIFY(cut > 0);
+      QVERIFY(seen.text.size() <= 203);
+      QVERIFY(message.startsWith(seen.text.left(cut)));
+      QVERIFY(message.endsWith(seen.text.mid(cut + 3)));
+      QVERIFY(seen.text.endsWith(QStringLiteral("' is not a valid integer value.")));
+    }
+    // The text is still there, untouched, for the user to correct.
+    QCOMPARE(s.Input().Data().Get(eco::Field::WorkedDays).size(), static_cast<std::size_t>(text.toUtf8().size()));
+  }
+
+  void totalWithAMegabyteMember() {
+    Session s;
+    eco::desktop::SetErrorPresenter({});
+    QVERIFY(s.ShowInput());
+    QLineEdit* cars = Edit(s.Input(), 44);
+    const QString text = QString(1 << 20, QLatin1Char('9'));
+    Paste(cars, text);
+    SeenBox seen;
+    QElapsedTimer clock;
+    CloseNextBox(seen, clock);
+    clock.start();
+    QTest::keyClick(cars, Qt::Key_Tab);
+    QTRY_VERIFY(seen.found);
+    QVERIFY2(seen.elapsed_ms < 1000, qPrintable(QString::number(seen.elapsed_ms) + " ms"));
+    QCOMPARE(Edit(s.Input(), 39)->text(), QStringLiteral("0"));
+    QCOMPARE(cars->text(), text);
+  }
+};
+
+QTEST_MAIN(HostileInput)
+#include "tst_hostile_input.moc"
