@@ -7,7 +7,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev
   fonts-dejavu-core
-  python3 locales
+  python3 locales time
   xvfb xauth xclip xdotool x11-apps imagemagick
   clang libclang-rt-14-dev
 )

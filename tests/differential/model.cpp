@@ -12,7 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
-#include <map>
+#include <stdexcept>
 #include <utility>
 
 namespace model {
@@ -108,7 +108,7 @@ Expansion Expand(long double v, int precision, std::optional<int> decimals) {
         --j;
       }
       if (j < 0) {
-        kept = "1";
+        kept.assign(1, '1');
         E += 1;
       } else {
         kept[j] = static_cast<char>(kept[j] + 1);
@@ -124,10 +124,11 @@ Expansion Expand(long double v, int precision, std::optional<int> decimals) {
 }
 
 std::string ExponentForm(const Expansion& x, const std::string& sep) {
-  std::string s = x.negative ? "-" : "";
+  std::string s(x.negative ? 1 : 0, '-');
   s += x.digits[0];
   if (x.digits.size() > 1) s += sep + x.digits.substr(1);
-  s += "E" + std::to_string(x.E - 1);
+  s += 'E';
+  s += std::to_string(x.E - 1);
   return s;
 }
 
@@ -142,14 +143,28 @@ struct Read {
 
 class Values {
  public:
-  void SetInt(int b, std::int32_t v) { ints_[b] = v; }
-  void SetReal(int b, long double v) { reals_[b] = v; }
-  std::int64_t I(int b) const { return ints_.at(b); }
-  long double R(int b) const { return reals_.at(b); }
+  void SetInt(int b, std::int32_t v) {
+    ints_.at(static_cast<std::size_t>(b)) = v;
+    kind_.at(static_cast<std::size_t>(b)) = 'I';
+  }
+  void SetReal(int b, long double v) {
+    reals_.at(static_cast<std::size_t>(b)) = v;
+    kind_.at(static_cast<std::size_t>(b)) = 'R';
+  }
+  // A formula may only use what its row converted, and as it converted it.
+  std::int64_t I(int b) const {
+    if (kind_.at(static_cast<std::size_t>(b)) != 'I') throw std::logic_error("model row does not read box as integer");
+    return ints_[static_cast<std::size_t>(b)];
+  }
+  long double R(int b) const {
+    if (kind_.at(static_cast<std::size_t>(b)) != 'R') throw std::logic_error("model row does not read box as real");
+    return reals_[static_cast<std::size_t>(b)];
+  }
 
  private:
-  std::map<int, std::int64_t> ints_;
-  std::map<int, long double> reals_;
+  std::array<std::int64_t, kBoxes + 1> ints_{};
+  std::array<long double, kBoxes + 1> reals_{};
+  std::array<char, kBoxes + 1> kind_{};
 };
 
 struct Row {
@@ -641,10 +656,10 @@ std::optional<Failure> RecomputeTotal(Group group, Texts& texts, const std::stri
       break;
   }
 
-  texts[static_cast<std::size_t>(total)] = "0";
+  texts[static_cast<std::size_t>(total)].assign(1, '0');
   for (const Member& m : members) {
     std::string& t = texts[static_cast<std::size_t>(m.box)];
-    if (t.empty()) t = "0";
+    if (t.empty()) t.assign(1, '0');
   }
 
   try {
