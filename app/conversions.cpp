@@ -453,7 +453,10 @@ void AppendExponentForm(const Expansion& x, DecimalSeparator sep, TextBuffer& ou
 
 // Digits d[from, to) of the expansion, '0' where they run out.
 void AppendDigits(const Expansion& x, int from, int to, TextBuffer& out) {
-  for (int i = from; i < to; ++i) out += i < x.count ? x.digits[i] : '0';
+  const int real_end = std::min(to, x.count);
+  if (real_end > from) out.append(x.digits + from, static_cast<std::size_t>(real_end - from));
+  const int zeros_from = std::max(from, real_end);
+  if (to > zeros_from) out.append(static_cast<std::size_t>(to - zeros_from), '0');
 }
 
 // Never produced by a calculation; written recognisably all the same.

@@ -314,7 +314,10 @@ void RunBatch(const BatchOptions& options, std::istream& in, std::ostream& out) 
           buffer += delimiter;
         }
         for (const std::string& t : texts) {
-          AppendCsvCell(buffer, t, delimiter);
+          // Result texts hold digits, signs, 'E' and the separator: only a
+          // separator equal to the delimiter needs quotes.
+          if (t.find(delimiter) == std::string::npos) buffer += t;
+          else AppendCsvCell(buffer, t, delimiter);
           buffer += delimiter;
         }
         AppendCsvCell(buffer, error_text, delimiter);
