@@ -174,29 +174,35 @@ struct Column {
   Field field;
 };
 
-// Collects one row's texts by result column.
+// Appends each result of a row as it arrives, in column order (a press
+// writes its boxes in that order); JSON results or delimited cells.
 class RowSink final : public ResultSink {
  public:
-  RowSink(const std::array<int, 27>& column_of_box, std::vector<std::string>& texts, std::string& json)
-      : column_of_box_(column_of_box), texts_(texts), json_(json) {}
-
-  bool json_mode = false;
+  RowSink(std::string& out, bool json, char delimiter, bool quote_results)
+      : out_(out), json_(json), delimiter_(delimiter), quote_(quote_results) {}
 
   void Reset() { count_ = 0; }
+  std::size_t Count() const { return count_; }
 
   void Write(const ResultRow& row, double value, const std::string& text) override {
-    if (json_mode) {
-      AppendJsonResult(json_, row, value, text, count_++ == 0);
+    if (json_) {
+      AppendJsonResult(out_, row, value, text, count_ == 0);
     } else {
-      texts_[static_cast<std::size_t>(column_of_box_[static_cast<std::size_t>(row.box)])] = text;
+      // Result texts hold digits, signs, 'E' and the separator: they need
+      // quotes only when the separator holds the delimiter.
+      if (quote_) AppendCsvCell(out_, text, delimiter_);
+      else out_ += text;
+      out_ += delimiter_;
     }
+    ++count_;
   }
 
  private:
-  const std::array<int, 27>& column_of_box_;
-  std::vector<std::string>& texts_;
-  std::string& json_;
-  int count_ = 0;
+  std::string& out_;
+  bool json_;
+  char delimiter_;
+  bool quote_;
+  std::size_t count_ = 0;
 };
 
 }  // namespace
@@ -259,11 +265,9 @@ void RunBatch(const BatchOptions& options, std::istream& in, std::ostream& out) 
 
   // Every row sets the same columns, so one record serves all rows.
   InitialData data;
-  std::vector<std::string> texts(order.rows.size());
-  std::string json_results;
-  RowSink sink(column_of_box, texts, json_results);
-  sink.json_mode = options.json;
-  std::string id;
+  const bool quote_results = options.separator.Utf8().find(delimiter) != std::string_view::npos;
+  std::string results;  // this row's results, JSON or cells
+  RowSink sink(results, options.json, delimiter, quote_results);
   // Rows before a malformed line still go out.
   try {
     std::string id;
@@ -280,8 +284,7 @@ void RunBatch(const BatchOptions& options, std::istream& in, std::ostream& out) 
         if (columns[i].kind == Column::kId) id = cells[i];
         else data.Set(columns[i].field, std::move(cells[i]));
       }
-      for (std::string& t : texts) t.clear();
-      json_results.clear();
+      results.clear();
       sink.Reset();
       std::string error_text;
       std::string error_json = "null";
@@ -304,7 +307,7 @@ void RunBatch(const BatchOptions& options, std::istream& in, std::ostream& out) 
         buffer += ",\"separator\":";
         AppendJsonString(buffer, options.separator.Utf8());
         buffer += ",\"results\":[";
-        buffer += json_results;
+        buffer += results;
         buffer += "],\"error\":";
         buffer += error_json;
         buffer += "}\n";
@@ -313,13 +316,8 @@ void RunBatch(const BatchOptions& options, std::istream& in, std::ostream& out) 
           AppendCsvCell(buffer, id, delimiter);
           buffer += delimiter;
         }
-        for (const std::string& t : texts) {
-          // Result texts hold digits, signs, 'E' and the separator: only a
-          // separator equal to the delimiter needs quotes.
-          if (t.find(delimiter) == std::string::npos) buffer += t;
-          else AppendCsvCell(buffer, t, delimiter);
-          buffer += delimiter;
-        }
+        buffer += results;
+        buffer.append(order.rows.size() - sink.Count(), delimiter);  // boxes not written
         AppendCsvCell(buffer, error_text, delimiter);
         buffer += "\r\n";
       }

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cstdint>
+#include <cstring>
 #include <ostream>
 
 namespace eco::cli {
@@ -9,6 +10,15 @@ namespace eco::cli {
 std::size_t ValidUtf8Prefix(std::string_view s) noexcept {
   std::size_t i = 0;
   while (i < s.size()) {
+    // Eight ASCII bytes at a time, the usual case.
+    if (i + 8 <= s.size()) {
+      std::uint64_t block;
+      std::memcpy(&block, s.data() + i, 8);
+      if ((block & 0x8080808080808080ull) == 0) {
+        i += 8;
+        continue;
+      }
+    }
     const auto c = static_cast<unsigned char>(s[i]);
     if (c < 0x80) {
       ++i;
