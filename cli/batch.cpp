@@ -224,6 +224,7 @@ void RunBatch(const BatchOptions& options, std::istream& in, std::ostream& out) 
   std::array<std::size_t, kFieldCount + 1> seen{};
   for (std::size_t i = 0; i < cells.size(); ++i) {
     const std::string& name = cells[i];
+    if (ValidUtf8Prefix(name) != name.size()) throw BatchInputError{line, "invalid UTF-8"};
     if (name == "id") {
       if (has_id) throw BatchInputError{line, "two columns are named id"};
       has_id = true;
@@ -231,7 +232,7 @@ void RunBatch(const BatchOptions& options, std::istream& in, std::ostream& out) 
       continue;
     }
     const std::optional<Field> field = FindField(name);
-    if (!field) throw BatchInputError{line, "unknown column '" + name + "'"};
+    if (!field) throw BatchInputError{line, "unknown column '" + Printable(name) + "'"};
     std::size_t& other = seen[static_cast<std::size_t>(BoxNumber(*field))];
     if (other != 0) {
       throw BatchInputError{line, "columns " + std::to_string(other) + " and " + std::to_string(i + 1) +

@@ -187,10 +187,10 @@ InitialData ReadInitialData(std::istream& in, std::string_view source) {
     if (eq == std::string::npos) throw UsageError{where + "expected NAME=TEXT"};
     const std::string_view name = std::string_view(line).substr(0, eq);
     const std::optional<Field> field = FindField(name);
-    if (!field) throw UsageError{where + "unknown field " + Quoted(name)};
+    if (!field) throw UsageError{where + "unknown field " + Quoted(Printable(name))};
     std::size_t& first = set_on_line[static_cast<std::size_t>(BoxNumber(*field))];
     if (first != 0) {
-      throw UsageError{where + Quoted(name) + " sets " + std::string(Info(*field).name) +
+      throw UsageError{where + Quoted(Printable(name)) + " sets " + std::string(Info(*field).name) +
                        " again (first set on line " + std::to_string(first) + ")"};
     }
     first = line_number;

@@ -81,6 +81,30 @@ void AppendShortest(std::string& out, double v) {
   out.append(buf, r.ptr);
 }
 
+std::string Printable(std::string_view s) {
+  constexpr std::size_t kMax = 100;
+  std::string out;
+  std::size_t i = 0;
+  for (; i < s.size() && out.size() < kMax; ++i) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    if (c < 0x20 || c == 0x7F) {
+      static constexpr char kHex[] = "0123456789abcdef";
+      out += "\\x";
+      out += kHex[c >> 4];
+      out += kHex[c & 15];
+    } else {
+      out += s[i];
+    }
+  }
+  if (i < s.size()) {
+    // Cut at a character boundary.
+    while (!out.empty() && (static_cast<unsigned char>(out.back()) & 0xC0) == 0x80) out.pop_back();
+    if (!out.empty() && static_cast<unsigned char>(out.back()) >= 0xC0) out.pop_back();
+    out += "\u2026";
+  }
+  return out;
+}
+
 void AppendJsonResult(std::string& out, const ResultRow& row, double value, const std::string& text, bool first) {
   if (!first) out += ',';
   out += "{\"box\":\"Edit";

@@ -13,6 +13,10 @@ namespace eco::cli {
 // Length of the well-formed UTF-8 prefix of s.
 std::size_t ValidUtf8Prefix(std::string_view s) noexcept;
 
+// A name from an input file, fit for a one-line message: control characters
+// written as \xHH, and no more than 100 characters of it.
+std::string Printable(std::string_view s);
+
 // Appends s escaped for a JSON string, without quotes. With a stream, the
 // text so far goes out in blocks, so a huge text is not held twice.
 void AppendJsonChars(std::string& out, std::string_view s, std::ostream* stream = nullptr);

@@ -9,16 +9,20 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <initializer_list>
 #include <optional>
 #include <random>
 #include <sstream>
+#include <stdexcept>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -588,7 +592,6 @@ Texts SheetInputs(TextGen& g) {
 }
 
 std::vector<int> MembersOf(model::Group group) {
-  using namespace model::box;
   switch (group) {
     case model::Group::Vehicles: return {41, 42, 43, 44, 45, 46, 47};
     case model::Group::Mileage: return {48, 49, 50, 51, 52, 53, 54};
@@ -597,9 +600,18 @@ std::vector<int> MembersOf(model::Group group) {
   return {};
 }
 
+int TotalOf(model::Group group) {
+  switch (group) {
+    case model::Group::Vehicles: return model::box::VehicleTotal;
+    case model::Group::Mileage: return model::box::MileageTotal;
+    case model::Group::Area: return model::box::TotalArea;
+  }
+  return 0;
+}
+
 Texts TotalInputs(TextGen& g, model::Group group) {
   Texts t = SheetInputs(g);
-  if (g.Chance(0.3)) t[static_cast<std::size_t>(group == model::Group::Vehicles ? 39 : group == model::Group::Mileage ? 40 : 15)] = g.Any();
+  if (g.Chance(0.3)) t[static_cast<std::size_t>(TotalOf(group))] = g.Any();  // overwritten, never read
   for (int b : MembersOf(group)) {
     std::string& s = t[static_cast<std::size_t>(b)];
     if (g.Chance(0.1)) {
@@ -623,7 +635,7 @@ Texts TotalInputs(TextGen& g, model::Group group) {
 struct Report {
   long cases = 0;
   long failures = 0;
-  std::vector<std::string> details;  // the first few, in case order
+  std::vector<std::string> details;  // the first few of each worker
 };
 
 constexpr std::size_t kDetailedFailures = 8;
@@ -763,6 +775,74 @@ long double NearDecimalEdge(TextGen& g, int digits, int exp_lo, int exp_hi) {
   return g.Chance(0.5) ? -v : v;
 }
 
+using U128 = unsigned __int128;
+
+std::string U128Text(U128 v) {
+  std::string s;
+  do {
+    s.insert(s.begin(), static_cast<char>('0' + static_cast<int>(v % 10)));
+    v /= 10;
+  } while (v != 0);
+  return s;
+}
+
+U128 Pow(U128 base, int n) {
+  U128 p = 1;
+  for (int i = 0; i < n; ++i) p *= base;
+  return p;
+}
+
+// A value M x 2^-j (M odd, below 2^bits) whose decimal expansion has exactly
+// `digits` significant digits, the last a 5: an exact tie one digit earlier.
+std::optional<long double> ExactTie(TextGen& g, int digits, int j, int bits) {
+  const U128 p5 = Pow(5, j);
+  const U128 lo = (Pow(10, digits - 1) + p5 - 1) / p5;
+  U128 hi = (Pow(10, digits) - 1) / p5;
+  hi = std::min(hi, (U128{1} << bits) - 1);
+  if (lo > hi) return std::nullopt;
+  U128 m = lo + static_cast<U128>(g.Rng()() % static_cast<std::uint64_t>(hi - lo + 1));
+  const U128 step = j == 0 ? 10 : 2;  // with j = 0 the tie needs M itself to end in 5
+  const U128 want = j == 0 ? 5 : 1;
+  while (m % step != want && m < hi) ++m;
+  if (m % step != want) return std::nullopt;
+  const long double v = std::ldexp(static_cast<long double>(static_cast<std::uint64_t>(m)), -j);
+  return g.Chance(0.5) ? -v : v;
+}
+
+// A text for an exact midpoint between two neighbouring extended values
+// (an odd 65-bit integer times a power of two), or one just beside it.
+std::string MidpointText(TextGen& g) {
+  const U128 n = (U128{1} << 64) + 2 * static_cast<U128>(g.Rng()() >> 1) + 1;
+  std::string digits;
+  int decimals = 0;
+  if (g.Chance(0.5)) {
+    decimals = static_cast<int>(g.Between(0, 27));
+    digits = U128Text(n * Pow(5, decimals));
+  } else {
+    digits = U128Text(n << g.Between(0, 62));
+  }
+  switch (g.Below(4)) {
+    case 0:  // a little above
+      digits += "0000000000001";
+      decimals += 13;
+      break;
+    case 1: {  // a little below
+      std::size_t i = digits.size();
+      while (i > 0 && digits[i - 1] == '0') digits[--i] = '9';
+      if (i > 0) --digits[i - 1];
+      break;
+    }
+    default: break;
+  }
+  const std::string sign = g.Chance(0.3) ? "-" : "";
+  if (g.Chance(0.3)) {  // the same value as 0,ddd...E+k
+    return sign + "0" + g.Sep() + digits + "E" + std::to_string(static_cast<long>(digits.size()) - decimals);
+  }
+  const std::size_t int_len = digits.size() - static_cast<std::size_t>(decimals);
+  if (decimals == 0) return sign + digits;
+  return sign + digits.substr(0, int_len) + g.Sep() + digits.substr(int_len);
+}
+
 TEST(Differential, ParseIntegerTexts) {
   ExpectNoDifferences(RunCases(11, Cases(60000), [](TextGen& g) {
     switch (g.Below(4)) {
@@ -775,10 +855,11 @@ TEST(Differential, ParseIntegerTexts) {
 
 TEST(Differential, ParseRealTexts) {
   ExpectNoDifferences(RunCases(12, Cases(60000), [](TextGen& g) {
-    switch (g.Below(5)) {
+    switch (g.Below(6)) {
       case 0: return CheckParseReal(g.RefusedReal(), g.Sep());
       case 1: return CheckParseReal(g.Extreme(), g.Sep());
       case 2: return CheckParseReal(g.Int(), g.Sep());
+      case 3: return CheckParseReal(MidpointText(g), g.Sep());
       default: return CheckParseReal(g.Real(), g.Sep());
     }
   }));
@@ -787,7 +868,16 @@ TEST(Differential, ParseRealTexts) {
 TEST(Differential, FormatResultValues) {
   ExpectNoDifferences(RunCases(13, Cases(60000), [](TextGen& g) {
     double v;
-    switch (g.Below(4)) {
+    std::optional<long double> tie;
+    switch (g.Below(5)) {
+      case 4:  // exact ties: at the tenth digit, the tenth decimal, the eighteenth digit
+        switch (g.Below(3)) {
+          case 0: tie = ExactTie(g, 11, static_cast<int>(g.Between(0, 10)), 53); break;
+          case 1: tie = ExactTie(g, static_cast<int>(g.Between(1, 11)), 11, 53); break;
+          default: tie = ExactTie(g, 19, static_cast<int>(g.Between(3, 27)), 53); break;
+        }
+        v = tie ? static_cast<double>(*tie) : 0.5;
+        break;
       case 0: {  // any finite double
         std::uint64_t bits;
         do {
@@ -812,7 +902,12 @@ TEST(Differential, FormatResultValues) {
 TEST(Differential, FormatRealValues) {
   ExpectNoDifferences(RunCases(14, Cases(60000), [](TextGen& g) {
     long double v;
-    switch (g.Below(4)) {
+    std::optional<long double> tie;
+    switch (g.Below(5)) {
+      case 4:  // exact ties at the fifteenth and at the eighteenth digit
+        tie = ExactTie(g, g.Chance(0.5) ? 16 : 19, static_cast<int>(g.Between(0, 27)), 64);
+        v = tie ? *tie : 0.5L;
+        break;
       case 0:
         v = MakeLongDouble(g.Chance(0.5), g.Chance(0.1) ? 0u : static_cast<unsigned>(g.Between(1, 32766)), g.Rng()());
         break;
@@ -1071,6 +1166,9 @@ TEST(Differential, HandPickedConversions) {
       {0.0L, "0"}, {1500.0L, "1500"}, {0.25L, "0,25"}, {3.3L, "3,3"}, {0.0001L, "0,0001"}, {0.00001L, "1E-5"},
       {999999999999999.0L, "999999999999999"}, {1e15L, "1E15"}, {-2.5L, "-2,5"}, {LDBL_MAX, "1,18973149535723E4932"},
       {LDBL_TRUE_MIN, "0"}, {999999999999999999.5L, "1E18"},
+      // ties: the fifteenth digit rounds half up; the eighteenth rounds half to even first
+      {1234567890123455.0L, "1,23456789012346E15"}, {123456789012345.5L, "123456789012346"},
+      {1000000000000004995.0L, "1,00000000000001E18"}, {1000000000000005005.0L, "1,00000000000001E18"},
   };
   for (const auto& r : generals) {
     EXPECT_EQ(model::FormatReal(r.v, ","), r.text);
@@ -1083,7 +1181,9 @@ TEST(Differential, HandPickedConversions) {
   }
   for (const char* t : {"1,5", "1.5", ",5", "5,", ",", "-,", "  2,5  ", "1E3", "1e3", "1E+3", "1E", "1E+", "2,5E-2",
                         "E3", "1 000", "1E500", "1E4999", "1E5000", "1E-5000", "1E-4999", "", "1E0000000000000499",
-                        "1,18973149535723176502E4932", "1,18973149535723176503E4932", "3,6E-4951", "1,8E-4951"}) {
+                        "1,18973149535723176502E4932", "1,18973149535723176503E4932", "3,6E-4951", "1,8E-4951",
+                        "18446744073709551617", "18446744073709551619", "9223372036854775808,5",
+                        "9223372036854775809,5", "4611686018427387904,25"}) {
     EXPECT_EQ(CheckParseReal(t, ","), "");
   }
   EXPECT_EQ(model::ParseInteger("$FFFFFFFF"), -1);

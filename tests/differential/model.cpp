@@ -5,7 +5,6 @@
 #include <stdlib.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cfenv>
 #include <cfloat>
 #include <cmath>
@@ -13,7 +12,6 @@
 #include <cstring>
 #include <functional>
 #include <stdexcept>
-#include <utility>
 
 namespace model {
 namespace {

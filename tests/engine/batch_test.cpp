@@ -103,6 +103,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         MalformedCase{"Empty", "", "line 1: the file is empty: a header row is needed", ""},
         MalformedCase{"UnknownColumn", "WorkedDays;Staff\n1;2\n", "line 1: unknown column 'Staff'", ""},
+        MalformedCase{"UnknownColumnShownOnOneLine", "id;\"a\nb\x01\"\n1;2\n",
+                      "line 1: unknown column 'a\\x0ab\\x01'", ""},
+        MalformedCase{"InvalidUtf8InHeader", "id;\xC3\n1;2\n", "line 1: invalid UTF-8", ""},
         MalformedCase{"SameFieldTwice", "WorkedDays;Edit13\n1;2\n", "line 1: columns 1 and 2 both set WorkedDays", ""},
         MalformedCase{"TwoIds", "id;id\n1;2\n", "line 1: two columns are named id", ""},
         MalformedCase{"MoreCells", "WorkedDays;Headcount\n1;1\n1;2;3\n4;4\n", "line 3: 3 cells where the header has 2",
