@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -605,7 +606,9 @@ long double ParseReal(std::string_view text, DecimalSeparator separator) {
     // significant digits) only whether a dropped digit is non-zero matters,
     // so a huge text costs no huge copy.
     constexpr std::size_t kKeep = 12000;
-    std::string plain;
+    // On the stack: digits, a sticky digit, 'e' and the exponent.
+    char plain[kKeep + 32];
+    std::size_t size = 0;
     long long frac_digits = 0;
     long long dropped = 0;
     bool sticky = false;
@@ -617,12 +620,12 @@ long double ParseReal(std::string_view text, DecimalSeparator separator) {
         continue;
       }
       if (in_fraction) ++frac_digits;
-      if (plain.empty() && *q == '0') {
+      if (size == 0 && *q == '0') {
         ++q;
         continue;
       }
-      if (plain.size() < kKeep) {
-        plain += *q;
+      if (size < kKeep) {
+        plain[size++] = *q;
       } else {
         ++dropped;
         sticky = sticky || *q != '0';
@@ -631,12 +634,14 @@ long double ParseReal(std::string_view text, DecimalSeparator separator) {
     }
     long long e10_plain = static_cast<long long>(exponent) - frac_digits + dropped;
     if (sticky) {
-      plain += '1';
+      plain[size++] = '1';
       --e10_plain;
     }
-    plain += 'e';
-    plain += std::to_string(e10_plain);
-    value = strtold_l(plain.c_str(), nullptr, CLocale());
+    if (size == 0) plain[size++] = '0';
+    plain[size++] = 'e';
+    const auto tail = std::to_chars(plain + size, plain + sizeof plain - 1, e10_plain);
+    *tail.ptr = '\0';
+    value = strtold_l(plain, nullptr, CLocale());
     if (std::isinf(value)) RefuseReal(text);
   }
   return negative ? -value : value;

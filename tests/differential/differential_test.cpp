@@ -1028,6 +1028,9 @@ const std::vector<Regression>& Regressions() {
       {"waste lorry real sum overflows", Waste, {}, ",", {{PetrolTruckMileage, "1,1E4932"}, {DieselTruckMileage, "1,1E4932"}},
        {}, "EOverflow"},
       {"waste exponent mileage", Waste, {}, ".", {{DieselTruckMileage, "1E3"}}, {}, "EConvertError"},
+      {"waste bad bus mileage before the row 2 overflow", Waste, {}, ",", {{CarMileage, "1E4000"}, {BusMileage, "2,5"}},
+       {{16, "0,0000000000"}}, "EConvertError"},
+      {"waste negative zero mileages", Waste, {}, ",", {{CarMileage, "-0"}, {PetrolTruckMileage, "-,"}}, {}, "EConvertError"},
       // air emissions
       {"air worked example", Air, {}, ",",
        {{WorkedDays, "250"}, {Cars, "4"}, {DieselTrucks, "2"}, {PetrolTrucks, "3"}, {Buses, "1"}, {Tractors, "5"},
