@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "tests/engine/test_support.h"
+
 #include <sstream>
 #include <string>
 #include <vector>
@@ -88,6 +90,7 @@ struct MalformedCase {
   std::string message;
   std::string printed;  // what went out before the stop
 };
+ECO_PRINTS_AS_NAME(MalformedCase)
 
 class BatchMalformed : public ::testing::TestWithParam<MalformedCase> {};
 

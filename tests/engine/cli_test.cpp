@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/engine/test_support.h"
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -114,6 +116,7 @@ struct UsageCase {
   std::string input;
   std::string message;  // expected inside the error text
 };
+ECO_PRINTS_AS_NAME(UsageCase)
 
 class CliUsage : public ::testing::TestWithParam<UsageCase> {};
 

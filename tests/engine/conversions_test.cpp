@@ -22,6 +22,7 @@ struct IntegerCase {
   std::string text;
   std::int32_t value;
 };
+ECO_PRINTS_AS_NAME(IntegerCase)
 
 class ParseIntegerAccepts : public ::testing::TestWithParam<IntegerCase> {};
 
@@ -72,6 +73,7 @@ struct RealCase {
   std::string text;
   long double value;
 };
+ECO_PRINTS_AS_NAME(RealCase)
 
 class ParseRealAccepts : public ::testing::TestWithParam<RealCase> {};
 
@@ -157,6 +159,7 @@ struct FormatCase {
   long double value;
   const char* text;
 };
+ECO_PRINTS_AS_NAME(FormatCase)
 
 class FormatResultTable : public ::testing::TestWithParam<FormatCase> {};
 

@@ -222,6 +222,7 @@ struct FailureCase {
   std::vector<int> written;
   std::string message;
 };
+ECO_PRINTS_AS_NAME(FailureCase)
 
 class FirstFailure : public ::testing::TestWithParam<FailureCase> {};
 

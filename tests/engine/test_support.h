@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <ostream>
 #include <string>
 
 #include "app/conversions.h"
@@ -14,6 +15,10 @@ namespace eco {
 inline bool SameBits(long double a, long double b) { return std::memcmp(&a, &b, 10) == 0; }
 
 inline bool SameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+// Parameterized cases print as their names, not as raw bytes.
+#define ECO_PRINTS_AS_NAME(Case) \
+  [[maybe_unused]] inline void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 template <typename Fn>
 void ExpectConvertError(Fn&& fn, const std::string& message) {

@@ -18,6 +18,7 @@ struct TotalCase {
   std::string message;         // "" when it completes
   Inputs after = {};           // member texts afterwards
 };
+ECO_PRINTS_AS_NAME(TotalCase)
 
 class Totals : public ::testing::TestWithParam<TotalCase> {};
 
