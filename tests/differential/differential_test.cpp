@@ -460,7 +460,7 @@ class TextGen {
                               "1#2#3"sv, "+-1"sv, "\t1"sv, "1E4999"sv, "-1E4999"sv, "1#2E4932"sv, "1E 3"sv, "1 E3"sv,
                               "--1"sv, "##"sv, "1e+-3"sv, "-"sv, "+"sv, "- 1"sv, "1\0"sv, "1\xD9"sv, "1E3#"sv});
     const std::size_t wrong = t.find('~');
-    if (wrong != std::string::npos) t.replace(wrong, 1, sep_ == "." ? "," : ".");
+    if (wrong != std::string::npos) t[wrong] = sep_ == "." ? ',' : '.';
     return t;
   }
 
