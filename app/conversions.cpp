@@ -39,17 +39,21 @@ int HexValue(char c) noexcept {
   throw EConvertError(std::move(message));
 }
 
-// Powers of ten that an x87 long double holds exactly (5^27 < 2^64).
-constexpr int kExactPowers = 27;
-constexpr auto kPowersOfTen = [] {
-  std::array<long double, kExactPowers + 1> p{};
-  long double v = 1;
+// base^0 … base^(N-1).
+template <typename T, std::size_t N>
+constexpr std::array<T, N> Powers(T base) {
+  std::array<T, N> p{};
+  T v = 1;
   for (auto& x : p) {
     x = v;
-    v *= 10;
+    v *= base;
   }
   return p;
-}();
+}
+
+// Powers of ten that an x87 long double holds exactly (5^27 < 2^64).
+constexpr int kExactPowers = 27;
+constexpr auto kPowersOfTen = Powers<long double, kExactPowers + 1>(10);
 
 // The C locale, so that strtold never sees the user's decimal mark.
 locale_t CLocale() {
@@ -201,25 +205,8 @@ Decoded Decode(long double v) noexcept {
 
 using u128 = unsigned __int128;
 
-constexpr auto kPow5 = [] {
-  std::array<std::uint64_t, 28> p{};
-  std::uint64_t v = 1;
-  for (auto& x : p) {
-    x = v;
-    v *= 5;
-  }
-  return p;
-}();
-
-constexpr auto kPow10 = [] {
-  std::array<std::uint64_t, 20> p{};
-  std::uint64_t v = 1;
-  for (auto& x : p) {
-    x = v;
-    v *= 10;
-  }
-  return p;
-}();
+constexpr auto kPow5 = Powers<std::uint64_t, 28>(5);
+constexpr auto kPow10 = Powers<std::uint64_t, 20>(10);
 
 constexpr std::uint64_t kTen17 = 100000000000000000ull;
 constexpr std::uint64_t kTen18 = 1000000000000000000ull;
