@@ -173,8 +173,9 @@ class BigNum {
 
 // The value rounded to 18 significant digits: |v| = 0.d1..d18 * 10^exp10.
 struct Expansion {
-  char digits[19];  // ASCII digits, count of them in `count`
-  int count = 0;    // 0 for zero
+  std::uint64_t value = 0;  // the digits as a whole number, `count` of them
+  char digits[19];          // the same as ASCII, once retained
+  int count = 0;            // 0 for zero
   int exp10 = 0;
   bool negative = false;
 };
@@ -257,25 +258,6 @@ bool ScaleExact(std::uint64_t m, int e, int s, u128& q, int& half) noexcept {
   const u128 twice = r << 1;  // r < den < 2^127
   half = twice < den ? -1 : (twice == den ? 0 : 1);
   return true;
-}
-
-constexpr auto kDigitPairs = [] {
-  std::array<char, 200> t{};
-  for (int i = 0; i < 100; ++i) {
-    t[static_cast<std::size_t>(2 * i)] = static_cast<char>('0' + i / 10);
-    t[static_cast<std::size_t>(2 * i + 1)] = static_cast<char>('0' + i % 10);
-  }
-  return t;
-}();
-
-// Nine decimal digits of v < 10^9, leading zeros included.
-void WriteNineDigits(std::uint32_t v, char* out) noexcept {
-  out[8] = static_cast<char>('0' + v % 10);
-  v /= 10;
-  for (int i = 6; i >= 0; i -= 2) {
-    std::memcpy(out + i, &kDigitPairs[static_cast<std::size_t>(2 * (v % 100))], 2);
-    v /= 100;
-  }
 }
 
 // ScaleExact for magnitudes beyond 128 bits. floor(m * 2^e * 10^s) is
@@ -364,8 +346,7 @@ void ExpandExact(const Decoded& d, Expansion& out) {
       n = kTen17;
       ++exp10;
     }
-    WriteNineDigits(static_cast<std::uint32_t>(n / 1000000000u), out.digits);
-    WriteNineDigits(static_cast<std::uint32_t>(n % 1000000000u), out.digits + 9);
+    out.value = n;
     out.count = 18;
     out.exp10 = exp10;
     return;
@@ -378,23 +359,35 @@ void Retain(Expansion& x, int precision, long decimals) {
   const long n = std::min<long>(precision, x.exp10 + decimals);
   if (n < 0) {
     x.count = 0;
-  } else if (n < 18) {
-    const bool up = x.digits[n] >= '5';
-    x.count = static_cast<int>(n);
-    if (up) {
-      int i = x.count - 1;
-      while (i >= 0 && x.digits[i] == '9') --i;
-      if (i < 0) {
-        x.digits[0] = '1';
-        x.count = 1;
-        ++x.exp10;
-      } else {
-        ++x.digits[i];
-        x.count = i + 1;
-      }
+    return;
+  }
+  if (n < 18) {
+    const std::uint64_t unit = kPow10[static_cast<std::size_t>(18 - n)];
+    std::uint64_t kept = x.value / unit;
+    // Digit n+1 is 5 or more exactly when the rest is half a unit or more.
+    if (x.value % unit >= unit / 2) ++kept;
+    if (kept == kPow10[static_cast<std::size_t>(n)] && kept != 0) {
+      kept = 1;  // the carry ran out of the first digit
+      x.count = 1;
+      ++x.exp10;
+    } else {
+      x.count = static_cast<int>(n);
+    }
+    x.value = kept;
+    if (kept == 0) {
+      x.count = 0;
+      return;
     }
   }
-  while (x.count > 0 && x.digits[x.count - 1] == '0') --x.count;
+  while (x.value % 10 == 0) {
+    x.value /= 10;
+    --x.count;
+  }
+  std::uint64_t v = x.value;
+  for (int i = x.count - 1; i >= 0; --i) {
+    x.digits[i] = static_cast<char>('0' + v % 10);
+    v /= 10;
+  }
 }
 
 // Fixed-size text under construction: a result text needs no heap until
