@@ -279,11 +279,11 @@ QWidget* TForm1::BuildGroup(InputGroup group, QWidget* parent) {
 QWidget* TForm1::BuildCalculationButtons(QWidget* parent) {
   auto* column = new QVBoxLayout(parent);
   column->setSpacing(0);
-  for (const CalculationButton& spec : kCalculationButtons) {
-    QPushButton* button = NewButton(spec.number, Text(spec.caption), parent);
+  for (const CalculationButton& row : kCalculationButtons) {
+    QPushButton* button = NewButton(row.number, Text(row.caption), parent);
     button->setMinimumWidth(337);
     column->addWidget(button);
-    connect(button, &QPushButton::clicked, this, [this, click = spec.click] { (this->*click)(); });
+    connect(button, &QPushButton::clicked, this, [this, click = row.click] { (this->*click)(); });
   }
   return parent;
 }
