@@ -23,10 +23,13 @@ class CsvReader {
 
   void SetDelimiter(char d) { delimiter_ = d; }
 
-  // The first physical line, without its end, for guessing the delimiter.
+  // The first physical line, without its end and without a byte-order
+  // mark, for guessing the delimiter. The mark is skipped for good, so that
+  // a quoted first cell still reads as quoted.
   std::string PeekFirstLine() {
     while (std::memchr(buffer_.data() + pos_, '\n', size_ - pos_) == nullptr && Fill()) {
     }
+    if (std::string_view(buffer_).substr(pos_).starts_with("\xEF\xBB\xBF")) pos_ += 3;
     const char* begin = buffer_.data() + pos_;
     const void* nl = std::memchr(begin, '\n', size_ - pos_);
     std::string line(begin, nl ? static_cast<const char*>(nl) - begin : size_ - pos_);
@@ -209,22 +212,19 @@ class RowSink final : public ResultSink {
 
 void RunBatch(const BatchOptions& options, std::istream& in, std::ostream& out) {
   CsvReader reader(in);
-  // An optional byte-order mark.
-  std::string first = reader.PeekFirstLine();
-  const char delimiter = options.delimiter.value_or(GuessDelimiter(first));
+  const char delimiter = options.delimiter.value_or(GuessDelimiter(reader.PeekFirstLine()));
   reader.SetDelimiter(delimiter);
 
   std::vector<std::string> cells;
   std::size_t line = 0;
   if (!reader.Next(cells, line)) throw BatchInputError{1, "the file is empty: a header row is needed"};
-  if (!cells.empty() && cells[0].starts_with("\xEF\xBB\xBF")) cells[0].erase(0, 3);
 
   std::vector<Column> columns;
   bool has_id = false;
   std::array<std::size_t, kFieldCount + 1> seen{};
   for (std::size_t i = 0; i < cells.size(); ++i) {
     const std::string& name = cells[i];
-    if (ValidUtf8Prefix(name) != name.size()) throw BatchInputError{line, "invalid UTF-8"};
+    if (const char* problem = TextProblem(name)) throw BatchInputError{line, problem};
     if (name == "id") {
       if (has_id) throw BatchInputError{line, "two columns are named id"};
       has_id = true;
@@ -248,8 +248,6 @@ void RunBatch(const BatchOptions& options, std::istream& in, std::ostream& out) 
     void Write(const ResultRow& row, double, const std::string&) override { rows.push_back(&row); }
   } order;
   RunSheet(options.sheet, InitialData(), options.separator, order);
-  std::array<int, 27> column_of_box{};
-  for (std::size_t i = 0; i < order.rows.size(); ++i) column_of_box[static_cast<std::size_t>(order.rows[i]->box)] = static_cast<int>(i);
 
   std::string buffer;
   if (!options.json) {
@@ -280,8 +278,7 @@ void RunBatch(const BatchOptions& options, std::istream& in, std::ostream& out) 
       }
       id.clear();
       for (std::size_t i = 0; i < cells.size(); ++i) {
-        if (ValidUtf8Prefix(cells[i]) != cells[i].size()) throw BatchInputError{line, "invalid UTF-8"};
-        if (cells[i].find('\0') != std::string::npos) throw BatchInputError{line, "NUL character"};
+        if (const char* problem = TextProblem(cells[i])) throw BatchInputError{line, problem};
         if (columns[i].kind == Column::kId) id = cells[i];
         else data.Set(columns[i].field, std::move(cells[i]));
       }

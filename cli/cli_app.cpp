@@ -179,25 +179,28 @@ InitialData ReadInitialData(std::istream& in, std::string_view source) {
   while (std::getline(in, line)) {
     ++line_number;
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    const std::string where = "line " + std::to_string(line_number) + ": ";
-    if (ValidUtf8Prefix(line) != line.size()) throw UsageError{where + "invalid UTF-8"};
-    if (line.find('\0') != std::string::npos) throw UsageError{where + "NUL character"};
+    auto refuse = [&](const std::string& what) {
+      throw UsageError{"line " + std::to_string(line_number) + ": " + what};
+    };
+    if (const char* problem = TextProblem(line)) refuse(problem);
     if (line.empty() || line[0] == '#') continue;
     const std::size_t eq = line.find('=');
-    if (eq == std::string::npos) throw UsageError{where + "expected NAME=TEXT"};
+    if (eq == std::string::npos) refuse("expected NAME=TEXT");
     const std::string_view name = std::string_view(line).substr(0, eq);
     const std::optional<Field> field = FindField(name);
-    if (!field) throw UsageError{where + "unknown field " + Quoted(Printable(name))};
+    if (!field) refuse("unknown field " + Quoted(Printable(name)));
     std::size_t& first = set_on_line[static_cast<std::size_t>(BoxNumber(*field))];
     if (first != 0) {
-      throw UsageError{where + Quoted(Printable(name)) + " sets " + std::string(Info(*field).name) +
-                       " again (first set on line " + std::to_string(first) + ")"};
+      refuse(Quoted(Printable(name)) + " sets " + std::string(Info(*field).name) + " again (first set on line " +
+             std::to_string(first) + ")");
     }
     first = line_number;
-    std::string text(line, eq + 1);
-    line.clear();
-    line.shrink_to_fit();  // a huge line's buffer is not kept for the next one
-    data.Set(*field, std::move(text));
+    data.Set(*field, std::string(line, eq + 1));
+    // A huge line's buffer is not kept for the lines after it.
+    if (line.capacity() > (1u << 16)) {
+      line.clear();
+      line.shrink_to_fit();
+    }
   }
   if (in.bad()) throw UsageError{"cannot read " + std::string(source) + ": " + std::strerror(errno)};
   return data;

@@ -81,6 +81,12 @@ void AppendShortest(std::string& out, double v) {
   out.append(buf, r.ptr);
 }
 
+const char* TextProblem(std::string_view s) noexcept {
+  if (ValidUtf8Prefix(s) != s.size()) return "invalid UTF-8";
+  if (s.find('\0') != std::string_view::npos) return "NUL character";
+  return nullptr;
+}
+
 std::string Printable(std::string_view s) {
   constexpr std::size_t kMax = 100;
   std::string out;

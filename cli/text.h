@@ -13,6 +13,10 @@ namespace eco::cli {
 // Length of the well-formed UTF-8 prefix of s.
 std::size_t ValidUtf8Prefix(std::string_view s) noexcept;
 
+// What makes a text from an input file unusable as a box text: "invalid
+// UTF-8" or "NUL character"; nullptr when it is fine.
+const char* TextProblem(std::string_view s) noexcept;
+
 // A name from an input file, fit for a one-line message: control characters
 // written as \xHH, and no more than 100 characters of it.
 std::string Printable(std::string_view s);

@@ -43,6 +43,13 @@ TEST(Batch, SemicolonFileFromASpreadsheet) {
                        "C;;;;;;;'' is not a valid integer value.\r\n");
 }
 
+TEST(Batch, ByteOrderMarkBeforeAQuotedHeader) {
+  const BatchResult r = Batch({"terrain"}, "\xEF\xBB\xBF\"id\";\"WorkedDays\";\"Headcount\"\n\"A\";1;1\n");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out.substr(0, 3), "id;");
+  EXPECT_NE(r.out.find("\r\nA;0,0000026400;"), std::string::npos) << r.out;
+}
+
 TEST(Batch, CommaDelimiterQuotesDecimalCommas) {
   const BatchResult r = Batch({"storm"}, "PavedArea,QuarterPrecipitation\n\"10000,5\",100\n");
   EXPECT_EQ(r.status, 0);
