@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "tests/engine/cli_runner.h"
 #include "tests/engine/test_support.h"
 
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -11,26 +11,17 @@
 namespace eco {
 namespace {
 
-struct BatchResult {
-  int status;
-  std::string out;
-  std::string err;
-};
-
-BatchResult Batch(std::vector<std::string_view> args, const std::string& csv) {
-  std::istringstream in(csv);
-  std::ostringstream out, err;
-  std::vector<std::string_view> all = {"batch"};
-  all.insert(all.end(), args.begin(), args.end());
-  all.push_back("-");
-  const int status = cli::Run(all, DecimalSeparator(','), in, out, err);
-  return {status, out.str(), err.str()};
+// `batch ARGS... -` on the CSV text.
+CliResult Batch(std::vector<std::string_view> args, const std::string& csv) {
+  args.insert(args.begin(), "batch");
+  args.push_back("-");
+  return RunCli(args, csv);
 }
 
 const std::string kTerrainHeader = "Edit7 1;Edit8 3;Edit9 80;Edit10 87;Edit11 110;Edit12 13;error\r\n";
 
 TEST(Batch, SemicolonFileFromASpreadsheet) {
-  const BatchResult r = Batch({"terrain"},
+  const CliResult r = Batch({"terrain"},
                               "\xEF\xBB\xBFid;WorkedDays;Edit14\r\n"
                               "\"Завод; цех 1\";250;12\r\n"
                               "B;x;1\r\n"
@@ -44,14 +35,14 @@ TEST(Batch, SemicolonFileFromASpreadsheet) {
 }
 
 TEST(Batch, ByteOrderMarkBeforeAQuotedHeader) {
-  const BatchResult r = Batch({"terrain"}, "\xEF\xBB\xBF\"id\";\"WorkedDays\";\"Headcount\"\n\"A\";1;1\n");
+  const CliResult r = Batch({"terrain"}, "\xEF\xBB\xBF\"id\";\"WorkedDays\";\"Headcount\"\n\"A\";1;1\n");
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out.substr(0, 3), "id;");
   EXPECT_NE(r.out.find("\r\nA;0,0000026400;"), std::string::npos) << r.out;
 }
 
 TEST(Batch, CommaDelimiterQuotesDecimalCommas) {
-  const BatchResult r = Batch({"storm"}, "PavedArea,QuarterPrecipitation\n\"10000,5\",100\n");
+  const CliResult r = Batch({"storm"}, "PavedArea,QuarterPrecipitation\n\"10000,5\",100\n");
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out,
             "Edit13 48,Edit14 110,Edit15 13,error\r\n"
@@ -59,30 +50,30 @@ TEST(Batch, CommaDelimiterQuotesDecimalCommas) {
 }
 
 TEST(Batch, TabDelimiterAndFieldsWithoutColumns) {
-  const BatchResult r = Batch({"terrain", "--separator", "."}, "WorkedDays\n1\n");
+  const CliResult r = Batch({"terrain", "--separator", "."}, "WorkedDays\n1\n");
   EXPECT_EQ(r.out, "Edit7 1,Edit8 3,Edit9 80,Edit10 87,Edit11 110,Edit12 13,error\r\n"
                    "0.0000000000,0.0000000000,0.0000000000,0.0000000000,0.0000000000,0.0000000000,\r\n");
-  const BatchResult tab = Batch({"terrain"}, "WorkedDays\tHeadcount\n1\t1\n");
+  const CliResult tab = Batch({"terrain"}, "WorkedDays\tHeadcount\n1\t1\n");
   EXPECT_EQ(tab.out.substr(0, 8), "Edit7 1\t");
 }
 
 TEST(Batch, PartialRowsLeaveLaterCellsEmpty) {
   // With no delimiter in a one-column header the comma is assumed.
   EXPECT_EQ(Batch({"waste"}, "CarMileage\n1,5\n").status, 2);
-  const BatchResult r = Batch({"waste", "--delimiter", ";"}, "CarMileage\n1,5\n");
+  const CliResult r = Batch({"waste", "--delimiter", ";"}, "CarMileage\n1,5\n");
   EXPECT_EQ(r.status, 0);
   const std::string row = r.out.substr(r.out.find("\r\n") + 2);
   EXPECT_EQ(row, "0,0000000000;0,0000001410;;;;;;;;;;'1,5' is not a valid integer value.\r\n");
 }
 
 TEST(Batch, QuotedCellsSpanLinesAndEscapeQuotes) {
-  const BatchResult r = Batch({"terrain"}, "id;WorkedDays;Headcount\n\"a\"\"\nb\";1;1\n");
+  const CliResult r = Batch({"terrain"}, "id;WorkedDays;Headcount\n\"a\"\"\nb\";1;1\n");
   EXPECT_EQ(r.status, 0);
   EXPECT_NE(r.out.find("\r\n\"a\"\"\nb\";0,0000026400;"), std::string::npos) << r.out;
 }
 
 TEST(Batch, JsonLines) {
-  const BatchResult r = Batch({"terrain", "--json"}, "id;WorkedDays;Headcount\n7;1;1\n8;-;1\n");
+  const CliResult r = Batch({"terrain", "--json"}, "id;WorkedDays;Headcount\n7;1;1\n8;-;1\n");
   EXPECT_EQ(r.status, 0);
   const std::size_t nl = r.out.find('\n');
   EXPECT_EQ(r.out.substr(0, 44), "{\"id\":\"7\",\"sheet\":\"terrain\",\"separator\":\",\",");
@@ -102,7 +93,7 @@ ECO_PRINTS_AS_NAME(MalformedCase)
 class BatchMalformed : public ::testing::TestWithParam<MalformedCase> {};
 
 TEST_P(BatchMalformed, ExitsTwoNamingTheLine) {
-  const BatchResult r = Batch({"terrain"}, GetParam().csv);
+  const CliResult r = Batch({"terrain"}, GetParam().csv);
   EXPECT_EQ(r.status, 2);
   EXPECT_EQ(r.err, "ecocalc-cli: standard input, " + GetParam().message + "\n");
   EXPECT_EQ(r.out, GetParam().printed);
@@ -130,15 +121,12 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Batch, Usage) {
-  std::istringstream in;
-  std::ostringstream out, err;
-  std::vector<std::string_view> args = {"batch", "terrain"};
-  EXPECT_EQ(cli::Run(args, DecimalSeparator(','), in, out, err), 2);
-  EXPECT_NE(err.str().find("missing FILE after 'batch terrain'"), std::string::npos);
-  std::vector<std::string_view> delimiter = {"terrain", "--delimiter", ";"};
-  std::ostringstream err2;
-  EXPECT_EQ(cli::Run(delimiter, DecimalSeparator(','), in, out, err2), 2);
-  EXPECT_NE(err2.str().find("--delimiter goes with 'batch'"), std::string::npos);
+  const CliResult missing = RunCli({"batch", "terrain"});
+  EXPECT_EQ(missing.status, 2);
+  EXPECT_NE(missing.err.find("missing FILE after 'batch terrain'"), std::string::npos);
+  const CliResult delimiter = RunCli({"terrain", "--delimiter", ";"});
+  EXPECT_EQ(delimiter.status, 2);
+  EXPECT_NE(delimiter.err.find("--delimiter goes with 'batch'"), std::string::npos);
 }
 
 }  // namespace

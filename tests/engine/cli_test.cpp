@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/engine/cli_runner.h"
 #include "tests/engine/test_support.h"
 
 #include <filesystem>
@@ -12,20 +13,6 @@
 
 namespace eco {
 namespace {
-
-struct CliResult {
-  int status;
-  std::string out;
-  std::string err;
-};
-
-CliResult RunCli(std::vector<std::string_view> args, const std::string& input = "",
-                 DecimalSeparator regional = DecimalSeparator(',')) {
-  std::istringstream in(input);
-  std::ostringstream out, err;
-  const int status = cli::Run(args, regional, in, out, err);
-  return {status, out.str(), err.str()};
-}
 
 TEST(Cli, SheetTextOutput) {
   const CliResult r = RunCli({"terrain"}, "WorkedDays=250\nEdit14=12\n");
