@@ -5,10 +5,13 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
+#include <functional>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -93,6 +96,20 @@ inline void Type(QLineEdit* box, const QString& text) {
   } else {
     QTest::keyClicks(box, text);
   }
+}
+
+// Calls `read` with the modal message box as soon as it is up, then presses
+// its OK button, so a test can drive the real box without blocking.
+inline void OnNextMessageBox(std::function<void(QMessageBox&)> read) {
+  QTimer::singleShot(1, [read = std::move(read)] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box || !box->isVisible()) {
+      OnNextMessageBox(read);
+      return;
+    }
+    read(*box);
+    box->button(QMessageBox::Ok)->click();
+  });
 }
 
 inline QStringList LabelTexts(const QWidget& form) {

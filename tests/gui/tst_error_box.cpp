@@ -25,22 +25,16 @@ struct SeenBox {
 
 // Reads the modal box as soon as it is up, then presses its OK button.
 void InspectNextBox(SeenBox& seen) {
-  QTimer::singleShot(0, [&seen] {
-    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    if (!box) {
-      InspectNextBox(seen);
-      return;
-    }
+  gui_test::OnNextMessageBox([&seen](QMessageBox& box) {
     seen.found = true;
-    seen.title = box->windowTitle();
-    seen.text = box->text();
-    seen.icon = box->icon();
-    seen.format = box->textFormat();
-    if (auto* label = box->findChild<QLabel*>("qt_msgbox_label")) seen.label_format = label->textFormat();
-    seen.buttons = box->standardButtons();
-    seen.button_count = static_cast<int>(box->buttons().size());
-    seen.modal = box->isModal();
-    box->button(QMessageBox::Ok)->click();
+    seen.title = box.windowTitle();
+    seen.text = box.text();
+    seen.icon = box.icon();
+    seen.format = box.textFormat();
+    if (auto* label = box.findChild<QLabel*>("qt_msgbox_label")) seen.label_format = label->textFormat();
+    seen.buttons = box.standardButtons();
+    seen.button_count = static_cast<int>(box.buttons().size());
+    seen.modal = box.isModal();
   });
 }
 

@@ -22,19 +22,13 @@ struct SeenBox {
   Qt::TextFormat label_format = Qt::AutoText;
 };
 
-// Waits for the modal box, notes when it came up, and closes it.
+// Notes when the modal box came up and what it shows, and closes it.
 void CloseNextBox(SeenBox& seen, const QElapsedTimer& clock) {
-  QTimer::singleShot(1, [&seen, &clock] {
-    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    if (!box || !box->isVisible()) {
-      CloseNextBox(seen, clock);
-      return;
-    }
+  gui_test::OnNextMessageBox([&seen, &clock](QMessageBox& box) {
     seen.found = true;
     seen.elapsed_ms = clock.elapsed();
-    seen.text = box->text();
-    if (auto* label = box->findChild<QLabel*>("qt_msgbox_label")) seen.label_format = label->textFormat();
-    box->button(QMessageBox::Ok)->click();
+    seen.text = box.text();
+    if (auto* label = box.findChild<QLabel*>("qt_msgbox_label")) seen.label_format = label->textFormat();
   });
 }
 
