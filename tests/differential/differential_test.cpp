@@ -10,7 +10,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -31,6 +30,7 @@
 #include "input/initial_data.h"
 #include "input/totals.h"
 #include "model.h"
+#include "tests/engine/conversion_cases.h"
 
 namespace {
 
@@ -1141,56 +1141,50 @@ TEST(Differential, HandPickedCases) {
   }
 }
 
-// The conversions' own known results, on both sides.
-TEST(Differential, HandPickedConversions) {
-  struct Fmt {
-    double v;
-    const char* text;
-  };
-  const std::vector<Fmt> results = {
-      {0.0, "0,0000000000"}, {-0.0, "0,0000000000"}, {1.0, "1,0000000000"}, {0.5, "0,5000000000"},
-      {123.456, "123,4560000000"}, {1234.56789012345, "1234,5678900000"}, {0.000123456789012, "0,0001234568"},
-      {0.00005, "0,0000500000"}, {6e-11, "0,0000000001"}, {-6e-11, "-0,0000000001"}, {-1e-11, "0,0000000000"},
-      {-2.5, "-2,5000000000"}, {9999999999.4, "9999999999,0000000000"}, {9999999999.5, "1E10"},
-      {12345678901.0, "1,23456789E10"}, {1.5e20, "1,5E20"}, {DBL_MAX, "1,797693135E308"},
-      {5e-324, "0,0000000000"}, {0.99999999995, "0,9999999999"},
-      // the eighteen-digit rounding reaches the tie, the second rounds it up
-      {0.36011504875, "0,3601150488"},
-  };
-  for (const auto& r : results) {
-    EXPECT_EQ(model::FormatResult(r.v, ","), r.text);
-    EXPECT_EQ(CheckFormatResult(r.v, ","), "");
+// The conversions' known answers (tests/data/conversions.tsv), on both
+// sides: the model against the expected result, the engine against the model.
+class KnownAnswer : public ::testing::TestWithParam<eco::ConversionCase> {};
+
+TEST_P(KnownAnswer, ModelAndEngine) {
+  const eco::ConversionCase& c = GetParam();
+  const std::string& sep = c.separator;
+  if (c.conversion == "ParseInteger") {
+    try {
+      const std::int32_t v = model::ParseInteger(c.text);
+      EXPECT_FALSE(c.Refused()) << "model accepted it as " << v;
+      if (!c.Refused()) {
+        EXPECT_EQ(v, c.integer);
+      }
+    } catch (const model::ModelError& e) {
+      EXPECT_EQ(e.failure.message, c.message);
+      EXPECT_EQ(e.failure.type, "EConvertError");
+    }
+    EXPECT_EQ(CheckParseInteger(c.text), "");
+  } else if (c.conversion == "ParseReal") {
+    try {
+      const long double v = model::ParseReal(c.text, sep);
+      EXPECT_FALSE(c.Refused()) << "model accepted it as " << LongDoubleText(v);
+      if (!c.Refused()) {
+        EXPECT_TRUE(SameBits(v, c.value)) << LongDoubleText(v) << ", expected " << LongDoubleText(c.value);
+      }
+    } catch (const model::ModelError& e) {
+      EXPECT_EQ(e.failure.message, c.message);
+      EXPECT_EQ(e.failure.type, "EConvertError");
+    }
+    EXPECT_EQ(CheckParseReal(c.text, sep), "");
+  } else if (c.conversion == "FormatResult") {
+    EXPECT_EQ(model::FormatResult(static_cast<double>(c.value), sep), c.text);
+    EXPECT_EQ(CheckFormatResult(static_cast<double>(c.value), sep), "");
+  } else if (c.conversion == "FormatReal") {
+    EXPECT_EQ(model::FormatReal(c.value, sep), c.text);
+    EXPECT_EQ(CheckFormatReal(c.value, sep), "");
+  } else {
+    EXPECT_EQ(model::FormatInteger(c.integer), c.text);
+    EXPECT_EQ(eco::FormatInteger(c.integer), c.text);
   }
-  struct Gen {
-    long double v;
-    const char* text;
-  };
-  const std::vector<Gen> generals = {
-      {0.0L, "0"}, {1500.0L, "1500"}, {0.25L, "0,25"}, {3.3L, "3,3"}, {0.0001L, "0,0001"}, {0.00001L, "1E-5"},
-      {999999999999999.0L, "999999999999999"}, {1e15L, "1E15"}, {-2.5L, "-2,5"}, {LDBL_MAX, "1,18973149535723E4932"},
-      {LDBL_TRUE_MIN, "0"}, {999999999999999999.5L, "1E18"},
-      // ties: the fifteenth digit rounds half up; the eighteenth rounds half to even first
-      {1234567890123455.0L, "1,23456789012346E15"}, {123456789012345.5L, "123456789012346"},
-      {1000000000000004995.0L, "1,00000000000001E18"}, {1000000000000005005.0L, "1,00000000000001E18"},
-  };
-  for (const auto& r : generals) {
-    EXPECT_EQ(model::FormatReal(r.v, ","), r.text);
-    EXPECT_EQ(CheckFormatReal(r.v, ","), "");
-  }
-  for (const char* t : {"0", "007", "  12", "12 ", "+5", "-0", "- 5", "2147483647", "2147483648", "-2147483648",
-                        "-2147483649", "$1F", "x1F", "X1F", "0x1F", "0X1f", "$FFFFFFFF", "$100000000", "-$10", "$",
-                        "0x", "1,5", "", "0x00000000000001", "$0000000FFFFFFFF"}) {
-    EXPECT_EQ(CheckParseInteger(t), "");
-  }
-  for (const char* t : {"1,5", "1.5", ",5", "5,", ",", "-,", "  2,5  ", "1E3", "1e3", "1E+3", "1E", "1E+", "2,5E-2",
-                        "E3", "1 000", "1E500", "1E4999", "1E5000", "1E-5000", "1E-4999", "", "1E0000000000000499",
-                        "1,18973149535723176502E4932", "1,18973149535723176503E4932", "3,6E-4951", "1,8E-4951",
-                        "18446744073709551617", "18446744073709551619", "9223372036854775808,5",
-                        "9223372036854775809,5", "4611686018427387904,25"}) {
-    EXPECT_EQ(CheckParseReal(t, ","), "");
-  }
-  EXPECT_EQ(model::ParseInteger("$FFFFFFFF"), -1);
-  EXPECT_EQ(model::ParseReal("2,5E-2", ","), 0.025L);
 }
+
+INSTANTIATE_TEST_SUITE_P(File, KnownAnswer, ::testing::ValuesIn(eco::LoadConversionCases()),
+                         [](const auto& info) { return info.param.TestName(); });
 
 }  // namespace

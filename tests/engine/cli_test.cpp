@@ -5,9 +5,14 @@
 #include "tests/engine/cli_runner.h"
 #include "tests/engine/test_support.h"
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -142,12 +147,34 @@ TEST(Cli, HelpIsEnglishUsage) {
   EXPECT_EQ(r.out.rfind("Usage:\n  ecocalc-cli SHEET [FILE] [--separator C] [--json]\n", 0), 0u);
 }
 
+// A file of its own under the temporary directory, removed at the end of
+// the scope: parallel runs of the suite never share one.
+class TempFile {
+ public:
+  explicit TempFile(const std::string& content) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "ecocalc-cli-test-XXXXXX").string();
+    const int fd = ::mkstemp(pattern.data());
+    if (fd < 0) throw std::runtime_error("mkstemp failed for " + pattern);
+    ::close(fd);
+    path_ = pattern;
+    std::ofstream(path_, std::ios::binary) << content;
+  }
+  ~TempFile() {
+    std::error_code ignored;
+    std::filesystem::remove(path_, ignored);
+  }
+  TempFile(const TempFile&) = delete;
+  TempFile& operator=(const TempFile&) = delete;
+
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
 TEST(Cli, ReadsAFile) {
-  const auto path = std::filesystem::temp_directory_path() / "ecocalc-cli-test-input.txt";
-  std::ofstream(path) << "WorkedDays=1\nHeadcount=1\n";
-  const std::string p = path.string();
-  const CliResult r = RunCli({"combined", p, "--separator=."});
-  std::filesystem::remove(path);
+  const TempFile input("WorkedDays=1\nHeadcount=1\n");
+  const CliResult r = RunCli({"combined", input.path(), "--separator=."});
   EXPECT_EQ(r.status, 0);
   EXPECT_NE(r.out.find("Edit7\t1\tАммоний-ион (NH+)\t0.0000026400\n"), std::string::npos);
   EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 23);

@@ -4,21 +4,25 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cstdlib>
 #include <cstring>
 
 #include "app/conversions.h"
+#include "tests/engine/scoped_locale.h"
 #include "tests/engine/sheet_runner.h"
 
 namespace eco {
 namespace {
 
 TEST(RussianLocale, IsActive) {
-  ASSERT_NE(std::setlocale(LC_ALL, ""), nullptr) << "LANG=" << (std::getenv("LANG") ? std::getenv("LANG") : "");
+  const ScopedLocale russian(LC_ALL, "");
+  ASSERT_TRUE(russian.Ok()) << "LANG=" << (std::getenv("LANG") ? std::getenv("LANG") : "");
   ASSERT_STREQ(std::localeconv()->decimal_point, ",") << "the test needs a locale with a decimal comma";
 }
 
 TEST(RussianLocale, ConversionsUnchanged) {
-  std::setlocale(LC_ALL, "");
+  const ScopedLocale russian(LC_ALL, "");
+  ASSERT_TRUE(russian.Ok());
   const DecimalSeparator point('.');
   // The long mantissa goes through the C library.
   EXPECT_EQ(ParseReal("0.1000000000000000000000000000001", point), 0.1000000000000000000000000000001L);
@@ -28,6 +32,16 @@ TEST(RussianLocale, ConversionsUnchanged) {
   const SheetRun run = RunSheetWith(Sheet::Storm, {{Field::PavedArea, "10000.5"}, {Field::QuarterPrecipitation, "100"}},
                                     point);
   EXPECT_EQ(run.Text(15), "0.0006600330");
+}
+
+TEST(RussianLocale, GuardRestoresTheLocale) {
+  const std::string before = std::setlocale(LC_ALL, nullptr);
+  {
+    const ScopedLocale russian(LC_ALL, "");
+    ASSERT_TRUE(russian.Ok());
+  }
+  EXPECT_EQ(std::setlocale(LC_ALL, nullptr), before);
+  EXPECT_STREQ(std::localeconv()->decimal_point, ".");
 }
 
 }  // namespace

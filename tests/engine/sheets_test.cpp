@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
-#include <cstdio>
 
 #include "calc/air_emissions.h"
 #include "calc/arithmetic.h"
@@ -79,14 +77,65 @@ TEST(WasteSheet, RubbishRates) {
               {{22, "1,9500000000"}, {25, "3,0000000000"}, {26, "0,6000000000"}});
 }
 
-TEST(WasteSheet, RubbishCoefficientsAreTheQuotients) {
-  EXPECT_EQ(waste::kHeadcount_OfficeRubbish, 0.02 / 131);
-  EXPECT_EQ(waste::kWarehouseArea_OfficeRubbish, 0.0175 / 131);
-  EXPECT_EQ(waste::kFoodStoreArea_FoodTradeRubbish, 0.06 / 131);
-  EXPECT_EQ(waste::kGoodsStoreArea_GoodsTradeRubbish, 0.015 / 131);
-  EXPECT_EQ(combined::kHeadcount_OfficeRubbish, 0.04 / 365);
-  EXPECT_EQ(combined::kFoodStoreArea_FoodTradeRubbish, 0.12 / 365);
-  EXPECT_EQ(combined::kGoodsStoreArea_GoodsTradeRubbish, 0.03 / 365);
+// True when `k` is the double nearest to figure / divisor. k × divisor is
+// exact in extended precision (53 + 9 bits), so comparing it and its two
+// neighbours' products with the figure decides which double is nearest.
+bool NearestToQuotient(double k, long double figure, int divisor) {
+  const auto distance = [&](double x) { return std::fabs(static_cast<long double>(x) * divisor - figure); };
+  return distance(k) < distance(std::nextafter(k, 0.0)) && distance(k) < distance(std::nextafter(k, 1.0));
+}
+
+struct DerivedRate {
+  const char* name;
+  double value;
+  long double figure;  // the published figure the rate comes from
+  int divisor;         // the days it is spread over
+};
+
+// Rates per day derived from yearly figures (tonnes per vehicle and year,
+// tonnes per person or m² and year): a mistyped digit in a header shows up
+// as a figure that no longer matches.
+TEST(Coefficients, RatesAreTheNearestDoublesToThePublishedFigures) {
+  const DerivedRate rates[] = {
+      {"kCars_301", air::kCars_301, 6.5e-05L, 365},
+      {"kCars_328", air::kCars_328, 8.1e-05L, 365},
+      {"kCars_330", air::kCars_330, 2.46e-05L, 365},
+      {"kCars_337", air::kCars_337, 0.00578L, 365},
+      {"kCars_703", air::kCars_703, 3.04e-08L, 365},
+      {"kCars_2704", air::kCars_2704, 0.000665L, 365},
+      {"kDieselTrucks_301", air::kDieselTrucks_301, 0.000434L, 365},
+      {"kDieselTrucks_328", air::kDieselTrucks_328, 2.2e-05L, 365},
+      {"kDieselTrucks_330", air::kDieselTrucks_330, 0.0001112L, 365},
+      {"kDieselTrucks_337", air::kDieselTrucks_337, 0.001467L, 365},
+      {"kDieselTrucks_703", air::kDieselTrucks_703, 6.5e-09L, 365},
+      {"kDieselTrucks_2704", air::kDieselTrucks_2704, 0.0002L, 365},
+      {"kPetrolTrucks_301", air::kPetrolTrucks_301, 0.00035L, 365},
+      {"kPetrolTrucks_328", air::kPetrolTrucks_328, 0.000137L, 365},
+      {"kPetrolTrucks_330", air::kPetrolTrucks_330, 9e-05L, 365},
+      {"kPetrolTrucks_337", air::kPetrolTrucks_337, 0.02278L, 365},
+      {"kPetrolTrucks_703", air::kPetrolTrucks_703, 9e-09L, 365},
+      {"kPetrolTrucks_2704", air::kPetrolTrucks_2704, 0.003851L, 365},
+      {"kBuses_301", air::kBuses_301, 0.00067L, 365},
+      {"kBuses_328", air::kBuses_328, 0.000144L, 365},
+      {"kBuses_330", air::kBuses_330, 8.3e-05L, 365},
+      {"kBuses_337", air::kBuses_337, 0.02129L, 365},
+      {"kBuses_703", air::kBuses_703, 8.2e-09L, 365},
+      {"waste kHeadcount_OfficeRubbish", waste::kHeadcount_OfficeRubbish, 0.02L, 131},
+      {"waste kWarehouseArea_OfficeRubbish", waste::kWarehouseArea_OfficeRubbish, 0.0175L, 131},
+      {"waste kFoodStoreArea_FoodTradeRubbish", waste::kFoodStoreArea_FoodTradeRubbish, 0.06L, 131},
+      {"waste kGoodsStoreArea_GoodsTradeRubbish", waste::kGoodsStoreArea_GoodsTradeRubbish, 0.015L, 131},
+      {"combined kHeadcount_OfficeRubbish", combined::kHeadcount_OfficeRubbish, 0.04L, 365},
+      {"combined kFoodStoreArea_FoodTradeRubbish", combined::kFoodStoreArea_FoodTradeRubbish, 0.12L, 365},
+      {"combined kGoodsStoreArea_GoodsTradeRubbish", combined::kGoodsStoreArea_GoodsTradeRubbish, 0.03L, 365},
+  };
+  for (const DerivedRate& r : rates) {
+    EXPECT_TRUE(NearestToQuotient(r.value, r.figure, r.divisor)) << r.name << " is not " << static_cast<double>(r.figure)
+                                                                 << " / " << r.divisor;
+  }
+  // Dividing in double arithmetic lands one unit in the last place short
+  // here, so the rate cannot be written as that division.
+  EXPECT_FALSE(NearestToQuotient(0.000434 / 365, 0.000434L, 365));
+  EXPECT_NE(air::kDieselTrucks_301, 0.000434 / 365);
 }
 
 TEST(WasteSheet, LeadBatteriesUseTheFractionalMileage) {
@@ -193,7 +242,9 @@ TEST(AllSheets, SeparatorAppliesToInputsAndResults) {
   EXPECT_EQ(arabic.Text(15), "0\xD9\xAB" "0006600000");
 }
 
-// ------------------------------------------------ wide integer products (F1)
+// ---------------------------------------------------- wide integer products
+// Products and sums of two 32-bit inputs are formed in 64 bits: a wrapped
+// product would put a wrong mass, even one of the wrong sign, into a report.
 
 TEST(WideIntegers, PersonDaysDoNotWrapAround) {
   const SheetRun run = RunSheetWith(Sheet::Terrain, {{F::WorkedDays, "2147483647"}, {F::Headcount, "2147483647"}});
@@ -346,21 +397,24 @@ TEST(Overflow, LeavesEarlierBoxesFromABadPressUnchangedInTheSink) {
   EXPECT_EQ(run.error_type, "EOverflow");
 }
 
-TEST(Timing, AirSheetRunIsFast) {
-  const InitialData data = DataWith({{F::WorkedDays, "250"}, {F::Cars, "4"}, {F::NaturalGas, "12,5"},
-                                     {F::Solvent, "15"}, {F::WoodMachineHours, "1200"}, {F::WoodMachines, "3"}});
-  struct NullSink final : ResultSink {
-    std::size_t total = 0;
-    void Write(const ResultRow&, double, const std::string& text) override { total += text.size(); }
-  } sink;
-  const int kRuns = 2000;
-  const auto start = std::chrono::steady_clock::now();
-  for (int i = 0; i < kRuns; ++i) RunSheet(Sheet::Air, data, DecimalSeparator(','), sink);
-  const auto elapsed = std::chrono::steady_clock::now() - start;
-  const double us = std::chrono::duration<double, std::micro>(elapsed).count() / kRuns;
-  RecordProperty("air_run_microseconds", std::to_string(us));
-  std::printf("one air-sheet run: %.2f us\n", us);
-  EXPECT_EQ(sink.total, static_cast<std::size_t>(kRuns) * 26 * 12);
+// A press keeps nothing from the one before: the same inputs write the same
+// boxes, texts and doubles. (Its speed is measured by BM_Sheet/air in
+// bench/engine_bench.cpp, not here.)
+TEST(AirSheet, RepeatedPressesWriteTheSame) {
+  const Inputs in = {{F::WorkedDays, "250"}, {F::Cars, "4"}, {F::NaturalGas, "12,5"},
+                     {F::Solvent, "15"}, {F::WoodMachineHours, "1200"}, {F::WoodMachines, "3"}};
+  const SheetRun first = RunSheetWith(Sheet::Air, in);
+  ASSERT_FALSE(first.error_type) << first.message;
+  EXPECT_EQ(first.boxes, Range(1, 26));
+  const InitialData data = DataWith(in);
+  for (int press = 0; press < 3; ++press) {
+    SheetRun again;
+    RecordingSink sink(again);
+    RunSheet(Sheet::Air, data, DecimalSeparator(','), sink);
+    EXPECT_EQ(again.boxes, first.boxes);
+    EXPECT_EQ(again.texts, first.texts);
+    for (const auto& [box, value] : first.values) EXPECT_TRUE(SameBits(again.values.at(box), value)) << "Edit" << box;
+  }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@ Run: python3 -m unittest test_model   (from this directory)
 """
 
 import os
+import re
 import sys
 import unittest
 from fractions import Fraction
@@ -94,150 +95,172 @@ class Rounding(unittest.TestCase):
         self.assertEqual([str(v) for v in values(obj)], ["-0.0"] * 3)
 
 
-class ParseInteger(unittest.TestCase):
-    ACCEPTED = [
-        ("0", 0), ("007", 7), ("  12", 12), ("+5", 5), ("-0", 0),
-        ("2147483647", 2147483647), ("-2147483648", -2147483648),
-        ("$1F", 31), ("x1F", 31), ("X1F", 31), ("0x1F", 31), ("0X1f", 31),
-        ("$FFFFFFFF", -1), ("$80000000", -2147483648), ("X7FFFFFFF", 2147483647),
-        ("$000000001", 1), ("0x10", 16), ("  $10", 16), ("-000002147483648", -2147483648),
-    ]
-    REFUSED = ["12 ", "- 5", "2147483648", "-2147483649", "$100000000", "-$10", "+0x10",
-               "$", "0x", "x", "1,5", "", "   ", "+", "-", "1e3", "\t5", "5\t", "1 000",
-               "$G", "0x1G", "00x1", "\u0663", "1_000", "\u00a012"]
+# ---------------------------------------------------------------------------
+# The conversions' known answers, shared with the C++ suites; the file's
+# header describes its format.
 
-    def test_accepted(self):
-        for text, value in self.ACCEPTED:
-            with self.subTest(text=text):
-                self.assertEqual(E.parse_integer(text), value)
-
-    def test_refused(self):
-        for text in self.REFUSED:
-            with self.subTest(text=text):
-                with self.assertRaises(E.ConvertError) as cm:
-                    E.parse_integer(text)
-                self.assertEqual(cm.exception.displayed(),
-                                 "'%s' is not a valid integer value." % text)
+CASES_FILE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data", "conversions.tsv")
+_HEX = re.compile(r"(-?)0[xX]([0-9a-fA-F]+)(?:\.([0-9a-fA-F]*))?[pP]([+-]?\d+)")
 
 
-class ParseReal(unittest.TestCase):
-    ACCEPTED = [
-        ("1,5", Fraction(3, 2)), (",5", Fraction(1, 2)), ("5,", Fraction(5)),
-        (",", Fraction(0)), ("-,", Fraction(0)), ("  2,5  ", Fraction(5, 2)),
-        ("1E3", Fraction(1000)), ("1e3", Fraction(1000)), ("1E+3", Fraction(1000)),
-        ("1E", Fraction(1)), ("1E+", Fraction(1)), ("1e-", Fraction(1)),
-        ("2,5E-2", None), ("1E500", None), ("1E-4999", Fraction(0)),
-        ("1E0000000000003", Fraction(1000)), ("+7", Fraction(7)), (",E3", Fraction(0)),
-        ("1E4932", None), ("0,0000000000000000000000000000000000000000000000000000000"
-                            "00000000000001E4999", None),
-    ]
-    REFUSED = ["1.5", "E3", "1 000", "1E4999", "1E5000", "1E-5000", "", "  ", "+", "-",
-               "1E5 0", "$10", "0x10", "1,2,3", "\t1", "1\t", "INF", "NAN", "1E+-3",
-               "2E4932", "1,19E4932", "\u0663", "1 ", "1E\u00a0"]
-
-    def test_accepted(self):
-        for text, value in self.ACCEPTED:
-            with self.subTest(text=text):
-                got = E.parse_real(text, ",")
-                if value is None:
-                    mant, _, exp = text.replace(",", ".").partition("E")
-                    value = E.round_ext(Fraction(mant) * Fraction(10) ** int(exp))
-                self.assertEqual(got.q, value)
-
-    def test_refused(self):
-        for text in self.REFUSED:
-            if text == "1 ":
-                continue  # trailing spaces are skipped
-            with self.subTest(text=text):
-                with self.assertRaises(E.ConvertError) as cm:
-                    E.parse_real(text, ",")
-                self.assertEqual(cm.exception.displayed(),
-                                 "'%s' is not a valid floating point value." % text)
-
-    def test_trailing_space_and_signs(self):
-        self.assertEqual(E.parse_real("1 ", ",").q, 1)
-        self.assertTrue(E.parse_real("-,", ",").neg)
-        self.assertTrue(E.parse_real("-1E-4999", ",").neg)
-        self.assertFalse(E.parse_real("0", ",").neg)
-
-    def test_correct_rounding(self):
-        # 0.1 in extended, not via a double; the largest extended value is
-        # accepted and a text just beyond its rounding range is refused.
-        self.assertEqual(E.parse_real("0,1", ",").q, E.round_ext(Fraction(1, 10)))
-        self.assertNotEqual(E.parse_real("0,1", ",").q, Fraction(0.1))
-        big = (2 - Fraction(2) ** -63) * Fraction(2) ** 16383
-        self.assertEqual(E.parse_real("1,18973149535723176502E4932", ",").q, big)
-        with self.assertRaises(E.ConvertError):
-            E.parse_real("1,18973149535723176509E4932", ",")
-        self.assertEqual(E.parse_real("3,6E-4951", ",").q, Fraction(2) ** -16445)
-        self.assertEqual(E.parse_real("1E-4952", ",").q, 0)
-
-    def test_other_separators(self):
-        self.assertEqual(E.parse_real("1.5", ".").q, Fraction(3, 2))
-        self.assertEqual(E.parse_real("1\u066b5", "\u066b").q, Fraction(3, 2))
-        for text, sep in [("1,5", "."), ("1.5", "\u066b")]:
-            with self.assertRaises(E.ConvertError):
-                E.parse_real(text, sep)
+def _unquote(field, line):
+    if len(field) < 2 or field[:1] != b'"' or field[-1:] != b'"':
+        raise ValueError("line %d: expected a quoted text: %r" % (line, field))
+    out, i, body = bytearray(), 0, field[1:-1]
+    simple = {ord('"'): b'"', ord("\\"): b"\\", ord("t"): b"\t", ord("n"): b"\n", ord("r"): b"\r"}
+    while i < len(body):
+        c = body[i]
+        if c == ord('"'):
+            raise ValueError("line %d: unescaped quote in %r" % (line, field))
+        if c != ord("\\"):
+            out.append(c)
+            i += 1
+            continue
+        esc = body[i + 1:i + 2]
+        if esc and esc[0] in simple:
+            out += simple[esc[0]]
+            i += 2
+        elif esc == b"x" and re.fullmatch(rb"[0-9a-fA-F]{2}", body[i + 2:i + 4]):
+            out.append(int(body[i + 2:i + 4], 16))
+            i += 4
+        else:
+            raise ValueError("line %d: bad escape in %r" % (line, field))
+    return out.decode("utf-8", "surrogateescape")
 
 
-class Formatting(unittest.TestCase):
-    RESULT = [
-        (0.0, ZERO_TEXT), (-0.0, ZERO_TEXT), (1.0, "1,0000000000"), (0.5, "0,5000000000"),
-        (123.456, "123,4560000000"), (1234.56789012345, "1234,5678900000"),
-        (0.000123456789012, "0,0001234568"), (0.00005, "0,0000500000"),
-        (6e-11, "0,0000000001"), (-6e-11, "-0,0000000001"), (-1e-11, ZERO_TEXT),
-        (-2.5, "-2,5000000000"), (9999999999.4, "9999999999,0000000000"),
-        (9999999999.5, "1E10"), (12345678901.0, "1,23456789E10"), (1.5e20, "1,5E20"),
-        (1.7976931348623157e308, "1,797693135E308"), (4.9e-11, ZERO_TEXT),
-        (5e-11, "0,0000000001"),
-        (1e10, "1E10"), (-1e10, "-1E10"), (9999999999.0, "9999999999,0000000000"),
-        (0.999999999951, "1,0000000000"), (0.999999999949, "0,9999999999"), (1e-300, ZERO_TEXT), (5e-324, ZERO_TEXT),
-        (1e100, "1E100"), (1.25e-5, "0,0000125000"), (0.12345678905, "0,1234567891"),
-    ]
-    REAL = [
-        (0.0, "0"), (1500.0, "1500"), (0.25, "0,25"), (0.0001, "0,0001"), (0.00001, "1E-5"),
-        (999999999999999.0, "999999999999999"), (1e15, "1E15"), (-2.5, "-2,5"),
-        (-0.0, "0"), (1e16, "1E16"), (123456789012345678.0, "1,23456789012346E17"),
-        (0.1 + 0.2, "0,3"), (160.0, "160"), (-0.00012, "-0,00012"),
-    ]
+def _number(field, rounder):
+    """The Num a number field stands for: hexadecimal exactly, a decimal
+    rounded by `rounder`, or with a trailing d by round_dbl."""
+    m = _HEX.fullmatch(field)
+    if m:
+        sign, whole, frac, exp = m.groups()
+        frac = frac or ""
+        q = Fraction(int(whole + frac, 16), 16 ** len(frac)) * Fraction(2) ** int(exp)
+        return E.Num(-q if sign else q, bool(sign))
+    if field.endswith("d"):
+        field, rounder = field[:-1], E.round_dbl
+    return E.Num(rounder(Fraction(field)), field.startswith("-"))
+
+
+def load_cases():
+    cases, names = [], set()
+    with open(CASES_FILE, "rb") as f:
+        for line, raw in enumerate(f.read().split(b"\n"), 1):
+            if not raw or raw.startswith(b"#"):
+                continue
+            fields = raw.split(b"\t")
+            if len(fields) != 5:
+                raise ValueError("line %d: expected 5 fields, found %d" % (line, len(fields)))
+            conv, name, sep = (x.decode("utf-8") for x in fields[:3])
+            if (conv, name) in names:
+                raise ValueError("line %d: name used twice: %s" % (line, name))
+            names.add((conv, name))
+            inp, exp = fields[3], fields[4]
+            case = {"conversion": conv, "name": name, "sep": sep, "line": line}
+            if conv in ("ParseInteger", "ParseReal"):
+                case["text"] = _unquote(inp, line)
+                if exp.startswith(b'"'):
+                    case["message"] = _unquote(exp, line)
+                elif conv == "ParseInteger":
+                    case["value"] = int(exp)
+                else:
+                    case["value"] = _number(exp.decode(), E.round_ext)
+            elif conv == "FormatResult":
+                case["value"] = _number(inp.decode(), E.round_dbl)
+                case["expected"] = _unquote(exp, line)
+            elif conv == "FormatReal":
+                case["value"] = _number(inp.decode(), E.round_ext)
+                case["expected"] = _unquote(exp, line)
+            elif conv == "FormatInteger":
+                case["value"] = int(inp)
+                case["expected"] = _unquote(exp, line)
+            else:
+                raise ValueError("line %d: unknown conversion %s" % (line, conv))
+            cases.append(case)
+    return cases
+
+
+CASES = load_cases()
+
+
+class KnownAnswers(unittest.TestCase):
+    def check(self, conversion, check_one):
+        for c in CASES:
+            if c["conversion"] == conversion:
+                with self.subTest(c["name"], line=c["line"]):
+                    check_one(c)
+
+    def check_parse(self, c, parse):
+        if "message" in c:
+            with self.assertRaises(E.ConvertError) as cm:
+                parse(c)
+            self.assertEqual(cm.exception.message, c["message"])
+            self.assertEqual(cm.exception.displayed(), c["message"] + ".")
+        else:
+            got = parse(c)
+            if isinstance(got, E.Num):
+                self.assertEqual((got.q, got.neg), (c["value"].q, c["value"].neg))
+            else:
+                self.assertEqual(got, c["value"])
+
+    def test_parse_integer(self):
+        self.check("ParseInteger", lambda c: self.check_parse(c, lambda c: E.parse_integer(c["text"])))
+
+    def test_parse_real(self):
+        self.check("ParseReal", lambda c: self.check_parse(c, lambda c: E.parse_real(c["text"], c["sep"])))
 
     def test_format_result(self):
-        for value, text in self.RESULT:
-            with self.subTest(value=value):
-                self.assertEqual(E.format_result(E.Num.of_float(value), ","), text)
+        self.check("FormatResult",
+                   lambda c: self.assertEqual(E.format_result(c["value"], c["sep"]), c["expected"]))
 
     def test_format_real(self):
-        for value, text in self.REAL:
-            with self.subTest(value=value):
-                self.assertEqual(E.format_real(E.Num.of_float(value), ","), text)
-        self.assertEqual(E.format_real(E.parse_real("3,3", ","), ","), "3,3")
-        self.assertEqual(E.format_real(E.parse_real("1E-4940", ","), ","), "0")
+        self.check("FormatReal", lambda c: self.assertEqual(E.format_real(c["value"], c["sep"]), c["expected"]))
+
+    def test_format_integer(self):
+        self.check("FormatInteger", lambda c: self.assertEqual(E.format_integer(c["value"]), c["expected"]))
+
+
+class Conversions(unittest.TestCase):
+    def test_extended_not_double(self):
+        # 0.1 is read to the nearest extended value, not through a double.
+        self.assertNotEqual(E.parse_real("0,1", ",").q, Fraction(0.1))
 
     def test_eighteen_digit_carry(self):
         # 1 - 2**-64 rounds up at 18 digits and gains a digit.
         v = E.Num(1 - Fraction(2) ** -64)
         self.assertEqual(E.expand(v, 15, None), (False, "1", 1))
-        self.assertEqual(E.format_real(v, "."), "1")
-
-    def test_separator_in_output(self):
-        self.assertEqual(E.format_result(E.Num.of_float(-2.5), "\u066b"), "-2\u066b5000000000")
-        self.assertEqual(E.format_result(E.Num.of_float(1.5e20), "."), "1.5E20")
 
 
 class Coefficients(unittest.TestCase):
-    def test_rates(self):
-        # Binding values where double division would differ.
-        self.assertEqual(E.K["kDieselTrucks_301"].to_float(), 1.189041095890411e-06)
+    # Rates per day and the yearly figures they come from (tonnes per
+    # vehicle, person or m² and year), spread over 365 or 131 days.
+    YEARLY = [
+        ("kCars_301", "6.5e-05"), ("kCars_328", "8.1e-05"), ("kCars_330", "2.46e-05"),
+        ("kCars_337", "0.00578"), ("kCars_703", "3.04e-08"), ("kCars_2704", "0.000665"),
+        ("kDieselTrucks_301", "0.000434"), ("kDieselTrucks_328", "2.2e-05"),
+        ("kDieselTrucks_330", "0.0001112"), ("kDieselTrucks_337", "0.001467"),
+        ("kDieselTrucks_703", "6.5e-09"), ("kDieselTrucks_2704", "0.0002"),
+        ("kPetrolTrucks_301", "0.00035"), ("kPetrolTrucks_328", "0.000137"),
+        ("kPetrolTrucks_330", "9e-05"), ("kPetrolTrucks_337", "0.02278"),
+        ("kPetrolTrucks_703", "9e-09"), ("kPetrolTrucks_2704", "0.003851"),
+        ("kBuses_301", "0.00067"), ("kBuses_328", "0.000144"), ("kBuses_330", "8.3e-05"),
+        ("kBuses_337", "0.02129"), ("kBuses_703", "8.2e-09"),
+    ]
+    WASTE = [("kHeadcount_OfficeRubbish", "0.02"), ("kWarehouseArea_OfficeRubbish", "0.0175"),
+             ("kFoodStoreArea_FoodTradeRubbish", "0.06"), ("kGoodsStoreArea_GoodsTradeRubbish", "0.015")]
+    COMBINED = [("kHeadcount_OfficeRubbish", "0.04"), ("kFoodStoreArea_FoodTradeRubbish", "0.12"),
+                ("kGoodsStoreArea_GoodsTradeRubbish", "0.03")]
+
+    def test_rates_are_the_nearest_doubles_to_the_figures(self):
+        # float() of a Fraction is correctly rounded: the double nearest the
+        # exact quotient, whatever a double division would give.
+        for table, coefficients, days in [(self.YEARLY, E.K, 365), (self.WASTE, E.K, 131),
+                                          (self.COMBINED, E.K_COMBINED, 365)]:
+            for name, figure in table:
+                with self.subTest(name, days=days):
+                    self.assertEqual(coefficients[name].to_float(), float(Fraction(figure) / days))
+        # The one rate a double division would get wrong by a unit in the last place.
         self.assertNotEqual(E.K["kDieselTrucks_301"].to_float(), 0.000434 / 365)
-        for name, num, den in [("kHeadcount_OfficeRubbish", 0.02, 131),
-                               ("kWarehouseArea_OfficeRubbish", 0.0175, 131),
-                               ("kFoodStoreArea_FoodTradeRubbish", 0.06, 131),
-                               ("kGoodsStoreArea_GoodsTradeRubbish", 0.015, 131)]:
-            self.assertEqual(E.K[name].to_float(), num / den, name)
-        for name, num in [("kHeadcount_OfficeRubbish", 0.04),
-                          ("kFoodStoreArea_FoodTradeRubbish", 0.12),
-                          ("kGoodsStoreArea_GoodsTradeRubbish", 0.03)]:
-            self.assertEqual(E.K_COMBINED[name].to_float(), num / 365, name)
 
     def test_storm_factor_is_extended(self):
         self.assertEqual(E.STORM_FACTOR.q, E.round_ext(Fraction(33, 10)))
