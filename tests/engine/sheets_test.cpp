@@ -92,9 +92,9 @@ struct DerivedRate {
   int divisor;         // the days it is spread over
 };
 
-// Rates per day derived from yearly figures (tonnes per vehicle and year,
-// tonnes per person or m² and year): a mistyped digit in a header shows up
-// as a figure that no longer matches.
+// Rates per day derived from figures per period: tonnes per vehicle and
+// year, tonnes per person or m² and 131 or 365 days. A mistyped digit in a
+// header shows up as a rate that no longer matches its figure.
 TEST(Coefficients, RatesAreTheNearestDoublesToThePublishedFigures) {
   const DerivedRate rates[] = {
       {"kCars_301", air::kCars_301, 6.5e-05L, 365},
