@@ -14,7 +14,7 @@
 namespace eco {
 namespace {
 
-// The text the rules give, written as simply as possible.
+// The expected text, built as plainly as possible from the 18 digits.
 std::string Model(long double v, int precision, bool result_form) {
   std::string digits;
   int exp10 = 0;

@@ -49,11 +49,12 @@ TEST(StormSheet, TinyRunoffShowsZero) {
 }
 
 TEST(StormSheet, RunoffFactorIsTheExtendedThreePointThree) {
-  // With the double 3.3 the runoff of 10000 m2 and 1 mm differs in the last bits.
-  const StormRunoffDischarges r = ComputeStormRunoff(10000, 1);
-  const long double runoff = (10000.0L / 10000) * (1 * 3.3L);
+  // At 10005 m² and 1 mm the double 3.3 would store a different result.
+  const StormRunoffDischarges r = ComputeStormRunoff(10005, 1);
+  const long double runoff = (10005.0L / 10000) * (1 * 3.3L);
   EXPECT_TRUE(SameBits(r.OilProducts, static_cast<double>(runoff * 5.5e-08)));
-  EXPECT_NE(3.3L, static_cast<long double>(3.3));
+  const long double with_double = (10005.0L / 10000) * (1 * static_cast<long double>(3.3));
+  EXPECT_FALSE(SameBits(r.OilProducts, static_cast<double>(with_double * 5.5e-08)));
 }
 
 TEST(WasteSheet, WorkedExamples) {
