@@ -1,7 +1,6 @@
 // The error box: application title, message with its full stop, stop icon,
 // one OK button, and the message never read as markup.
 #include <QMessageBox>
-#include <QTimer>
 
 #include "gui_support.h"
 
@@ -24,8 +23,8 @@ struct SeenBox {
 };
 
 // Reads the modal box as soon as it is up, then presses its OK button.
-void InspectNextBox(SeenBox& seen) {
-  gui_test::OnNextMessageBox([&seen](QMessageBox& box) {
+gui_test::MessageBoxWatch InspectNextBox(SeenBox& seen) {
+  return gui_test::MessageBoxWatch([&seen](QMessageBox& box) {
     seen.found = true;
     seen.title = box.windowTitle();
     seen.text = box.text();
@@ -97,7 +96,7 @@ class ErrorBox : public QObject {
     auto& sheet = program.Form5();
     sheet.show();
     SeenBox seen;
-    InspectNextBox(seen);
+    const auto watch = InspectNextBox(seen);
     QTest::mouseClick(Child<QPushButton>(sheet, "Button2"), Qt::LeftButton);
     QVERIFY(seen.found);
     QCOMPARE(seen.title, eco::desktop::ApplicationTitle());
@@ -121,7 +120,7 @@ class ErrorBox : public QObject {
     QVERIFY(QTest::qWaitForWindowActive(&input));
     gui_test::Type(Edit(input, 43), "2,5");
     SeenBox seen;
-    InspectNextBox(seen);
+    const auto watch = InspectNextBox(seen);
     QTest::keyClick(Edit(input, 43), Qt::Key_Tab);
     // The focus has moved on; the box comes up once the key press is over.
     QCOMPARE(QApplication::focusWidget(), Edit(input, 44));
