@@ -12,6 +12,7 @@
 #include "app/form_base.h"
 #include "app/navigation.h"
 #include "calc/sheets.h"
+#include "input/initial_data.h"
 
 class QLabel;
 class QLineEdit;
