@@ -17,11 +17,11 @@ std::string Megabyte(char digit) { return std::string(std::size_t{1} << 20, digi
 // answered; false when no box came up before the watch's deadline.
 template <typename Provoke>
 bool UntilBoxAnswered(Provoke&& provoke) {
-  bool answered = false;
-  const gui_test::MessageBoxWatch watch([&answered](QMessageBox&) { answered = true; });
+  gui_test::SeenBox seen;
+  const auto watch = gui_test::RecordNextBox(seen);
   provoke();
-  while (!answered && !watch.Expired()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-  return answered;
+  while (!seen.found && !watch.Expired()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  return seen.found;
 }
 
 }  // namespace

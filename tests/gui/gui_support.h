@@ -144,6 +144,34 @@ class MessageBoxWatch {
   bool expired_ = false;
 };
 
+// What a modal message box showed.
+struct SeenBox {
+  bool found = false;
+  QString title;
+  QString text;
+  QMessageBox::Icon icon = QMessageBox::NoIcon;
+  Qt::TextFormat format = Qt::AutoText;
+  Qt::TextFormat label_format = Qt::AutoText;  // of the label that shows the text
+  QMessageBox::StandardButtons buttons;
+  int button_count = 0;
+  bool modal = false;
+};
+
+// Records the next modal box into `seen`, then presses its OK button.
+inline MessageBoxWatch RecordNextBox(SeenBox& seen) {
+  return MessageBoxWatch([&seen](QMessageBox& box) {
+    seen.found = true;
+    seen.title = box.windowTitle();
+    seen.text = box.text();
+    seen.icon = box.icon();
+    seen.format = box.textFormat();
+    if (auto* label = box.findChild<QLabel*>("qt_msgbox_label")) seen.label_format = label->textFormat();
+    seen.buttons = box.standardButtons();
+    seen.button_count = static_cast<int>(box.buttons().size());
+    seen.modal = box.isModal();
+  });
+}
+
 // Sets an environment variable, or removes it (no value), and at scope end
 // puts back what was there and announces a locale change, so that a failed
 // check cannot leave the next test with another user's regional settings.

@@ -8,37 +8,6 @@ using gui_test::Child;
 using gui_test::Edit;
 using gui_test::Session;
 
-namespace {
-
-struct SeenBox {
-  bool found = false;
-  QString title;
-  QString text;
-  QMessageBox::Icon icon = QMessageBox::NoIcon;
-  Qt::TextFormat format = Qt::AutoText;
-  Qt::TextFormat label_format = Qt::AutoText;
-  QMessageBox::StandardButtons buttons;
-  int button_count = 0;
-  bool modal = false;
-};
-
-// Reads the modal box as soon as it is up, then presses its OK button.
-gui_test::MessageBoxWatch InspectNextBox(SeenBox& seen) {
-  return gui_test::MessageBoxWatch([&seen](QMessageBox& box) {
-    seen.found = true;
-    seen.title = box.windowTitle();
-    seen.text = box.text();
-    seen.icon = box.icon();
-    seen.format = box.textFormat();
-    if (auto* label = box.findChild<QLabel*>("qt_msgbox_label")) seen.label_format = label->textFormat();
-    seen.buttons = box.standardButtons();
-    seen.button_count = static_cast<int>(box.buttons().size());
-    seen.modal = box.isModal();
-  });
-}
-
-}  // namespace
-
 class ErrorBox : public QObject {
   Q_OBJECT
 
@@ -95,8 +64,8 @@ class ErrorBox : public QObject {
     program.Form1().Data().Set(eco::Field::Headcount, typed.toStdString());
     auto& sheet = program.Form5();
     sheet.show();
-    SeenBox seen;
-    const auto watch = InspectNextBox(seen);
+    gui_test::SeenBox seen;
+    const auto watch = gui_test::RecordNextBox(seen);
     QTest::mouseClick(Child<QPushButton>(sheet, "Button2"), Qt::LeftButton);
     QVERIFY(seen.found);
     QCOMPARE(seen.title, eco::desktop::ApplicationTitle());
@@ -119,8 +88,8 @@ class ErrorBox : public QObject {
     input.show();
     QVERIFY(QTest::qWaitForWindowActive(&input));
     gui_test::Type(Edit(input, 43), "2,5");
-    SeenBox seen;
-    const auto watch = InspectNextBox(seen);
+    gui_test::SeenBox seen;
+    const auto watch = gui_test::RecordNextBox(seen);
     QTest::keyClick(Edit(input, 43), Qt::Key_Tab);
     // The focus has moved on; the box comes up once the key press is over.
     QCOMPARE(QApplication::focusWidget(), Edit(input, 44));

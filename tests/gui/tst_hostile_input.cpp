@@ -14,21 +14,6 @@ using gui_test::Session;
 
 namespace {
 
-struct SeenBox {
-  bool found = false;
-  QString text;
-  Qt::TextFormat label_format = Qt::AutoText;
-};
-
-// Notes what the modal box shows, and closes it.
-gui_test::MessageBoxWatch CloseNextBox(SeenBox& seen) {
-  return gui_test::MessageBoxWatch([&seen](QMessageBox& box) {
-    seen.found = true;
-    seen.text = box.text();
-    if (auto* label = box.findChild<QLabel*>("qt_msgbox_label")) seen.label_format = label->textFormat();
-  });
-}
-
 void Paste(QLineEdit* box, const QString& text) {
   QGuiApplication::clipboard()->setText(text);
   box->setFocus();
@@ -62,8 +47,8 @@ class HostileInput : public QObject {
     Child<QPushButton>(s.Input(), "Button5")->click();
     auto& terrain = s.Form("Form5");
     QVERIFY(QTest::qWaitForWindowActive(&terrain));
-    SeenBox seen;
-    const auto watch = CloseNextBox(seen);
+    gui_test::SeenBox seen;
+    const auto watch = gui_test::RecordNextBox(seen);
     Child<QPushButton>(terrain, "Button2")->click();
     QTRY_VERIFY(seen.found);
     QCOMPARE(seen.label_format, Qt::PlainText);
@@ -90,8 +75,8 @@ class HostileInput : public QObject {
     QLineEdit* cars = Edit(s.Input(), 44);
     const QString text = QString(1 << 20, QLatin1Char('9'));
     Paste(cars, text);
-    SeenBox seen;
-    const auto watch = CloseNextBox(seen);
+    gui_test::SeenBox seen;
+    const auto watch = gui_test::RecordNextBox(seen);
     QTest::keyClick(cars, Qt::Key_Tab);
     QTRY_VERIFY(seen.found);
     QCOMPARE(Edit(s.Input(), 39)->text(), QStringLiteral("0"));
