@@ -27,15 +27,15 @@ void PrepareApplication(QApplication& application) {
 Program::Program()
     : end_([] { QCoreApplication::quit(); }),
       form1_(std::make_unique<TForm1>(*this)),
-      form2_(std::make_unique<TForm2>(*this)),
+      form2_(std::make_unique<TForm2>(*this, form1_->Data())),
       form3_(std::make_unique<TForm3>(*this)),
-      form4_(std::make_unique<TForm4>(*this)),
-      form5_(std::make_unique<TForm5>(*this)),
-      form6_(std::make_unique<TForm6>(*this)),
-      form7_(std::make_unique<TForm7>(*this)) {}
+      form4_(std::make_unique<TForm4>(*this, form1_->Data())),
+      form5_(std::make_unique<TForm5>(*this, form1_->Data())),
+      form6_(std::make_unique<TForm6>(*this, form1_->Data())),
+      form7_(std::make_unique<TForm7>(*this, form1_->Data())) {}
 
 Program::~Program() {
-  // Secondary sheets first: their handlers refer to the input sheet.
+  // Secondary sheets first: they read the input sheet's record.
   form7_.reset();
   form6_.reset();
   form5_.reset();
@@ -45,7 +45,15 @@ Program::~Program() {
   form1_.reset();
 }
 
-void Program::End() const {
+QWidget& Program::Widget(Form form) const noexcept {
+  QWidget* const forms[] = {form1_.get(), form2_.get(), form3_.get(), form4_.get(),
+                            form5_.get(), form6_.get(), form7_.get()};
+  return *forms[static_cast<int>(form) - static_cast<int>(Form::Form1)];
+}
+
+void Program::Show(Form form) { Widget(form).show(); }
+
+void Program::EndProgram() {
   if (end_) end_();
 }
 

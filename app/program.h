@@ -1,14 +1,16 @@
 // The program's seven sheets, created once in a fixed order and alive until
-// the program ends. Every handler reaches the other sheets through here.
+// the program ends. The sheets know only Navigation; this is the one place
+// that knows them all.
 #pragma once
 
 #include <functional>
 #include <memory>
 
-#include "app/conversions.h"
+#include "app/navigation.h"
 #include "app/regional_settings.h"
 
 class QApplication;
+class QWidget;
 
 namespace eco::desktop {
 
@@ -23,9 +25,10 @@ class TForm7;
 // Font, quitting and the like, set once before the sheets are made.
 void PrepareApplication(QApplication& application);
 
-class Program {
+class Program final : public Navigation {
  public:
-  // Creates Form1 to Form7 in this order, all hidden; Form1 is the main window.
+  // Creates Form1 to Form7 in this order, all hidden; Form1 is the main
+  // window and owns the input record the result sheets read.
   Program();
   ~Program();
   Program(const Program&) = delete;
@@ -39,14 +42,17 @@ class Program {
   TForm6& Form6() const noexcept { return *form6_; }
   TForm7& Form7() const noexcept { return *form7_; }
 
-  eco::DecimalSeparator Separator() const noexcept { return settings_.Separator(); }
-  RegionalSettings& Settings() noexcept { return settings_; }
+  void Show(Form form) override;
+  // Runs the end action; by default the event loop ends.
+  void EndProgram() override;
+  eco::DecimalSeparator Separator() const noexcept override { return settings_.Separator(); }
 
-  // Run when the main window closes; ends the event loop unless replaced.
+  // Replaces what EndProgram does (tests keep their event loop).
   void SetEndAction(std::function<void()> end) { end_ = std::move(end); }
-  void End() const;
 
  private:
+  QWidget& Widget(Form form) const noexcept;
+
   RegionalSettings settings_;
   std::function<void()> end_;
   std::unique_ptr<TForm1> form1_;

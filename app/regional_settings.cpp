@@ -15,6 +15,9 @@ eco::DecimalSeparator SeparatorOf(const QLocale& locale) {
   return separator.value_or(eco::DecimalSeparator('.'));
 }
 
+namespace {
+
+// The user's locale as it stands now.
 QLocale CurrentUserLocale() {
 #if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
   // Qt reads these variables once, at start-up; read them again so that a
@@ -27,6 +30,8 @@ QLocale CurrentUserLocale() {
 #endif
   return QLocale::system();
 }
+
+}  // namespace
 
 RegionalSettings::RegionalSettings(QObject* parent)
     : QObject(parent), separator_(SeparatorOf(QLocale::system())) {

@@ -12,9 +12,6 @@ namespace eco::desktop {
 // The first character of the locale's decimal point; "." where it has none.
 eco::DecimalSeparator SeparatorOf(const QLocale& locale);
 
-// The user's locale as it stands now.
-QLocale CurrentUserLocale();
-
 class RegionalSettings : public QObject {
   Q_OBJECT
 
@@ -23,12 +20,13 @@ class RegionalSettings : public QObject {
   ~RegionalSettings() override;
 
   eco::DecimalSeparator Separator() const noexcept { return separator_; }
-  void Reread();
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  void Reread();
+
   eco::DecimalSeparator separator_;
 };
 

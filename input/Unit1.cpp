@@ -11,19 +11,44 @@
 
 #include <limits>
 #include <map>
+#include <string_view>
 
 #include "app/error_display.h"
-#include "app/program.h"
+#include "app/to_qstring.h"
 #include "input/totals.h"
-#include "ui/Unit2.h"
-#include "ui/Unit3.h"
-#include "ui/Unit4.h"
-#include "ui/Unit5.h"
-#include "ui/Unit6.h"
-#include "ui/Unit7.h"
 
 namespace eco::desktop {
+
+enum class InputGroup : std::uint8_t { General, Stationary, Vehicles };
+
 namespace {
+
+// Where a row's caption, box and unit stand in its group box's grid: the
+// left or right column, the middle of the one row with three boxes, or
+// (the totals of the vehicle group) a caption running over the left column.
+enum class Slot : std::uint8_t { Left, Middle, Right, Spanning };
+
+enum class Look : std::uint8_t { Entry, Total, Hidden };
+enum class BoxWidth : std::uint8_t { Normal, Wide, Narrow };
+
+struct InputRow {
+  InputGroup group;
+  int line;
+  Slot slot;
+  eco::Field field;
+  std::string_view caption;  // lines separated by '\n'
+  std::string_view unit;     // "" where the box has none
+  Look look = Look::Entry;
+  BoxWidth width = BoxWidth::Normal;
+};
+
+struct InputHeading {
+  InputGroup group;
+  int line;
+  Slot slot;  // Left or Right: over that column; Spanning: over both
+  std::string_view text;
+  bool hidden = false;
+};
 
 using F = eco::Field;
 using G = InputGroup;
@@ -138,8 +163,6 @@ int BoxWidthPixels(BoxWidth width) {
   return 49;
 }
 
-QString Text(std::string_view text) { return QString::fromUtf8(text.data(), text.size()); }
-
 // Grid columns: caption, box and unit of the left column, then of the right.
 constexpr int kLeftCaption = 0;
 constexpr int kRightCaption = 3;
@@ -147,8 +170,8 @@ constexpr int kColumns = 7;
 
 }  // namespace
 
-TForm1::TForm1(Program& program)
-    : FormBase(QStringLiteral("Form1"), QStringLiteral("Исходные данные")), program_(program) {
+TForm1::TForm1(Navigation& navigation)
+    : FormBase(QStringLiteral("Form1"), QStringLiteral("Исходные данные")), navigation_(navigation) {
   data_.SetListener(this);
 
   QGroupBox* general = NewGroupBox(1, QString(), this);
@@ -197,13 +220,13 @@ TForm1::TForm1(Program& program)
 
 TForm1::~TForm1() { data_.SetListener(nullptr); }
 
-QWidget* TForm1::BuildGroup(InputGroup group, QWidget* parent) {
+void TForm1::BuildGroup(InputGroup group, QWidget* parent) {
   auto* grid = new QGridLayout(parent);
   grid->setVerticalSpacing(3);
   grid->setHorizontalSpacing(4);
   for (const InputHeading& heading : kHeadings) {
     if (heading.group != group) continue;
-    QLabel* label = NewLabel(Text(heading.text), parent, true);
+    QLabel* label = NewLabel(ToQString(heading.text), parent, true);
     const int column = heading.slot == S::Right ? kRightCaption : kLeftCaption;
     const int span = heading.slot == S::Spanning ? kColumns : kColumns / 2;
     grid->addWidget(label, heading.line, column, 1, span);
@@ -216,16 +239,16 @@ QWidget* TForm1::BuildGroup(InputGroup group, QWidget* parent) {
   for (const InputRow& row : kRows) {
     if (row.group != group) continue;
     const eco::FieldInfo& info = eco::Info(row.field);
-    QLabel* caption = NewLabel(Text(row.caption), parent);
+    QLabel* caption = NewLabel(ToQString(row.caption), parent);
     caption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     auto* box = new QLineEdit(QString::fromStdString(data_.Get(row.field)), parent);
-    box->setObjectName(Text(info.box));
+    box->setObjectName(ToQString(info.box));
     // Qt cuts a line edit at 32767 characters by default; a box takes any text.
     box->setMaxLength(std::numeric_limits<int>::max());
     box->setFixedSize(BoxWidthPixels(row.width), kBoxHeight);
     caption->setBuddy(box);
-    box->setAccessibleName(Text(row.caption).replace(QLatin1Char('\n'), QLatin1Char(' ')));
-    QLabel* unit = row.unit.empty() ? nullptr : NewLabel(Text(row.unit), parent);
+    box->setAccessibleName(ToQString(row.caption).replace(QLatin1Char('\n'), QLatin1Char(' ')));
+    QLabel* unit = row.unit.empty() ? nullptr : NewLabel(ToQString(row.unit), parent);
     if (unit) box->setAccessibleDescription(unit->text());
     boxes_[eco::BoxNumber(row.field) - 1] = box;
 
@@ -273,19 +296,17 @@ QWidget* TForm1::BuildGroup(InputGroup group, QWidget* parent) {
     if (unit) grid->addWidget(unit, row.line, first + span + box_span);
   }
   grid->setRowStretch(grid->rowCount(), 1);
-  return parent;
 }
 
-QWidget* TForm1::BuildCalculationButtons(QWidget* parent) {
+void TForm1::BuildCalculationButtons(QWidget* parent) {
   auto* column = new QVBoxLayout(parent);
   column->setSpacing(0);
   for (const CalculationButton& row : kCalculationButtons) {
-    QPushButton* button = NewButton(row.number, Text(row.caption), parent);
+    QPushButton* button = NewButton(row.number, ToQString(row.caption), parent);
     button->setMinimumWidth(337);
     column->addWidget(button);
     connect(button, &QPushButton::clicked, this, [this, click = row.click] { (this->*click)(); });
   }
-  return parent;
 }
 
 void TForm1::SetTabOrder() {
@@ -328,30 +349,30 @@ void TForm1::EditExit(eco::Field member, bool by_mouse) {
   const auto group = eco::GroupOfMember(member);
   if (!group) return;
   try {
-    eco::RecomputeTotal(data_, *group, program_.Separator());
+    eco::RecomputeTotal(data_, *group, navigation_.Separator());
   } catch (const std::exception& error) {
     ShowErrorAfterFocusChange(error, by_mouse);
   }
 }
 
-void TForm1::ShowInsteadOfMe(QWidget& sheet) {
-  sheet.show();
+void TForm1::ShowInsteadOfMe(Form sheet) {
+  navigation_.Show(sheet);
   hide();
 }
 
-void TForm1::Button1Click() { ShowInsteadOfMe(program_.Form2()); }
-void TForm1::Button4Click() { ShowInsteadOfMe(program_.Form4()); }
-void TForm1::Button5Click() { ShowInsteadOfMe(program_.Form5()); }
-void TForm1::Button6Click() { ShowInsteadOfMe(program_.Form6()); }
-void TForm1::Button7Click() { ShowInsteadOfMe(program_.Form7()); }
+void TForm1::Button1Click() { ShowInsteadOfMe(Form::Form2); }
+void TForm1::Button4Click() { ShowInsteadOfMe(Form::Form4); }
+void TForm1::Button5Click() { ShowInsteadOfMe(Form::Form5); }
+void TForm1::Button6Click() { ShowInsteadOfMe(Form::Form6); }
+void TForm1::Button7Click() { ShowInsteadOfMe(Form::Form7); }
 
 void TForm1::Button3Click() {
   hide();
-  program_.Form3().show();
+  navigation_.Show(Form::Form3);
 }
 
 void TForm1::Button2Click() { close(); }
 
-void TForm1::FormClose() { program_.End(); }
+void TForm1::FormClose() { navigation_.EndProgram(); }
 
 }  // namespace eco::desktop

@@ -4,51 +4,24 @@
 
 #include <array>
 #include <cstdint>
-#include <string_view>
 
+#include "app/form_base.h"
+#include "app/navigation.h"
 #include "input/initial_data.h"
-#include "ui/form_base.h"
 
 class QLineEdit;
 
 namespace eco::desktop {
 
-class Program;
-
-enum class InputGroup : std::uint8_t { General, Stationary, Vehicles };
-
-// Where a row's caption, box and unit stand in its group box's grid: the
-// left or right column, the middle of the one row with three boxes, or
-// (the totals of the vehicle group) a caption running over the left column.
-enum class Slot : std::uint8_t { Left, Middle, Right, Spanning };
-
-enum class Look : std::uint8_t { Entry, Total, Hidden };
-enum class BoxWidth : std::uint8_t { Normal, Wide, Narrow };
-
-struct InputRow {
-  InputGroup group;
-  int line;
-  Slot slot;
-  eco::Field field;
-  std::string_view caption;  // lines separated by '\n'
-  std::string_view unit;     // "" where the box has none
-  Look look = Look::Entry;
-  BoxWidth width = BoxWidth::Normal;
-};
-
-struct InputHeading {
-  InputGroup group;
-  int line;
-  Slot slot;  // Left or Right: over that column; Spanning: over both
-  std::string_view text;
-  bool hidden = false;
-};
+// The three group boxes that hold the input rows (their table is in the
+// .cpp file).
+enum class InputGroup : std::uint8_t;
 
 class TForm1 : public FormBase, private eco::FieldListener {
   Q_OBJECT
 
  public:
-  explicit TForm1(Program& program);
+  explicit TForm1(Navigation& navigation);
   ~TForm1() override;
 
   eco::InitialData& Data() noexcept { return data_; }
@@ -71,12 +44,12 @@ class TForm1 : public FormBase, private eco::FieldListener {
 
  private:
   void FieldChanged(eco::Field field, const std::string& text) override;
-  QWidget* BuildGroup(InputGroup group, QWidget* parent);
-  QWidget* BuildCalculationButtons(QWidget* parent);
+  void BuildGroup(InputGroup group, QWidget* parent);
+  void BuildCalculationButtons(QWidget* parent);
   void SetTabOrder();
-  void ShowInsteadOfMe(QWidget& sheet);
+  void ShowInsteadOfMe(Form sheet);
 
-  Program& program_;
+  Navigation& navigation_;
   eco::InitialData data_;
   std::array<QLineEdit*, eco::kFieldCount> boxes_{};
 };

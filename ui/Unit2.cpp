@@ -5,18 +5,17 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "app/to_qstring.h"
+
 namespace eco::desktop {
 namespace {
 
-QString Caption(eco::Sheet sheet) {
-  const std::string_view caption = eco::Info(sheet).caption;
-  return QString::fromUtf8(caption.data(), caption.size());
-}
+QString Caption(eco::Sheet sheet) { return ToQString(eco::Info(sheet).caption); }
 
 }  // namespace
 
-TForm2::TForm2(Program& program) : ResultSheet(program, eco::Sheet::Combined) {
-  empty_before_hiding_ = true;
+TForm2::TForm2(Navigation& navigation, const eco::InitialData& data)
+    : ResultSheet(navigation, data, eco::Sheet::Combined, CloseOrder::EmptyFirst) {
   struct SectionPlace {
     eco::Section section;
     QString title;

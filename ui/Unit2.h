@@ -11,7 +11,7 @@ class TForm2 : public ResultSheet {
   Q_OBJECT
 
  public:
-  explicit TForm2(Program& program);
+  TForm2(Navigation& navigation, const eco::InitialData& data);
 };
 
 }  // namespace eco::desktop

@@ -4,13 +4,11 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/program.h"
-#include "input/Unit1.h"
-
 namespace eco::desktop {
 
-TForm3::TForm3(Program& program)
-    : FormBase(QStringLiteral("Form3"), QStringLiteral("О программе ...")), program_(program) {
+TForm3::TForm3(Navigation& navigation)
+    : FormBase(QStringLiteral("Form3"), QStringLiteral("О программе ...")),
+      navigation_(navigation) {
   auto* layout = new QVBoxLayout(this);
   layout->setSpacing(4);
   for (const QString& text : {QStringLiteral("Программа разработана:"), QStringLiteral("Велтарин"),
@@ -35,7 +33,7 @@ void TForm3::FormClose() { ReturnToInputSheet(); }
 
 void TForm3::ReturnToInputSheet() {
   hide();
-  program_.Form1().show();
+  navigation_.ReturnToInput();
 }
 
 }  // namespace eco::desktop

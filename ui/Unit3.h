@@ -1,17 +1,16 @@
 // The about box: who made the program and whom to ask.
 #pragma once
 
-#include "ui/form_base.h"
+#include "app/form_base.h"
+#include "app/navigation.h"
 
 namespace eco::desktop {
-
-class Program;
 
 class TForm3 : public FormBase {
   Q_OBJECT
 
  public:
-  explicit TForm3(Program& program);
+  explicit TForm3(Navigation& navigation);
 
   void Button1Click();  // "ОК"
   void FormClose() override;
@@ -19,7 +18,7 @@ class TForm3 : public FormBase {
  private:
   void ReturnToInputSheet();
 
-  Program& program_;
+  Navigation& navigation_;
 };
 
 }  // namespace eco::desktop

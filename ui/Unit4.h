@@ -10,7 +10,7 @@ class TForm4 : public ResultSheet {
   Q_OBJECT
 
  public:
-  explicit TForm4(Program& program);
+  TForm4(Navigation& navigation, const eco::InitialData& data);
 };
 
 }  // namespace eco::desktop

@@ -2,7 +2,8 @@
 
 namespace eco::desktop {
 
-TForm5::TForm5(Program& program) : ResultSheet(program, eco::Sheet::Terrain) {
+TForm5::TForm5(Navigation& navigation, const eco::InitialData& data)
+    : ResultSheet(navigation, data, eco::Sheet::Terrain) {
   BuildSingleTableSheet(QSize(479, 270));
 }
 

@@ -9,7 +9,7 @@ class TForm5 : public ResultSheet {
   Q_OBJECT
 
  public:
-  explicit TForm5(Program& program);
+  TForm5(Navigation& navigation, const eco::InitialData& data);
 };
 
 }  // namespace eco::desktop

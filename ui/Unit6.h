@@ -9,7 +9,7 @@ class TForm6 : public ResultSheet {
   Q_OBJECT
 
  public:
-  explicit TForm6(Program& program);
+  TForm6(Navigation& navigation, const eco::InitialData& data);
 };
 
 }  // namespace eco::desktop

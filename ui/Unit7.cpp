@@ -2,7 +2,8 @@
 
 namespace eco::desktop {
 
-TForm7::TForm7(Program& program) : ResultSheet(program, eco::Sheet::Waste) {
+TForm7::TForm7(Navigation& navigation, const eco::InitialData& data)
+    : ResultSheet(navigation, data, eco::Sheet::Waste) {
   BuildSingleTableSheet(QSize(479, 431));
 }
 

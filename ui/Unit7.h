@@ -9,7 +9,7 @@ class TForm7 : public ResultSheet {
   Q_OBJECT
 
  public:
-  explicit TForm7(Program& program);
+  TForm7(Navigation& navigation, const eco::InitialData& data);
 };
 
 }  // namespace eco::desktop

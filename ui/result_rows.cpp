@@ -6,13 +6,22 @@
 #include <QPalette>
 #include <QToolButton>
 
+#include "app/form_base.h"
+#include "app/to_qstring.h"
 #include "ui/copy_picture.h"
-#include "ui/form_base.h"
 
 namespace eco::desktop {
 namespace {
 
-enum Column { kCode, kName, kBox, kCopy };
+constexpr int kResultBoxWidth = 121;
+constexpr int kResultBoxHeight = 21;
+constexpr int kCopyButtonSize = 20;
+
+// Grid columns of a table.
+constexpr int kCodeColumn = 0;
+constexpr int kNameColumn = 1;
+constexpr int kBoxColumn = 2;
+constexpr int kCopyColumn = 3;
 
 QLineEdit* NewResultBox(int number, QWidget* parent) {
   auto* box = new QLineEdit(parent);
@@ -50,35 +59,32 @@ std::vector<ResultRowWidgets> BuildResultTable(FormBase& form, QWidget* frame,
   auto* grid = new QGridLayout(frame);
   grid->setHorizontalSpacing(8);
   grid->setVerticalSpacing(2);
-  grid->addWidget(form.NewLabel(QStringLiteral("Код вещества"), frame, bold_headers), 0, kCode);
+  grid->addWidget(form.NewLabel(QStringLiteral("Код вещества"), frame, bold_headers), 0,
+                  kCodeColumn);
   grid->addWidget(form.NewLabel(QStringLiteral("Наименование загрязняющего вещества"), frame,
                                 bold_headers),
-                  0, kName);
-  grid->addWidget(form.NewLabel(QStringLiteral("Масса, т"), frame, bold_headers), 0, kBox);
+                  0, kNameColumn);
+  grid->addWidget(form.NewLabel(QStringLiteral("Масса, т"), frame, bold_headers), 0, kBoxColumn);
 
   std::vector<ResultRowWidgets> made;
   int line = 1;
   for (const eco::ResultRow* row : rows) {
-    grid->addWidget(form.NewLabel(QString::fromUtf8(row->code.data(), row->code.size()), frame),
-                    line, kCode);
+    grid->addWidget(form.NewLabel(ToQString(row->code), frame), line, kCodeColumn);
     auto* box = NewResultBox(row->box, frame);
-    grid->addWidget(box, line, kBox);
+    grid->addWidget(box, line, kBoxColumn);
     QToolButton* copy = nullptr;
     if (row->copy_button != 0) {
       copy = NewCopyButton(row->copy_button, frame);
-      grid->addWidget(copy, line, kCopy);
+      grid->addWidget(copy, line, kCopyColumn);
     }
     // Further name lines stand one under the other below the first, which
     // shares its level with the code, the box and the button.
-    for (int n = 0; n < row->NameLineCount(); ++n) {
-      const std::string_view name = row->names[n];
-      grid->addWidget(form.NewLabel(QString::fromUtf8(name.data(), name.size()), frame),
-                      line + n, kName);
-    }
+    for (int n = 0; n < row->NameLineCount(); ++n)
+      grid->addWidget(form.NewLabel(ToQString(row->names[n]), frame), line + n, kNameColumn);
     line += row->NameLineCount();
     made.push_back({row, box, copy});
   }
-  grid->setColumnStretch(kName, 1);
+  grid->setColumnStretch(kNameColumn, 1);
   grid->setRowStretch(line, 1);
   return made;
 }

@@ -20,10 +20,6 @@ struct ResultRowWidgets {
   QToolButton* copy;  // nullptr on rows without a copy button
 };
 
-inline constexpr int kResultBoxWidth = 121;
-inline constexpr int kResultBoxHeight = 21;
-inline constexpr int kCopyButtonSize = 20;
-
 // Lays the header and `rows`, top to bottom, into `frame`.
 std::vector<ResultRowWidgets> BuildResultTable(FormBase& form, QWidget* frame,
                                                const std::vector<const eco::ResultRow*>& rows,

@@ -11,21 +11,18 @@
 #include <QVBoxLayout>
 
 #include "app/error_display.h"
-#include "app/program.h"
-#include "input/Unit1.h"
+#include "app/to_qstring.h"
 #include "ui/result_rows.h"
 
 namespace eco::desktop {
-namespace {
 
-QString ToQString(std::string_view text) { return QString::fromUtf8(text.data(), text.size()); }
-
-}  // namespace
-
-ResultSheet::ResultSheet(Program& program, eco::Sheet sheet)
+ResultSheet::ResultSheet(Navigation& navigation, const eco::InitialData& data, eco::Sheet sheet,
+                         CloseOrder order)
     : FormBase(ToQString(eco::Info(sheet).form), ToQString(eco::Info(sheet).caption)),
-      program_(program),
-      sheet_(sheet) {}
+      navigation_(navigation),
+      data_(data),
+      sheet_(sheet),
+      close_order_(order) {}
 
 QLineEdit* ResultSheet::ResultBox(int box) const {
   const auto found = boxes_.find(box);
@@ -86,9 +83,7 @@ void ResultSheet::BuildSingleTableSheet(QSize client) {
 }
 
 void ResultSheet::Button2Click() {
-  RunHandler([this] {
-    eco::RunSheet(sheet_, program_.Form1().Data(), program_.Separator(), *this);
-  });
+  RunHandler([this] { eco::RunSheet(sheet_, data_, navigation_.Separator(), *this); });
 }
 
 void ResultSheet::Write(const eco::ResultRow& row, double, const std::string& text) {
@@ -100,15 +95,10 @@ void ResultSheet::Button1Click() { ReturnToInputSheet(); }
 void ResultSheet::FormClose() { ReturnToInputSheet(); }
 
 void ResultSheet::ReturnToInputSheet() {
-  if (empty_before_hiding_) {
-    EmptyBoxes();
-    hide();
-    program_.Form1().show();
-  } else {
-    hide();
-    program_.Form1().show();
-    EmptyBoxes();
-  }
+  if (close_order_ == CloseOrder::EmptyFirst) EmptyBoxes();
+  hide();
+  navigation_.ReturnToInput();
+  if (close_order_ == CloseOrder::HideFirst) EmptyBoxes();
 }
 
 void ResultSheet::EmptyBoxes() {

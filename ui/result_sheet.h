@@ -9,16 +9,16 @@
 #include <map>
 #include <vector>
 
+#include "app/form_base.h"
+#include "app/navigation.h"
 #include "calc/sheets.h"
-#include "ui/form_base.h"
+#include "input/initial_data.h"
 
 class QLabel;
 class QLineEdit;
 class QPushButton;
 
 namespace eco::desktop {
-
-class Program;
 
 // The second title line of the air-emission sheet, also the title of the
 // combined sheet's air section.
@@ -29,10 +29,12 @@ class ResultSheet : public FormBase, private eco::ResultSink {
   Q_OBJECT
 
  public:
-  ResultSheet(Program& program, eco::Sheet sheet);
+  // Which comes first when the sheet is left: hiding it or emptying its
+  // boxes (the combined sheet empties them first).
+  enum class CloseOrder { HideFirst, EmptyFirst };
 
-  eco::Sheet SheetKind() const noexcept { return sheet_; }
-  QLineEdit* ResultBox(int box) const;
+  ResultSheet(Navigation& navigation, const eco::InitialData& data, eco::Sheet sheet,
+              CloseOrder order = CloseOrder::HideFirst);
 
   void Button1Click();  // "Закрыть"
   void Button2Click();  // "Расчет"
@@ -55,16 +57,16 @@ class ResultSheet : public FormBase, private eco::ResultSink {
   // one table in GroupBox1, the two buttons under it.
   void BuildSingleTableSheet(QSize client);
 
-  // On the combined sheet the boxes are emptied before it is hidden.
-  bool empty_before_hiding_ = false;
-
  private:
   void Write(const eco::ResultRow& row, double value, const std::string& text) override;
+  QLineEdit* ResultBox(int box) const;
   void EmptyBoxes();
   void ReturnToInputSheet();
 
-  Program& program_;
-  eco::Sheet sheet_;
+  Navigation& navigation_;
+  const eco::InitialData& data_;
+  const eco::Sheet sheet_;
+  const CloseOrder close_order_;
   std::map<int, QLineEdit*> boxes_;        // by box number
   std::map<int, QLineEdit*> copy_sources_; // by copy button number
 };

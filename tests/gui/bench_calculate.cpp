@@ -4,7 +4,7 @@
 #include "gui_support.h"
 
 using gui_test::Child;
-using gui_test::Q;
+using gui_test::ToQString;
 using gui_test::Session;
 
 class BenchCalculate : public QObject {
@@ -18,7 +18,7 @@ class BenchCalculate : public QObject {
         {eco::Field::Coal, "20"}, {eco::Field::Solvent, "15"}, {eco::Field::Enamel, "40"},
         {eco::Field::WoodMachines, "3"}, {eco::Field::WoodMachineHours, "1200"}};
     for (const auto& [field, text] : inputs) s.Input().Data().Set(field, text);
-    auto& form = s.Sheet(Q(eco::Info(eco::Sheet::Air).form));
+    auto& form = s.Sheet(ToQString(eco::Info(eco::Sheet::Air).form));
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     auto* calculate = Child<QPushButton>(form, "Button2");

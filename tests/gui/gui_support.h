@@ -1,8 +1,12 @@
 // Shared by the GUI suites: a fresh program per test, the error reports it
-// would have shown, and lookups of controls by their names.
+// would have shown, lookups of controls by their names, the real error box
+// driven without blocking, and environment changes undone at scope end.
 #pragma once
 
 #include <QApplication>
+#include <QByteArray>
+#include <QDeadlineTimer>
+#include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -11,13 +15,15 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <chrono>
 #include <functional>
 #include <memory>
-#include <string_view>
+#include <optional>
 #include <vector>
 
 #include "app/error_display.h"
 #include "app/program.h"
+#include "app/to_qstring.h"
 #include "input/Unit1.h"
 #include "ui/Unit2.h"
 #include "ui/Unit3.h"
@@ -28,7 +34,7 @@
 
 namespace gui_test {
 
-inline QString Q(std::string_view text) { return QString::fromUtf8(text.data(), text.size()); }
+using eco::desktop::ToQString;
 
 // One program, its error reports captured instead of shown in a modal box.
 class Session {
@@ -98,19 +104,107 @@ inline void Type(QLineEdit* box, const QString& text) {
   }
 }
 
-// Calls `read` with the modal message box as soon as it is up, then presses
-// its OK button, so a test can drive the real box without blocking.
-inline void OnNextMessageBox(std::function<void(QMessageBox&)> read) {
-  QTimer::singleShot(1, [read = std::move(read)] {
+// While it lives, waits for the modal message box, calls `read` with it as
+// soon as it is up and presses its OK button, so a test can drive the real
+// box without blocking. It stops looking at its deadline or when it goes out
+// of scope, so it never outlives the test that made it.
+class MessageBoxWatch {
+ public:
+  explicit MessageBoxWatch(std::function<void(QMessageBox&)> read,
+                           std::chrono::milliseconds deadline = std::chrono::seconds(30))
+      : read_(std::move(read)), deadline_(deadline) {
+    poll_.setInterval(1);
+    QObject::connect(&poll_, &QTimer::timeout, [this] { Poll(); });
+    poll_.start();
+  }
+  MessageBoxWatch(const MessageBoxWatch&) = delete;
+  MessageBoxWatch& operator=(const MessageBoxWatch&) = delete;
+
+  // The deadline passed before a box came up.
+  bool Expired() const { return expired_; }
+
+ private:
+  void Poll() {
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
     if (!box || !box->isVisible()) {
-      OnNextMessageBox(read);
+      if (deadline_.hasExpired()) {
+        expired_ = true;
+        poll_.stop();
+      }
       return;
     }
-    read(*box);
+    poll_.stop();
+    read_(*box);
     box->button(QMessageBox::Ok)->click();
+  }
+
+  std::function<void(QMessageBox&)> read_;
+  QDeadlineTimer deadline_;
+  QTimer poll_;
+  bool expired_ = false;
+};
+
+// What a modal message box showed.
+struct SeenBox {
+  bool found = false;
+  QString title;
+  QString text;
+  QMessageBox::Icon icon = QMessageBox::NoIcon;
+  Qt::TextFormat format = Qt::AutoText;
+  Qt::TextFormat label_format = Qt::AutoText;  // of the label that shows the text
+  QMessageBox::StandardButtons buttons;
+  int button_count = 0;
+  bool modal = false;
+};
+
+// Records the next modal box into `seen`, then presses its OK button.
+inline MessageBoxWatch RecordNextBox(SeenBox& seen) {
+  return MessageBoxWatch([&seen](QMessageBox& box) {
+    seen.found = true;
+    seen.title = box.windowTitle();
+    seen.text = box.text();
+    seen.icon = box.icon();
+    seen.format = box.textFormat();
+    if (auto* label = box.findChild<QLabel*>("qt_msgbox_label")) seen.label_format = label->textFormat();
+    seen.buttons = box.standardButtons();
+    seen.button_count = static_cast<int>(box.buttons().size());
+    seen.modal = box.isModal();
   });
 }
+
+// Sets an environment variable, or removes it (no value), and at scope end
+// puts back what was there and announces a locale change, so that a failed
+// check cannot leave the next test with another user's regional settings.
+class ScopedEnvironment {
+ public:
+  ScopedEnvironment(const char* name, std::optional<QByteArray> value)
+      : name_(name), saved_(Read(name)) {
+    Write(value);
+  }
+  ~ScopedEnvironment() {
+    Write(saved_);
+    QEvent change(QEvent::LocaleChange);
+    QCoreApplication::sendEvent(qApp, &change);
+  }
+  ScopedEnvironment(const ScopedEnvironment&) = delete;
+  ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
+
+ private:
+  static std::optional<QByteArray> Read(const char* name) {
+    if (!qEnvironmentVariableIsSet(name)) return std::nullopt;
+    return qgetenv(name);
+  }
+  void Write(const std::optional<QByteArray>& value) const {
+    if (value) {
+      qputenv(name_, *value);
+    } else {
+      qunsetenv(name_);
+    }
+  }
+
+  const char* name_;
+  std::optional<QByteArray> saved_;
+};
 
 inline QStringList LabelTexts(const QWidget& form) {
   QStringList texts;

@@ -1,44 +1,12 @@
 // The error box: application title, message with its full stop, stop icon,
 // one OK button, and the message never read as markup.
 #include <QMessageBox>
-#include <QTimer>
 
 #include "gui_support.h"
 
 using gui_test::Child;
 using gui_test::Edit;
 using gui_test::Session;
-
-namespace {
-
-struct SeenBox {
-  bool found = false;
-  QString title;
-  QString text;
-  QMessageBox::Icon icon = QMessageBox::NoIcon;
-  Qt::TextFormat format = Qt::AutoText;
-  Qt::TextFormat label_format = Qt::AutoText;
-  QMessageBox::StandardButtons buttons;
-  int button_count = 0;
-  bool modal = false;
-};
-
-// Reads the modal box as soon as it is up, then presses its OK button.
-void InspectNextBox(SeenBox& seen) {
-  gui_test::OnNextMessageBox([&seen](QMessageBox& box) {
-    seen.found = true;
-    seen.title = box.windowTitle();
-    seen.text = box.text();
-    seen.icon = box.icon();
-    seen.format = box.textFormat();
-    if (auto* label = box.findChild<QLabel*>("qt_msgbox_label")) seen.label_format = label->textFormat();
-    seen.buttons = box.standardButtons();
-    seen.button_count = static_cast<int>(box.buttons().size());
-    seen.modal = box.isModal();
-  });
-}
-
-}  // namespace
 
 class ErrorBox : public QObject {
   Q_OBJECT
@@ -96,8 +64,8 @@ class ErrorBox : public QObject {
     program.Form1().Data().Set(eco::Field::Headcount, typed.toStdString());
     auto& sheet = program.Form5();
     sheet.show();
-    SeenBox seen;
-    InspectNextBox(seen);
+    gui_test::SeenBox seen;
+    const auto watch = gui_test::RecordNextBox(seen);
     QTest::mouseClick(Child<QPushButton>(sheet, "Button2"), Qt::LeftButton);
     QVERIFY(seen.found);
     QCOMPARE(seen.title, eco::desktop::ApplicationTitle());
@@ -120,8 +88,8 @@ class ErrorBox : public QObject {
     input.show();
     QVERIFY(QTest::qWaitForWindowActive(&input));
     gui_test::Type(Edit(input, 43), "2,5");
-    SeenBox seen;
-    InspectNextBox(seen);
+    gui_test::SeenBox seen;
+    const auto watch = gui_test::RecordNextBox(seen);
     QTest::keyClick(Edit(input, 43), Qt::Key_Tab);
     // The focus has moved on; the box comes up once the key press is over.
     QCOMPARE(QApplication::focusWidget(), Edit(input, 44));

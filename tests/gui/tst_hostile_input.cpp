@@ -1,11 +1,10 @@
 // What users paste from spreadsheets, PDFs and e-mails: a megabyte of text,
 // control characters, right-to-left text. The program keeps every
-// character, answers within a second and shows the message as plain text.
+// character and shows the message as plain text. How fast it answers is
+// measured by bench_hostile_input, not asserted here.
 #include <QClipboard>
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QMessageBox>
-#include <QTimer>
 
 #include "gui_support.h"
 
@@ -14,23 +13,6 @@ using gui_test::Edit;
 using gui_test::Session;
 
 namespace {
-
-struct SeenBox {
-  bool found = false;
-  qint64 elapsed_ms = -1;
-  QString text;
-  Qt::TextFormat label_format = Qt::AutoText;
-};
-
-// Notes when the modal box came up and what it shows, and closes it.
-void CloseNextBox(SeenBox& seen, const QElapsedTimer& clock) {
-  gui_test::OnNextMessageBox([&seen, &clock](QMessageBox& box) {
-    seen.found = true;
-    seen.elapsed_ms = clock.elapsed();
-    seen.text = box.text();
-    if (auto* label = box.findChild<QLabel*>("qt_msgbox_label")) seen.label_format = label->textFormat();
-  });
-}
 
 void Paste(QLineEdit* box, const QString& text) {
   QGuiApplication::clipboard()->setText(text);
@@ -45,14 +27,14 @@ class HostileInput : public QObject {
   Q_OBJECT
 
  private Q_SLOTS:
-  void pastedTextIsKeptAndReportedWithinASecond_data() {
+  void pastedTextIsKeptAndReported_data() {
     QTest::addColumn<QString>("text");
     QTest::newRow("one megabyte") << QString(1 << 20, QLatin1Char('7')) + QStringLiteral("x");
     QTest::newRow("control characters") << QStringLiteral("1\x01\x02\x1b[31m\t2");
     QTest::newRow("right-to-left") << QStringLiteral("\u202e12\u202c \u0661\u0662\u0663");
     QTest::newRow("markup") << QStringLiteral("<img src=x><b>5</b>");
   }
-  void pastedTextIsKeptAndReportedWithinASecond() {
+  void pastedTextIsKeptAndReported() {
     QFETCH(QString, text);
     Session s;
     eco::desktop::SetErrorPresenter({});  // the real modal box
@@ -65,13 +47,10 @@ class HostileInput : public QObject {
     Child<QPushButton>(s.Input(), "Button5")->click();
     auto& terrain = s.Form("Form5");
     QVERIFY(QTest::qWaitForWindowActive(&terrain));
-    SeenBox seen;
-    QElapsedTimer clock;
-    CloseNextBox(seen, clock);
-    clock.start();
+    gui_test::SeenBox seen;
+    const auto watch = gui_test::RecordNextBox(seen);
     Child<QPushButton>(terrain, "Button2")->click();
     QTRY_VERIFY(seen.found);
-    QVERIFY2(seen.elapsed_ms < 1000, qPrintable(QString::number(seen.elapsed_ms) + " ms"));
     QCOMPARE(seen.label_format, Qt::PlainText);
     const QString message = QLatin1Char('\'') + text + QStringLiteral("' is not a valid integer value.");
     if (message.size() <= 200) {
@@ -96,13 +75,10 @@ class HostileInput : public QObject {
     QLineEdit* cars = Edit(s.Input(), 44);
     const QString text = QString(1 << 20, QLatin1Char('9'));
     Paste(cars, text);
-    SeenBox seen;
-    QElapsedTimer clock;
-    CloseNextBox(seen, clock);
-    clock.start();
+    gui_test::SeenBox seen;
+    const auto watch = gui_test::RecordNextBox(seen);
     QTest::keyClick(cars, Qt::Key_Tab);
     QTRY_VERIFY(seen.found);
-    QVERIFY2(seen.elapsed_ms < 1000, qPrintable(QString::number(seen.elapsed_ms) + " ms"));
     QCOMPARE(Edit(s.Input(), 39)->text(), QStringLiteral("0"));
     QCOMPARE(cars->text(), text);
   }

@@ -26,9 +26,9 @@ class InputSheet : public QObject {
   void everyFieldHasItsBoxWithItsDefault() {
     Session s;
     for (const eco::FieldInfo& info : eco::kFields) {
-      auto* box = Child<QLineEdit>(s.Input(), gui_test::Q(info.box));
+      auto* box = Child<QLineEdit>(s.Input(), gui_test::ToQString(info.box));
       QVERIFY2(box, info.box.data());
-      QCOMPARE(box->text(), gui_test::Q(info.initial));
+      QCOMPARE(box->text(), gui_test::ToQString(info.initial));
       QCOMPARE(s.Input().Box(info.field), box);
     }
     QCOMPARE(Edit(s.Input(), 55)->text(), QString());

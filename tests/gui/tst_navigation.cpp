@@ -5,9 +5,48 @@
 
 #include "gui_support.h"
 
+using eco::desktop::Form;
 using gui_test::Child;
 using gui_test::Edit;
 using gui_test::Session;
+
+Q_DECLARE_METATYPE(eco::desktop::Form)
+
+namespace {
+
+// Stands in for the program: notes every sheet asked for and lets a test
+// look at the asking sheet at that very moment.
+class RecordingNavigation final : public eco::desktop::Navigation {
+ public:
+  void Show(Form form) override {
+    shown.push_back(form);
+    if (on_show) on_show();
+  }
+  void EndProgram() override { ++ends; }
+  eco::DecimalSeparator Separator() const noexcept override { return eco::DecimalSeparator('.'); }
+
+  std::vector<Form> shown;
+  std::function<void()> on_show;
+  int ends = 0;
+};
+
+std::unique_ptr<eco::desktop::ResultSheet> MakeResultSheet(int form, eco::desktop::Navigation& navigation,
+                                                           const eco::InitialData& data) {
+  switch (form) {
+    case 2:
+      return std::make_unique<eco::desktop::TForm2>(navigation, data);
+    case 4:
+      return std::make_unique<eco::desktop::TForm4>(navigation, data);
+    case 5:
+      return std::make_unique<eco::desktop::TForm5>(navigation, data);
+    case 6:
+      return std::make_unique<eco::desktop::TForm6>(navigation, data);
+    default:
+      return std::make_unique<eco::desktop::TForm7>(navigation, data);
+  }
+}
+
+}  // namespace
 
 class Navigation : public QObject {
   Q_OBJECT
@@ -111,6 +150,68 @@ class Navigation : public QObject {
     sheet.show();
     s.Input().hide();
     for (const int n : boxes) QCOMPARE(Edit(sheet, n)->text(), QString());
+  }
+
+  // The combined sheet empties its boxes before it is hidden; the others are
+  // hidden and hand back to the input sheet first.
+  void leavingOrder_data() {
+    QTest::addColumn<int>("form");
+    QTest::addColumn<int>("box");
+    QTest::addColumn<bool>("empty_when_input_shown");
+    QTest::newRow("combined") << 2 << 1 << true;
+    QTest::newRow("air") << 4 << 1 << false;
+    QTest::newRow("terrain") << 5 << 7 << false;
+    QTest::newRow("storm runoff") << 6 << 13 << false;
+    QTest::newRow("waste") << 7 << 16 << false;
+  }
+  void leavingOrder() {
+    QFETCH(int, form);
+    QFETCH(int, box);
+    QFETCH(bool, empty_when_input_shown);
+    const eco::InitialData data;
+    RecordingNavigation navigation;
+    const auto sheet = MakeResultSheet(form, navigation, data);
+    sheet->show();
+    sheet->Button2Click();
+    QVERIFY(!Edit(*sheet, box)->text().isEmpty());
+    bool visible = true;
+    bool empty = false;
+    navigation.on_show = [&] {
+      visible = sheet->isVisible();
+      empty = Edit(*sheet, box)->text().isEmpty();
+    };
+    sheet->Button1Click();
+    QCOMPARE(navigation.shown, std::vector<Form>{Form::Form1});
+    QVERIFY(!visible);
+    QCOMPARE(empty, empty_when_input_shown);
+    QVERIFY(Edit(*sheet, box)->text().isEmpty());
+  }
+
+  void inputSheetHidesItselfAroundTheShow_data() {
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<Form>("form");
+    QTest::addColumn<bool>("hidden_first");
+    QTest::newRow("air") << "Button4" << Form::Form4 << false;
+    QTest::newRow("waste") << "Button7" << Form::Form7 << false;
+    QTest::newRow("combined") << "Button1" << Form::Form2 << false;
+    QTest::newRow("about box") << "Button3" << Form::Form3 << true;
+  }
+  void inputSheetHidesItselfAroundTheShow() {
+    QFETCH(QString, button);
+    QFETCH(Form, form);
+    QFETCH(bool, hidden_first);
+    RecordingNavigation navigation;
+    eco::desktop::TForm1 input(navigation);
+    input.show();
+    bool visible_at_show = false;
+    navigation.on_show = [&] { visible_at_show = input.isVisible(); };
+    Child<QPushButton>(input, button)->click();
+    QCOMPARE(navigation.shown, std::vector<Form>{form});
+    QCOMPARE(visible_at_show, !hidden_first);
+    QVERIFY(!input.isVisible());
+    QCOMPARE(navigation.ends, 0);
+    QVERIFY(input.close());
+    QCOMPARE(navigation.ends, 1);
   }
 
   void aboutBoxReturnsToInputSheet_data() {

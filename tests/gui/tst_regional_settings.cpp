@@ -81,23 +81,18 @@ class RegionalSettings : public QObject {
     Session s;
     QVERIFY(s.ShowInput());
     gui_test::Type(Edit(s.Input(), 17), "2,5");
-    const QByteArray saved = qgetenv("LC_ALL");
-    qputenv("LC_ALL", "en_US.UTF-8");
     QEvent change(QEvent::LocaleChange);
-    QCoreApplication::sendEvent(qApp, &change);
-    QCOMPARE(s.program->Separator(), eco::DecimalSeparator('.'));
-    // Texts already in boxes stay as they are.
-    QCOMPARE(Edit(s.Input(), 17)->text(), QStringLiteral("2,5"));
-    QTest::keyClick(Edit(s.Input(), 17), Qt::Key_Tab);
-    QTRY_COMPARE(s.reports.size(), size_t{1});
-    QCOMPARE(s.reports[0].text, QStringLiteral("'2,5' is not a valid floating point value."));
-
-    if (saved.isEmpty()) {
-      qunsetenv("LC_ALL");
-    } else {
-      qputenv("LC_ALL", saved);
+    {
+      const gui_test::ScopedEnvironment english("LC_ALL", QByteArray("en_US.UTF-8"));
+      QCoreApplication::sendEvent(qApp, &change);
+      QCOMPARE(s.program->Separator(), eco::DecimalSeparator('.'));
+      // Texts already in boxes stay as they are.
+      QCOMPARE(Edit(s.Input(), 17)->text(), QStringLiteral("2,5"));
+      QTest::keyClick(Edit(s.Input(), 17), Qt::Key_Tab);
+      QTRY_COMPARE(s.reports.size(), size_t{1});
+      QCOMPARE(s.reports[0].text, QStringLiteral("'2,5' is not a valid floating point value."));
     }
-    QCoreApplication::sendEvent(qApp, &change);
+    // The guard put the user's settings back and announced it.
     QCOMPARE(s.program->Separator(), eco::DecimalSeparator(','));
   }
 };

@@ -11,8 +11,8 @@
 
 using gui_test::Child;
 using gui_test::Edit;
-using gui_test::Q;
 using gui_test::Session;
+using gui_test::ToQString;
 using gui_test::Type;
 
 Q_DECLARE_METATYPE(eco::Sheet)
@@ -55,7 +55,7 @@ void FillInputs(Session& s) {
 }
 
 eco::desktop::ResultSheet& Open(Session& s, eco::Sheet sheet) {
-  auto& form = s.Sheet(Q(eco::Info(sheet).form));
+  auto& form = s.Sheet(ToQString(eco::Info(sheet).form));
   s.Input().hide();
   form.show();
   return form;
@@ -75,7 +75,7 @@ class ResultSheets : public QObject {
   void rowsComeFromTheEngine() {
     QFETCH(eco::Sheet, sheet);
     Session s;
-    auto& form = s.Sheet(Q(eco::Info(sheet).form));
+    auto& form = s.Sheet(ToQString(eco::Info(sheet).form));
     const QStringList labels = gui_test::LabelTexts(form);
     const QColor scroll_bar = form.palette().color(QPalette::Disabled, QPalette::Button);
     for (const eco::ResultRow& row : eco::Info(sheet).rows) {
@@ -86,9 +86,9 @@ class ResultSheets : public QObject {
       QCOMPARE(box->focusPolicy(), Qt::NoFocus);
       QCOMPARE(box->text(), QString());
       QCOMPARE(box->palette().color(QPalette::Disabled, QPalette::Base), scroll_bar);
-      if (!row.code.empty()) QVERIFY2(labels.contains(Q(row.code)), row.code.data());
+      if (!row.code.empty()) QVERIFY2(labels.contains(ToQString(row.code)), row.code.data());
       for (int n = 0; n < row.NameLineCount(); ++n)
-        QVERIFY2(labels.contains(Q(row.names[n])), row.names[n].data());
+        QVERIFY2(labels.contains(ToQString(row.names[n])), row.names[n].data());
       auto* copy = Child<QToolButton>(form, QStringLiteral("SpeedButton%1").arg(row.copy_button));
       if (row.copy_button == 0) continue;
       QVERIFY(copy);
@@ -121,7 +121,7 @@ class ResultSheets : public QObject {
     QFETCH(eco::Sheet, sheet);
     QFETCH(bool, bold);
     Session s;
-    auto& form = s.Sheet(Q(eco::Info(sheet).form));
+    auto& form = s.Sheet(ToQString(eco::Info(sheet).form));
     int headers = 0;
     for (const QLabel* label : form.findChildren<QLabel*>()) {
       if (label->text() != "Код вещества" && label->text() != "Наименование загрязняющего вещества" &&
@@ -182,7 +182,7 @@ class ResultSheets : public QObject {
     QList<QLabel*> lines;
     for (int n = 0; n < 3; ++n)
       for (QLabel* label : form.findChildren<QLabel*>())
-        if (label->text() == Q(row->names[n])) {
+        if (label->text() == ToQString(row->names[n])) {
           lines << label;
           break;
         }

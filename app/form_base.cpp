@@ -1,4 +1,4 @@
-#include "ui/form_base.h"
+#include "app/form_base.h"
 
 #include <QCloseEvent>
 #include <QFont>
