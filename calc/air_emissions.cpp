@@ -51,7 +51,8 @@ Real Formula(std::size_t result, const AirInputs& x) {
     case 20:  // 2902
       return x.OilPaint * kOilPaint_2902 + x.Enamel * kEnamel_2902 + x.NitroPaint * kNitroPaint_2902 +
              x.Firewood * kFirewood_2902;
-    case 21: return x.Concrete * kConcrete_2907 + x.Sand * kSand_2907 + x.ElectrodesAno4 * kElectrodesAno4_2907;  // 2907
+    case 21:  // 2907
+      return x.Concrete * kConcrete_2907 + x.Sand * kSand_2907 + x.ElectrodesAno4 * kElectrodesAno4_2907;
     case 22:  // 2908
       return x.Concrete * kConcrete_2908 + x.SandGravel * kSandGravel_2908 +
              x.ElectrodesAno3Ano6 * kElectrodesAno3Ano6_2908;
