@@ -1,5 +1,7 @@
 #include "calc/air_emissions.h"
 
+#include <string_view>
+
 namespace eco {
 namespace {
 
@@ -65,6 +67,14 @@ Real Formula(std::size_t result, const AirInputs& x) {
   return 0;
 }
 
+// The place in the write order of the first result with this code.
+consteval std::size_t PlaceOf(std::string_view code) {
+  for (std::size_t i = 0; i < kWriteOrder.size(); ++i) {
+    if (kWriteOrder[i]->code == code) return i;
+  }
+  throw "no result has this code";
+}
+
 }  // namespace
 
 AirEmissions ComputeAirEmissions(const AirInputs& inputs) noexcept {
@@ -78,8 +88,9 @@ void RunAirEmissionsSheet(const InitialData& data, DecimalSeparator separator, R
   calc::ResultWriter out(air::kSheet, separator, sink);
   AirInputs x{};
   std::size_t written = 0;
-  // Writes the results before the given place in the write order.
-  auto write_until = [&](std::size_t end) {
+  // Writes the results not yet written that stand before the given place
+  // in the write order.
+  auto write_before = [&](std::size_t end) {
     for (; written < end; ++written) out.Write(calc::ToResult(Formula(written, x)));
   };
   // Each group of reads is what the next results need first, in reading
@@ -102,26 +113,26 @@ void RunAirEmissionsSheet(const InitialData& data, DecimalSeparator separator, R
   x.ElectrodesAno3Ano6 = in.ReadReal(Field::ElectrodesAno3Ano6);
   x.CalciumCarbide = in.ReadReal(Field::CalciumCarbide);
   x.Propane = in.ReadReal(Field::Propane);
-  write_until(12);
+  write_before(PlaceOf("621"));
   x.NitroPaint = in.ReadReal(Field::NitroPaint);
   x.Solvent = in.ReadReal(Field::Solvent);
-  write_until(13);
+  write_before(PlaceOf("1042"));
   x.Enamel = in.ReadReal(Field::Enamel);
-  write_until(19);
+  write_before(PlaceOf("2752"));
   x.OilPaint = in.ReadReal(Field::OilPaint);
-  write_until(21);
+  write_before(PlaceOf("2907"));
   x.Concrete = in.ReadReal(Field::Concrete);
   x.Sand = in.ReadReal(Field::Sand);
   x.ElectrodesAno4 = in.ReadReal(Field::ElectrodesAno4);
-  write_until(22);
+  write_before(PlaceOf("2908"));
   x.SandGravel = in.ReadReal(Field::SandGravel);
-  write_until(23);
+  write_before(PlaceOf("123"));
   x.MetalMachines = in.ReadReal(Field::MetalMachines);
   x.MetalMachineHours = in.ReadReal(Field::MetalMachineHours);
-  write_until(24);
+  write_before(PlaceOf("2936"));
   x.WoodMachines = in.ReadReal(Field::WoodMachines);
   x.WoodMachineHours = in.ReadReal(Field::WoodMachineHours);
-  write_until(air::kWriteOrder.size());
+  write_before(kWriteOrder.size());
 }
 
 }  // namespace eco
