@@ -13,6 +13,7 @@ constexpr const calc::VehicleRates* kAirRates[] = {
     &air::kVehicle337, &air::kVehicle703, &air::kVehicle2704,
 };
 static_assert(std::size(kAirRates) == combined::kAirRows.size());
+static_assert(std::size(terrain::kRates) == terrain::kRows.size());
 
 constexpr const calc::MileageRates* kMileageRates[] = {
     &waste::kLeadBatteries, &waste::kBatteryAcid, &waste::kOilSludge, &waste::kOilyRags,
