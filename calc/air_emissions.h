@@ -105,6 +105,43 @@ constexpr calc::VehicleRates kVehicle330{kCars_330, kDieselTrucks_330, kPetrolTr
 constexpr calc::VehicleRates kVehicle337{kCars_337, kDieselTrucks_337, kPetrolTrucks_337, kBuses_337, true};
 constexpr calc::VehicleRates kVehicle703{kCars_703, kDieselTrucks_703, kPetrolTrucks_703, kBuses_703, true};
 constexpr calc::VehicleRates kVehicle2704{kCars_2704, kDieselTrucks_2704, kPetrolTrucks_2704, 0.0, false};
+
+// Rows as on screen: the left column top to bottom, then the right one,
+// where Edit26 stands above Edit25.
+// {box, code, name lines, copy button, column, section}
+inline constexpr auto kRows = std::to_array<ResultRow>({
+    {1, "301", {"Азот окислы (в пересчете на диоксид азота)", "", ""}, 1, 0, Section::Air},
+    {2, "328", {"Сажа", "", ""}, 2, 0, Section::Air},
+    {3, "330", {"Сера диоксид ( андигрид сернистый)", "", ""}, 3, 0, Section::Air},
+    {4, "337", {"УГЛЕРОД ОКСИД", "", ""}, 4, 0, Section::Air},
+    {5, "342", {"ФТОРИСТЫЕ СОЕДИНЕНИЯ", "(фтористый водород, четырехфтористый кремний)", ""}, 5, 0, Section::Air},
+    {6, "343", {"ФТОРИСТЫЕ СОЕДИНЕНИЯ ХОРОШО РАСТВОРИМЫЕ", "", ""}, 6, 0, Section::Air},
+    {7, "703", {"Бенз(а)пирен (3,4-Бензпирен)", "", ""}, 7, 0, Section::Air},
+    {8, "2704", {"БЕНЗИН НЕФТЯНОЙ ", "", ""}, 8, 0, Section::Air},
+    {9, "5023", {"ПЫЛЬ УГЛЯ (каменоугольная пыль, графитовая)", "", ""}, 9, 0, Section::Air},
+    {10, "3714", {"ЗОЛА УГЛЕЙ", "", ""}, 10, 0, Section::Air},
+    {11, "2902", {"ПЫЛЬ ШЛАКА", "", ""}, 11, 0, Section::Air},
+    {12, "2904", {"МАЗУТНАЯ ЗОЛА ТЕПЛОЭЛЕКТРОСТАНЦИЙ", "", ""}, 12, 0, Section::Air},
+    {13, "621", {"ТОЛУОЛ", "", ""}, 13, 0, Section::Air},
+    {14, "1042", {"СПИРТ н-БУТИЛОВЫЙ (бутан-1-ол)", "", ""}, 14, 1, Section::Air},
+    {15, "1061", {"СПИРТ ЭТИЛОВЫЙ (этанол)", "", ""}, 15, 1, Section::Air},
+    {16, "1119", {"ЭТИЛЦЕЛЛОЗОЛЬВ (2-этоксиэтанол, этиловый ", "эфирэтиленгликоля)", ""}, 16, 1, Section::Air},
+    {17, "1210", {"БУТИЛАЦЕТАТ", "", ""}, 17, 1, Section::Air},
+    {18, "1401", {"АЦЕТОН (пропан-2-он)", "", ""}, 18, 1, Section::Air},
+    {19, "2750", {"СОЛЬВЕНТ НАФТА (в пересчете на углерод)", "", ""}, 19, 1, Section::Air},
+    {20, "2752", {"УАЙТ- СПИРИТ", "", ""}, 20, 1, Section::Air},
+    {21, "2902", {"ВЗВЕШЕННЫЕ ВЕЩЕСТВА", "", ""}, 21, 1, Section::Air},
+    {22, "2907", {"ПЫЛЬ НЕОРГАНИЧЕСКАЯ [SiО2 > 70%", "", ""}, 22, 1, Section::Air},
+    {23, "2908", {"ПЫЛЬ НЕОРГАНИЧЕСКАЯ [SiО2 20-70%]", "", ""}, 23, 1, Section::Air},
+    {24, "123", {"ЖЕЛЕЗА ОКСИДЫ (аэрозоль сварочный, пыль ", "металлическая) (в пересчете на железо)", ""}, 24, 1, Section::Air},
+    {26, "143", {"МАРГАНЕЦ И ЕГО СОЕДИНЕНИЯ", "", ""}, 26, 1, Section::Air},
+    {25, "2936", {"ПЫЛЬ ДРЕВЕСНАЯ", "", ""}, 25, 1, Section::Air},
+});
+// By box number, Edit1 to Edit26: Edit25 before Edit26.
+inline constexpr auto kWriteOrder = WriteOrderOf(kRows);
+inline constexpr auto kBoxes = BoxesOf(kRows);
+inline constexpr SheetInfo kSheet{Sheet::Air, "air", "Form4", "РАСЧЕТ МАССЫ ЗАГРЯЗНЯЮЩИХ ВЕЩЕСТВ И ОТХОДОВ",
+                                  kRows, kWriteOrder, kBoxes};
 }  // namespace air
 
 // The 29 inputs, converted.
@@ -117,14 +154,15 @@ struct AirInputs {
   long double MetalMachines, MetalMachineHours, WoodMachines, WoodMachineHours;
 };
 
-// Masses in tonnes; mass[N - 1] belongs in EditN. Infinite marks an overflow.
+// Masses in tonnes, in write order: mass[i] belongs in air::kWriteOrder[i],
+// so mass[N - 1] in EditN. Infinite marks an overflow.
 struct AirEmissions {
-  std::array<double, 26> mass;
+  std::array<double, air::kWriteOrder.size()> mass;
 };
 
 AirEmissions ComputeAirEmissions(const AirInputs& inputs) noexcept;
 
-// "Расчет" on the air-emission sheet: Edit1 to Edit26.
+// "Расчет" on the air-emission sheet, in write order.
 void RunAirEmissionsSheet(const InitialData& data, DecimalSeparator separator, ResultSink& sink);
 
 }  // namespace eco

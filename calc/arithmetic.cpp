@@ -31,10 +31,10 @@ Real InputReader::ReadReal(Field f) {
   return reals_[n];
 }
 
-void ResultWriter::Write(int box, double result) {
+void ResultWriter::Write(double result) {
   if (IsOverflow(result)) throw EOverflow();
-  const ResultRow* row = FindRow(sheet_, box);
-  sink_.Write(*row, result, FormatResult(result, separator_));
+  const ResultRow& row = *order_[next_++];
+  sink_.Write(row, result, FormatResult(result, separator_));
 }
 
 }  // namespace eco::calc

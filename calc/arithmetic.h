@@ -7,8 +7,10 @@
 // once to double.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <span>
 
 #include "app/conversions.h"
 #include "calc/sheets.h"
@@ -51,16 +53,18 @@ class InputReader {
   Real reals_[kFieldCount + 1] = {};
 };
 
-// Writes one result into its box, or throws EOverflow without writing.
+// Writes the results of one press, each into the next box of the sheet's
+// write order, or throws EOverflow without writing.
 class ResultWriter {
  public:
-  ResultWriter(Sheet sheet, DecimalSeparator separator, ResultSink& sink) noexcept
-      : sheet_(sheet), separator_(separator), sink_(sink) {}
+  ResultWriter(const SheetInfo& sheet, DecimalSeparator separator, ResultSink& sink) noexcept
+      : order_(sheet.write_order), separator_(separator), sink_(sink) {}
 
-  void Write(int box, double result);
+  void Write(double result);
 
  private:
-  Sheet sheet_;
+  std::span<const ResultRow* const> order_;
+  std::size_t next_ = 0;
   DecimalSeparator separator_;
   ResultSink& sink_;
 };
@@ -98,29 +102,29 @@ struct VehicleRates {
 };
 
 struct VehicleCounts {
-  std::int32_t worked_days;
-  std::int32_t cars;
-  std::int32_t diesel_trucks;
-  std::int32_t petrol_trucks;
-  std::int32_t buses;
-  std::int32_t tractors;
-  std::int32_t combines;
-  std::int32_t other_machines;
+  std::int32_t WorkedDays;
+  std::int32_t Cars;
+  std::int32_t DieselTrucks;
+  std::int32_t PetrolTrucks;
+  std::int32_t Buses;
+  std::int32_t Tractors;
+  std::int32_t Combines;
+  std::int32_t OtherMachines;
 };
 
 // Sum over the groups, left to right from the cars, times the days worked.
 // The combined sheet counts only the four road-vehicle groups.
 inline Real VehicleSum(const VehicleRates& k, const VehicleCounts& n, bool with_machinery) noexcept {
-  Real sum = Exact(n.cars) * k.cars;
-  sum = sum + Exact(n.diesel_trucks) * k.diesel_trucks;
-  sum = sum + Exact(n.petrol_trucks) * k.petrol_trucks;
-  if (k.has_buses) sum = sum + Exact(n.buses) * k.buses;
+  Real sum = Exact(n.Cars) * k.cars;
+  sum = sum + Exact(n.DieselTrucks) * k.diesel_trucks;
+  sum = sum + Exact(n.PetrolTrucks) * k.petrol_trucks;
+  if (k.has_buses) sum = sum + Exact(n.Buses) * k.buses;
   if (with_machinery) {
-    sum = sum + Exact(n.tractors) * k.diesel_trucks;
-    sum = sum + Exact(n.combines) * k.diesel_trucks;
-    sum = sum + Exact(n.other_machines) * k.diesel_trucks;
+    sum = sum + Exact(n.Tractors) * k.diesel_trucks;
+    sum = sum + Exact(n.Combines) * k.diesel_trucks;
+    sum = sum + Exact(n.OtherMachines) * k.diesel_trucks;
   }
-  return sum * Exact(n.worked_days);
+  return sum * Exact(n.WorkedDays);
 }
 
 }  // namespace eco::calc

@@ -7,10 +7,13 @@ namespace {
 
 using calc::Real;
 
+// In the order of the vehicle rows.
 constexpr const calc::VehicleRates* kAirRates[] = {
     &air::kVehicle301, &air::kVehicle328, &air::kVehicle330,
     &air::kVehicle337, &air::kVehicle703, &air::kVehicle2704,
 };
+static_assert(std::size(kAirRates) == combined::kAirRows.size());
+static_assert(std::size(terrain::kRates) == terrain::kRows.size());
 
 constexpr const calc::MileageRates* kMileageRates[] = {
     &waste::kLeadBatteries, &waste::kBatteryAcid, &waste::kOilSludge, &waste::kOilyRags,
@@ -21,21 +24,27 @@ calc::VehicleCounts Vehicles(const CombinedInputs& x) {
   return {x.WorkedDays, x.Cars, x.DieselTrucks, x.PetrolTrucks, x.Buses, 0, 0, 0};
 }
 
-// Boxes 1..6 (air), 7..12 (terrain), 16..26 (waste).
-Real Formula(int box, const CombinedInputs& x) {
-  if (box <= 6) return calc::VehicleSum(*kAirRates[box - 1], Vehicles(x), false);
-  if (box <= 12) return calc::ProductMass(x.WorkedDays, x.Headcount, terrain::kRates[box - 7]);
+// Vehicle row i: the four road-vehicle groups only.
+Real AirFormula(std::size_t i, const CombinedInputs& x) { return calc::VehicleSum(*kAirRates[i], Vehicles(x), false); }
+
+// Terrain row i, as on the terrain sheet.
+Real TerrainFormula(std::size_t i, const CombinedInputs& x) {
+  return calc::ProductMass(x.WorkedDays, x.Headcount, terrain::kRates[i]);
+}
+
+// Waste row 1 to 11, numbered as on the waste sheet.
+Real WasteFormula(int row, const CombinedInputs& x) {
   auto mileage = [&](const calc::MileageRates& k) {
     return calc::MileageMass(x.PetrolTruckMileage, x.DieselTruckMileage, x.CarMileage, x.BusMileage, k);
   };
-  switch (box) {
-    case 16: return calc::ProductMass(x.WorkedDays, x.FluorescentLamps, waste::kFluorescentLamps_MercuryLamps);
-    case 17: case 18: case 19: case 20: case 21: return mileage(*kMileageRates[box - 17]);
-    case 22: return calc::ProductMass(x.WorkedDays, x.Headcount, combined::kHeadcount_OfficeRubbish);
-    case 23: return mileage(waste::kRubberScraps);
-    case 24: return mileage(waste::kScrapMetal);
-    case 25: return calc::ProductMass(x.WorkedDays, x.FoodStoreArea, combined::kFoodStoreArea_FoodTradeRubbish);
-    case 26: return calc::ProductMass(x.WorkedDays, x.GoodsStoreArea, combined::kGoodsStoreArea_GoodsTradeRubbish);
+  switch (row) {
+    case 1: return calc::ProductMass(x.WorkedDays, x.FluorescentLamps, waste::kFluorescentLamps_MercuryLamps);
+    case 2: case 3: case 4: case 5: case 6: return mileage(*kMileageRates[row - 2]);
+    case 7: return calc::ProductMass(x.WorkedDays, x.Headcount, combined::kHeadcount_OfficeRubbish);
+    case 8: return mileage(waste::kRubberScraps);
+    case 9: return mileage(waste::kScrapMetal);
+    case 10: return calc::ProductMass(x.WorkedDays, x.FoodStoreArea, combined::kFoodStoreArea_FoodTradeRubbish);
+    case 11: return calc::ProductMass(x.WorkedDays, x.GoodsStoreArea, combined::kGoodsStoreArea_GoodsTradeRubbish);
   }
   return 0;
 }
@@ -43,40 +52,41 @@ Real Formula(int box, const CombinedInputs& x) {
 }  // namespace
 
 CombinedResults ComputeCombined(const CombinedInputs& x) noexcept {
-  auto m = [&](int box) { return calc::ToResult(Formula(box, x)); };
+  auto t = [&](std::size_t i) { return calc::ToResult(TerrainFormula(i, x)); };
+  auto w = [&](int row) { return calc::ToResult(WasteFormula(row, x)); };
   CombinedResults r{};
-  for (int i = 0; i < 6; ++i) r.air[static_cast<std::size_t>(i)] = m(1 + i);
-  r.terrain = {m(7), m(8), m(9), m(10), m(11), m(12)};
-  r.waste = {m(16), m(17), m(18), m(19), m(20), m(21), m(22), m(23), m(24), m(25), m(26)};
+  for (std::size_t i = 0; i < r.air.size(); ++i) r.air[i] = calc::ToResult(AirFormula(i, x));
+  r.terrain = {t(0), t(1), t(2), t(3), t(4), t(5)};
+  r.waste = {w(1), w(2), w(3), w(4), w(5), w(6), w(7), w(8), w(9), w(10), w(11)};
   return r;
 }
 
 void RunCombinedSheet(const InitialData& data, DecimalSeparator separator, ResultSink& sink) {
   calc::InputReader in(data, separator);
-  calc::ResultWriter out(Sheet::Combined, separator, sink);
+  calc::ResultWriter out(combined::kSheet, separator, sink);
   CombinedInputs x{};
-  auto write = [&](int first, int last) {
-    for (int box = first; box <= last; ++box) out.Write(box, calc::ToResult(Formula(box, x)));
+  auto write_waste = [&](int first, int last) {
+    for (int row = first; row <= last; ++row) out.Write(calc::ToResult(WasteFormula(row, x)));
   };
   x.WorkedDays = in.ReadInteger(Field::WorkedDays);
   x.Cars = in.ReadInteger(Field::Cars);
   x.DieselTrucks = in.ReadInteger(Field::DieselTrucks);
   x.PetrolTrucks = in.ReadInteger(Field::PetrolTrucks);
-  x.Buses = in.ReadInteger(Field::Buses);  // read for Edit1 to Edit5 before Edit6 exists
-  write(1, 6);
+  x.Buses = in.ReadInteger(Field::Buses);  // read for the first five vehicle rows before the sixth exists
+  for (std::size_t i = 0; i < std::size(kAirRates); ++i) out.Write(calc::ToResult(AirFormula(i, x)));
   x.Headcount = in.ReadInteger(Field::Headcount);
-  write(7, 12);
+  for (std::size_t i = 0; i < std::size(terrain::kRates); ++i) out.Write(calc::ToResult(TerrainFormula(i, x)));
   x.FluorescentLamps = in.ReadInteger(Field::FluorescentLamps);
-  write(16, 16);
+  write_waste(1, 1);
   x.PetrolTruckMileage = in.ReadInteger(Field::PetrolTruckMileage);
   x.DieselTruckMileage = in.ReadInteger(Field::DieselTruckMileage);
   x.CarMileage = in.ReadInteger(Field::CarMileage);
   x.BusMileage = in.ReadInteger(Field::BusMileage);
-  write(17, 24);
+  write_waste(2, 9);
   x.FoodStoreArea = in.ReadInteger(Field::FoodStoreArea);
-  write(25, 25);
+  write_waste(10, 10);
   x.GoodsStoreArea = in.ReadInteger(Field::GoodsStoreArea);
-  write(26, 26);
+  write_waste(11, 11);
 }
 
 }  // namespace eco

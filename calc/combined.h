@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "calc/sheets.h"
+#include "calc/storm_runoff.h"
 #include "calc/terrain.h"
 #include "calc/waste.h"
 
@@ -16,6 +17,39 @@ namespace combined {
 constexpr double kHeadcount_OfficeRubbish = 0.00010958904109589041;          // 0.04 / 365
 constexpr double kFoodStoreArea_FoodTradeRubbish = 0.00032876712328767124;   // 0.12 / 365
 constexpr double kGoodsStoreArea_GoodsTradeRubbish = 8.219178082191781e-05;  // 0.03 / 365
+
+// The vehicle section: six of the air sheet's substances, boxed anew.
+// {box, code, name lines, copy button, column, section}
+inline constexpr auto kAirRows = std::to_array<ResultRow>({
+    {1, "301", {"Азот окислы (в пересчете на диоксид азота)", "", ""}, 1, 0, Section::Air},
+    {2, "328", {"Сажа", "", ""}, 2, 0, Section::Air},
+    {3, "330", {"Сера диоксид ( андигрид сернистый)", "", ""}, 3, 0, Section::Air},
+    {4, "337", {"УГЛЕРОД ОКСИД", "", ""}, 4, 0, Section::Air},
+    {5, "703", {"Бенз(а)пирен (3,4-Бензпирен)", "", ""}, 5, 0, Section::Air},
+    {6, "2704", {"БЕНЗИН НЕФТЯНОЙ ", "", ""}, 6, 0, Section::Air},
+});
+
+// The four sections top to bottom, left before right: the vehicle rows,
+// the terrain sheet's rows, the storm runoff sheet's names without codes
+// or copy buttons, the waste sheet's rows.
+inline constexpr auto kRows = [] {
+  std::array<ResultRow, kAirRows.size() + terrain::kRows.size() + storm::kRows.size() + waste::kRows.size()> rows{};
+  auto out = rows.begin();
+  for (const ResultRow& row : kAirRows) *out++ = row;
+  for (const ResultRow& row : terrain::kRows) *out++ = row;
+  for (ResultRow row : storm::kRows) {
+    row.code = "";
+    row.copy_button = 0;
+    *out++ = row;
+  }
+  for (const ResultRow& row : waste::kRows) *out++ = row;
+  return rows;
+}();
+// The storm runoff boxes are never written.
+inline constexpr auto kWriteOrder = WriteOrderOf<kRows.size() - storm::kRows.size()>(
+    kRows, [](const ResultRow& row) { return row.section != Section::Storm; });
+inline constexpr auto kBoxes = BoxesOf(kRows);
+inline constexpr SheetInfo kSheet{Sheet::Combined, "combined", "Form2", "Расчеты", kRows, kWriteOrder, kBoxes};
 }  // namespace combined
 
 // Every input read as an integer, the mileages included.
@@ -25,9 +59,10 @@ struct CombinedInputs {
   std::int32_t FoodStoreArea, GoodsStoreArea;
 };
 
-// The 23 written boxes: Edit1 to Edit6, Edit7 to Edit12, Edit16 to Edit26.
+// The written boxes, in write order: Edit1 to Edit6, Edit7 to Edit12,
+// Edit16 to Edit26.
 struct CombinedResults {
-  std::array<double, 6> air;  // 301, 328, 330, 337, 703, 2704
+  std::array<double, combined::kAirRows.size()> air;  // 301, 328, 330, 337, 703, 2704
   TerrainDischarges terrain;
   WasteMasses waste;          // office rubbish without the warehouse term
 };

@@ -18,10 +18,10 @@ void RunStormRunoffSheet(const InitialData& data, DecimalSeparator separator, Re
   const std::int32_t precipitation = in.ReadInteger(Field::QuarterPrecipitation);
   const calc::Real area = in.ReadReal(Field::PavedArea);
   const StormRunoffDischarges r = ComputeStormRunoff(area, precipitation);
-  calc::ResultWriter out(Sheet::Storm, separator, sink);
-  out.Write(13, r.OilProducts);
-  out.Write(14, r.Bod);
-  out.Write(15, r.SuspendedSolids);
+  calc::ResultWriter out(storm::kSheet, separator, sink);
+  out.Write(r.OilProducts);
+  out.Write(r.Bod);
+  out.Write(r.SuspendedSolids);
 }
 
 }  // namespace eco

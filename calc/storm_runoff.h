@@ -1,6 +1,7 @@
 // Discharges with storm runoff from the paved area in one quarter.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "calc/sheets.h"
@@ -14,6 +15,17 @@ constexpr double kPavedArea_SuspendedSolids = 2e-06;
 // Runoff factor, the extended value nearest to 3.3 (not the double).
 constexpr long double kRunoffFactor = 3.3L;
 constexpr long double kSquareMetresPerHectare = 10000;
+
+// Rows top to bottom. {box, code, name lines, copy button, column, section}
+inline constexpr auto kRows = std::to_array<ResultRow>({
+    {13, "48", {"Нефть и нефтепродукты в раств.", "", ""}, 7, 0, Section::Storm},
+    {14, "110", {"БПК полн.", "", ""}, 8, 0, Section::Storm},
+    {15, "13", {"Взвешенные вещества (к фону)", "", ""}, 9, 0, Section::Storm},
+});
+inline constexpr auto kWriteOrder = WriteOrderOf(kRows);
+inline constexpr auto kBoxes = BoxesOf(kRows);
+inline constexpr SheetInfo kSheet{Sheet::Storm, "storm", "Form6", "Сбросы вредных веществ с ливневыми стоками",
+                                  kRows, kWriteOrder, kBoxes};
 }  // namespace storm
 
 // Masses in tonnes, in row order; an infinite mass marks an overflow.
@@ -25,7 +37,7 @@ struct StormRunoffDischarges {
 
 StormRunoffDischarges ComputeStormRunoff(long double PavedArea, std::int32_t QuarterPrecipitation) noexcept;
 
-// "Расчет" on the storm runoff sheet: Edit13 to Edit15.
+// "Расчет" on the storm runoff sheet, row by row.
 void RunStormRunoffSheet(const InitialData& data, DecimalSeparator separator, ResultSink& sink);
 
 }  // namespace eco

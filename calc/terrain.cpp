@@ -16,9 +16,8 @@ void RunTerrainSheet(const InitialData& data, DecimalSeparator separator, Result
   const std::int32_t worked_days = in.ReadInteger(Field::WorkedDays);
   const std::int32_t headcount = in.ReadInteger(Field::Headcount);
   const TerrainDischarges r = ComputeTerrainDischarges(worked_days, headcount);
-  calc::ResultWriter out(Sheet::Terrain, separator, sink);
-  const double masses[] = {r.Ammonium, r.Surfactants, r.Phosphates, r.Chlorides, r.Bod, r.SuspendedSolids};
-  for (int i = 0; i < 6; ++i) out.Write(7 + i, masses[i]);
+  calc::ResultWriter out(terrain::kSheet, separator, sink);
+  for (double mass : {r.Ammonium, r.Surfactants, r.Phosphates, r.Chlorides, r.Bod, r.SuspendedSolids}) out.Write(mass);
 }
 
 }  // namespace eco

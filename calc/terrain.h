@@ -1,6 +1,7 @@
 // Discharges onto terrain: six substances per person-day.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "calc/sheets.h"
@@ -20,6 +21,20 @@ constexpr double kRates[] = {
     kHeadcount_Ammonium, kHeadcount_Surfactants, kHeadcount_Phosphates,
     kHeadcount_Chlorides, kHeadcount_Bod, kHeadcount_SuspendedSolids,
 };
+
+// Rows top to bottom. {box, code, name lines, copy button, column, section}
+inline constexpr auto kRows = std::to_array<ResultRow>({
+    {7, "1", {"Аммоний-ион (NH+)", "", ""}, 7, 0, Section::Terrain},
+    {8, "3", {"Алкил сульфонаты - СПАВ", "", ""}, 8, 0, Section::Terrain},
+    {9, "80", {"Фосфаты ", "", ""}, 9, 0, Section::Terrain},
+    {10, "87", {"Хлориды анион", "", ""}, 10, 0, Section::Terrain},
+    {11, "110", {"БПКполн", "", ""}, 11, 0, Section::Terrain},
+    {12, "13", {"Взвешенные вещества", "", ""}, 12, 0, Section::Terrain},
+});
+inline constexpr auto kWriteOrder = WriteOrderOf(kRows);
+inline constexpr auto kBoxes = BoxesOf(kRows);
+inline constexpr SheetInfo kSheet{Sheet::Terrain, "terrain", "Form5", "Сбросы вредных веществ на рельеф местности ",
+                                  kRows, kWriteOrder, kBoxes};
 }  // namespace terrain
 
 // Masses in tonnes, in row order.
@@ -34,7 +49,7 @@ struct TerrainDischarges {
 
 TerrainDischarges ComputeTerrainDischarges(std::int32_t WorkedDays, std::int32_t Headcount) noexcept;
 
-// "Расчет" on the terrain sheet: Edit7 to Edit12.
+// "Расчет" on the terrain sheet, row by row.
 void RunTerrainSheet(const InitialData& data, DecimalSeparator separator, ResultSink& sink);
 
 }  // namespace eco

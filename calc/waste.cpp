@@ -41,9 +41,9 @@ WasteMasses ComputeWaste(const WasteInputs& x) noexcept {
 
 void RunWasteSheet(const InitialData& data, DecimalSeparator separator, ResultSink& sink) {
   calc::InputReader in(data, separator);
-  calc::ResultWriter out(Sheet::Waste, separator, sink);
+  calc::ResultWriter out(waste::kSheet, separator, sink);
   WasteInputs x{};
-  auto write = [&](int row) { out.Write(15 + row, calc::ToResult(Formula(row, x))); };
+  auto write = [&](int row) { out.Write(calc::ToResult(Formula(row, x))); };
   auto read_integer_mileages = [&] {
     x.PetrolTruckMileage = in.ReadInteger(Field::PetrolTruckMileage);
     x.DieselTruckMileage = in.ReadInteger(Field::DieselTruckMileage);

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <istream>
 #include <ostream>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -243,11 +244,7 @@ void RunBatch(const BatchOptions& options, std::istream& in, std::ostream& out) 
   }
 
   // Result columns in the order a press writes them.
-  struct OrderSink final : ResultSink {
-    std::vector<const ResultRow*> rows;
-    void Write(const ResultRow& row, double, const std::string&) override { rows.push_back(&row); }
-  } order;
-  RunSheet(options.sheet, InitialData(), options.separator, order);
+  const std::span<const ResultRow* const> order = Info(options.sheet).write_order;
 
   std::string buffer;
   if (!options.json) {
@@ -255,7 +252,7 @@ void RunBatch(const BatchOptions& options, std::istream& in, std::ostream& out) 
       buffer += "id";
       buffer += delimiter;
     }
-    for (const ResultRow* row : order.rows) {
+    for (const ResultRow* row : order) {
       AppendCsvCell(buffer, "Edit" + std::to_string(row->box) + " " + std::string(row->code), delimiter);
       buffer += delimiter;
     }
@@ -315,7 +312,7 @@ void RunBatch(const BatchOptions& options, std::istream& in, std::ostream& out) 
           buffer += delimiter;
         }
         buffer += results;
-        buffer.append(order.rows.size() - sink.Count(), delimiter);  // boxes not written
+        buffer.append(order.size() - sink.Count(), delimiter);  // boxes not written
         AppendCsvCell(buffer, error_text, delimiter);
         buffer += "\r\n";
       }

@@ -23,9 +23,9 @@ struct Recorder final : eco::ResultSink {
 };
 
 std::vector<int> FullOrder(eco::Sheet sheet) {
-  Recorder r;
-  eco::RunSheet(sheet, eco::InitialData(), eco::DecimalSeparator(','), r);
-  return r.boxes;
+  std::vector<int> boxes;
+  for (const eco::ResultRow* row : eco::Info(sheet).write_order) boxes.push_back(row->box);
+  return boxes;
 }
 
 }  // namespace
