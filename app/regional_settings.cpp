@@ -7,14 +7,6 @@
 
 namespace eco::desktop {
 
-eco::DecimalSeparator SeparatorOf(const QLocale& locale) {
-  const QString point = locale.decimalPoint();
-  if (point.isEmpty()) return eco::DecimalSeparator('.');
-  const qsizetype length = point.at(0).isHighSurrogate() && point.size() > 1 ? 2 : 1;
-  const auto separator = eco::DecimalSeparator::FromUtf8(point.left(length).toStdString());
-  return separator.value_or(eco::DecimalSeparator('.'));
-}
-
 QLocale CurrentUserLocale() {
 #if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
   // Qt reads these variables once, at start-up; read them again so that a
