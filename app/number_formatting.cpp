@@ -1,5 +1,7 @@
 // Writing number texts: FormatResult, FormatReal and FormatInteger, from the
 // digit expansion through the second rounding to the text.
+#include "app/conversions.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -7,7 +9,6 @@
 #include <limits>
 #include <optional>
 
-#include "app/conversions.h"
 #include "app/digit_expansion.h"
 
 namespace eco {

@@ -1,4 +1,6 @@
 // Reading number texts: ParseInteger, ParseReal and the separator check.
+#include "app/conversions.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -6,7 +8,6 @@
 #include <limits>
 #include <locale.h>
 
-#include "app/conversions.h"
 #include "app/powers.h"
 
 namespace eco {
