@@ -22,12 +22,15 @@
 //   FormatInteger(-42)                   == "-42"
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <exception>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
+
+#include "app/utf8.h"
 
 namespace eco {
 
@@ -46,7 +49,7 @@ class DecimalSeparator {
   }
 
  private:
-  char bytes_[4];
+  char bytes_[kLongestUtf8Char];
   std::size_t size_;
 };
 
@@ -80,15 +83,32 @@ class EOverflow : public EngineError {
 std::int32_t ParseInteger(std::string_view text);
 long double ParseReal(std::string_view text, DecimalSeparator separator);
 
+// What the writers keep of a value.
+inline constexpr int kResultPrecision = 10;      // significant digits of a result text
+inline constexpr int kResultDecimals = 10;       // its decimals, always all of them written
+inline constexpr int kResultIntegerDigits = 10;  // from 1E10 on, a result takes the exponent form
+inline constexpr int kRealPrecision = 15;        // significant digits of a general text
+
+// The longest texts the writers produce, in bytes; the separator may take
+// up to kLongestUtf8Char of them.
+// Result text: a sign, 10 integer digits, the separator and 10 decimals,
+// 25 bytes (22 with a one-byte separator). Its exponent form is shorter:
+// it has at most 10 digits and 3 exponent digits, doubles ending at E308.
+inline constexpr std::size_t kLongestResultText = 1 + kResultIntegerDigits + kLongestUtf8Char + kResultDecimals;
+// General text: the exponent form of a negative value with 15 digits and a
+// negative four-digit exponent (normal extended values reach E-4932):
+// "-", a digit, the separator, 14 digits, "E-", 4 digits, 26 bytes (23 with
+// a one-byte separator). The fixed forms are shorter: "-0", the
+// separator, 3 zeros and 15 digits make 24.
+inline constexpr std::size_t kLongestRealText = 1 + kRealPrecision + kLongestUtf8Char + 2 + 4;
+// Integer text: a sign and the 19 digits of 2^63. INF, -INF and NAN, the
+// texts of values no calculation produces, are shorter than all three.
+inline constexpr std::size_t kLongestIntegerText = 1 + 19;
+
 // Fixed point, 10 significant digits, 10 decimals; exponent form from 1E10.
 std::string FormatResult(double value, DecimalSeparator separator);
 // General form, 15 significant digits.
 std::string FormatReal(long double value, DecimalSeparator separator);
 std::string FormatInteger(std::int64_t value);
-
-// The text the error box shows: the message, with a full stop appended when
-// its last character sorts after '.'.
-std::string DisplayMessage(std::string_view message);
-bool NeedsFullStop(std::string_view message) noexcept;
 
 }  // namespace eco

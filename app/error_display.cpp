@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include "app/conversions.h"
+#include "app/error_text.h"
 
 namespace eco::desktop {
 namespace {

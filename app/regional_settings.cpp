@@ -6,15 +6,6 @@
 #include <array>
 
 namespace eco::desktop {
-
-eco::DecimalSeparator SeparatorOf(const QLocale& locale) {
-  const QString point = locale.decimalPoint();
-  if (point.isEmpty()) return eco::DecimalSeparator('.');
-  const qsizetype length = point.at(0).isHighSurrogate() && point.size() > 1 ? 2 : 1;
-  const auto separator = eco::DecimalSeparator::FromUtf8(point.left(length).toStdString());
-  return separator.value_or(eco::DecimalSeparator('.'));
-}
-
 namespace {
 
 // The user's locale as it stands now.

@@ -6,11 +6,12 @@
 #include <QObject>
 
 #include "app/conversions.h"
+#include "app/system_separator.h"
 
 namespace eco::desktop {
 
-// The first character of the locale's decimal point; "." where it has none.
-eco::DecimalSeparator SeparatorOf(const QLocale& locale);
+// The desktop reads its separator with the function the command line uses.
+using eco::SeparatorOf;
 
 class RegionalSettings : public QObject {
   Q_OBJECT

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "app/error_text.h"
+#include "cli/json.h"
 #include "cli/text.h"
 #include "input/initial_data.h"
 
@@ -267,6 +269,11 @@ void RunBatch(const BatchOptions& options, std::istream& in, std::ostream& out) 
   // Rows before a malformed line still go out.
   try {
     std::string id;
+    // A JSON row is written in the handler, so the message is not copied.
+    const auto append_json = [&](const EngineError* error) {
+      AppendRunJson(buffer, has_id ? std::optional<std::string_view>(id) : std::nullopt, options.sheet,
+                    options.separator, results, error);
+    };
     while (reader.Next(cells, line)) {
       if (cells.size() == 1 && cells[0].empty()) continue;  // a blank line
       if (cells.size() != columns.size()) {
@@ -282,31 +289,14 @@ void RunBatch(const BatchOptions& options, std::istream& in, std::ostream& out) 
       results.clear();
       sink.Reset();
       std::string error_text;
-      std::string error_json = "null";
       try {
         RunSheet(options.sheet, data, options.separator, sink);
+        if (options.json) append_json(nullptr);
       } catch (const EngineError& e) {
-        error_text = DisplayMessage(e.Message());
-        error_json.clear();
-        AppendJsonError(error_json, e);
+        if (options.json) append_json(&e);
+        else error_text = DisplayMessage(e.Message());
       }
-      if (options.json) {
-        buffer += '{';
-        if (has_id) {
-          buffer += "\"id\":";
-          AppendJsonString(buffer, id);
-          buffer += ',';
-        }
-        buffer += "\"sheet\":";
-        AppendJsonString(buffer, Info(options.sheet).cli_name);
-        buffer += ",\"separator\":";
-        AppendJsonString(buffer, options.separator.Utf8());
-        buffer += ",\"results\":[";
-        buffer += results;
-        buffer += "],\"error\":";
-        buffer += error_json;
-        buffer += "}\n";
-      } else {
+      if (!options.json) {
         if (has_id) {
           AppendCsvCell(buffer, id, delimiter);
           buffer += delimiter;

@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cerrno>
-#include <charconv>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -12,8 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "app/error_text.h"
 #include "calc/sheets.h"
 #include "cli/batch.h"
+#include "cli/json.h"
 #include "cli/text.h"
 #include "input/initial_data.h"
 #include "input/totals.h"
@@ -218,15 +219,6 @@ auto WithInput(std::string_view file, std::istream& standard_input, Read&& read)
   return read(f, Quoted(file));
 }
 
-// Ends a JSON document: ,"error":… } and a line end.
-void FinishJson(std::string& doc, const EngineError* error, std::ostream& out) {
-  doc += ",\"error\":";
-  if (error == nullptr) doc += "null";
-  else AppendJsonError(doc, *error, &out);
-  doc += "}\n";
-  out << doc;
-}
-
 // The error box's text on standard error.
 void PrintMessage(const EngineError& e, std::ostream& out, std::ostream& err) {
   out.flush();
@@ -246,7 +238,7 @@ class OutputSink final : public ResultSink {
     }
   }
 
-  std::string& Results() { return results_; }
+  const std::string& Results() const { return results_; }
 
  private:
   std::ostream& out_;
@@ -261,14 +253,9 @@ int RunSheetCommand(Sheet sheet, const InitialData& data, DecimalSeparator sep, 
   // Output is finished inside the handler, so the message is never copied.
   auto finish = [&](const EngineError* error) {
     if (json) {
-      std::string doc = "{\"sheet\":";
-      AppendJsonString(doc, Info(sheet).cli_name);
-      doc += ",\"separator\":";
-      AppendJsonString(doc, sep.Utf8());
-      doc += ",\"results\":[";
-      doc += sink.Results();
-      doc += ']';
-      FinishJson(doc, error, out);
+      std::string doc;
+      AppendRunJson(doc, std::nullopt, sheet, sep, sink.Results(), error, &out);
+      out << doc;
     } else if (error != nullptr) {
       PrintMessage(*error, out, err);
     }
@@ -291,19 +278,9 @@ int RunTotalCommand(TotalGroup group, InitialData& data, DecimalSeparator sep, b
   for (Field f : g.members) shown.push_back(f);
   auto finish = [&](const EngineError* error) {
     if (json) {
-      std::string doc = "{\"group\":";
-      AppendJsonString(doc, g.name);
-      doc += ",\"separator\":";
-      AppendJsonString(doc, sep.Utf8());
-      doc += ",\"fields\":{";
-      for (std::size_t i = 0; i < shown.size(); ++i) {
-        if (i != 0) doc += ',';
-        AppendJsonString(doc, Info(shown[i]).box);
-        doc += ':';
-        AppendJsonString(doc, data.Get(shown[i]), &out);
-      }
-      doc += '}';
-      FinishJson(doc, error, out);
+      std::string doc;
+      AppendTotalJson(doc, group, shown, data, sep, error, &out);
+      out << doc;
     } else {
       for (Field f : shown) out << Info(f).box << '\t' << data.Get(f) << '\n';
       if (error != nullptr) PrintMessage(*error, out, err);

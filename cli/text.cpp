@@ -1,12 +1,14 @@
 #include "cli/text.h"
 
-#include <charconv>
 #include <cstdint>
 #include <cstring>
-#include <ostream>
+
+#include "app/utf8.h"
 
 namespace eco::cli {
+namespace {
 
+// Length of the well-formed UTF-8 prefix of s.
 std::size_t ValidUtf8Prefix(std::string_view s) noexcept {
   std::size_t i = 0;
   while (i < s.size()) {
@@ -19,66 +21,20 @@ std::size_t ValidUtf8Prefix(std::string_view s) noexcept {
         continue;
       }
     }
-    const auto c = static_cast<unsigned char>(s[i]);
-    if (c < 0x80) {
-      ++i;
-      continue;
-    }
-    std::size_t len;
-    std::uint32_t cp;
-    if ((c & 0xE0) == 0xC0) { len = 2; cp = c & 0x1F; }
-    else if ((c & 0xF0) == 0xE0) { len = 3; cp = c & 0x0F; }
-    else if ((c & 0xF8) == 0xF0) { len = 4; cp = c & 0x07; }
-    else return i;
-    if (i + len > s.size()) return i;
-    for (std::size_t k = 1; k < len; ++k) {
-      const auto t = static_cast<unsigned char>(s[i + k]);
-      if ((t & 0xC0) != 0x80) return i;
-      cp = (cp << 6) | (t & 0x3F);
-    }
-    static constexpr std::uint32_t kMin[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (cp < kMin[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return i;
-    i += len;
+    const std::size_t length = Utf8CharLength(s.substr(i));
+    if (length == 0) return i;
+    i += length;
   }
   return i;
 }
 
-void AppendJsonChars(std::string& out, std::string_view s, std::ostream* stream) {
-  for (const char ch : s) {
-    const auto c = static_cast<unsigned char>(ch);
-    switch (ch) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      default:
-        if (c < 0x20 || c == 0x7F) {
-          static constexpr char kHex[] = "0123456789abcdef";
-          out += "\\u00";
-          out += kHex[c >> 4];
-          out += kHex[c & 15];
-        } else {
-          out += ch;
-        }
-    }
-    if (stream != nullptr && out.size() >= (1u << 16)) {
-      *stream << out;
-      out.clear();
-    }
-  }
-}
+}  // namespace
 
-void AppendJsonString(std::string& out, std::string_view s, std::ostream* stream) {
-  out += '"';
-  AppendJsonChars(out, s, stream);
-  out += '"';
-}
-
-void AppendShortest(std::string& out, double v) {
-  char buf[32];
-  const auto r = std::to_chars(buf, buf + sizeof buf, v);
-  out.append(buf, r.ptr);
+void AppendHexEscape(std::string& out, std::string_view prefix, unsigned char c) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  out += prefix;
+  out += kHex[c >> 4];
+  out += kHex[c & 15];
 }
 
 const char* TextProblem(std::string_view s) noexcept {
@@ -88,16 +44,13 @@ const char* TextProblem(std::string_view s) noexcept {
 }
 
 std::string Printable(std::string_view s) {
-  constexpr std::size_t kMax = 100;
+  constexpr std::size_t kLongest = 100;
   std::string out;
   std::size_t i = 0;
-  for (; i < s.size() && out.size() < kMax; ++i) {
+  for (; i < s.size() && out.size() < kLongest; ++i) {
     const auto c = static_cast<unsigned char>(s[i]);
-    if (c < 0x20 || c == 0x7F) {
-      static constexpr char kHex[] = "0123456789abcdef";
-      out += "\\x";
-      out += kHex[c >> 4];
-      out += kHex[c & 15];
+    if (IsControl(c)) {
+      AppendHexEscape(out, "\\x", c);
     } else {
       out += s[i];
     }
@@ -109,30 +62,6 @@ std::string Printable(std::string_view s) {
     out += "\u2026";
   }
   return out;
-}
-
-void AppendJsonResult(std::string& out, const ResultRow& row, double value, const std::string& text, bool first) {
-  if (!first) out += ',';
-  out += "{\"box\":\"Edit";
-  out += std::to_string(row.box);
-  out += "\",\"code\":";
-  AppendJsonString(out, row.code);
-  out += ",\"name\":";
-  AppendJsonString(out, row.JoinedName());
-  out += ",\"text\":";
-  AppendJsonString(out, text);
-  out += ",\"value\":";
-  AppendShortest(out, value);
-  out += '}';
-}
-
-void AppendJsonError(std::string& out, const EngineError& error, std::ostream* stream) {
-  out += "{\"type\":";
-  AppendJsonString(out, error.TypeName());
-  out += ",\"message\":\"";
-  AppendJsonChars(out, error.Message(), stream);
-  if (NeedsFullStop(error.Message())) out += '.';
-  out += "\"}";
 }
 
 }  // namespace eco::cli

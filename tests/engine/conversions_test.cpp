@@ -1,4 +1,5 @@
 #include "app/conversions.h"
+#include "app/error_text.h"
 
 #include <gtest/gtest.h>
 
