@@ -250,13 +250,21 @@ void WritePdf(const Report& report, const std::string& path) {
     doc.documentLayout()->setPaintDevice(&writer);
     doc.setDocumentMargin(4);
     doc.setDefaultFont(ReportFont(8.5));
-    // Lengths in text formats are 1/96 inch, scaled to the device by the layout.
-    Build(doc, report, 96.0 / 72.0);
-
+    doc.setUndoRedoEnabled(false);
+    // The page size first, so that the document is laid out once.
     const double width = writer.width();
     const double footer = 16 * writer.resolution() / 72.0;
     const double page_height = writer.height() - footer;
     doc.setPageSize(QSizeF(width, page_height));
+    {
+      // One edit block: laid out once at the end, not after every insert.
+      // Lengths in text formats are 1/96 inch, scaled to the device by the layout.
+      QTextCursor edit(&doc);
+      edit.beginEditBlock();
+      Build(doc, report, 96.0 / 72.0);
+      edit.endEditBlock();
+    }
+
     const int pages = doc.pageCount();
 
     QPainter painter;
