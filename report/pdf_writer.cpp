@@ -4,6 +4,7 @@
 // footer "стр. N из M".
 #include <algorithm>
 #include <clocale>
+#include <memory>
 #include <vector>
 #include <string>
 
@@ -230,9 +231,9 @@ void EnsureGuiApplication() {
   // Qt sets the C locale from the environment; the rest of the program may
   // rely on the one it had.
   const std::string locale = std::setlocale(LC_ALL, nullptr);
-  static QGuiApplication* app = new QGuiApplication(argc, argv);
+  // Destroyed at exit, before Qt's own globals, so that its font caches are freed.
+  static const std::unique_ptr<QGuiApplication> app = std::make_unique<QGuiApplication>(argc, argv);
   std::setlocale(LC_ALL, locale.c_str());
-  (void)app;
 }
 
 void WritePdf(const Report& report, const std::string& path) {

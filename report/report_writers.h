@@ -65,7 +65,8 @@ void WriteReport(const Report& report, const std::string& path);
 // Makes sure a QGuiApplication exists, which QPdfWriter's fonts need. When
 // there is no application object yet, creates one on the "offscreen" platform
 // (no display needed, so command-line programs and tests can write PDF); it
-// lives until the program ends. Call it on the main thread, before any other
+// lives until the program ends and is destroyed at exit. The C library
+// locale is left as it was (Qt would set it from the environment). Call it on the main thread, before any other
 // Qt object is made. A plain QCoreApplication that already exists cannot be
 // upgraded: EReportError. WritePdf calls it itself.
 void EnsureGuiApplication();

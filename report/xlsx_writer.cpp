@@ -98,7 +98,8 @@ std::string SheetName(std::string_view title, std::vector<QString>& taken) {
   char32_t cp;
   while (reader.Next(cp)) {
     const bool bad = cp < 0x20 || cp == 0x7F || std::u32string_view(U"[]:*?/\\").find(cp) != std::u32string_view::npos;
-    chars += bad ? U' ' : cp;
+    if (bad) cp = U' ';
+    if (cp != U' ' || chars.empty() || chars.back() != U' ') chars += cp;
   }
   const auto trim = [&] {
     while (!chars.empty() && (chars.back() == U' ' || chars.back() == U'\'')) chars.pop_back();
@@ -195,10 +196,11 @@ class Book {
 
   lxw_format *bold_, *title_, *head_, *cell_, *number_;
 
- private:
   void Check(lxw_error error) {
     if (error != LXW_NO_ERROR) ThrowCannotWrite(target_, std::string("libxlsxwriter: ") + lxw_strerror(error));
   }
+
+ private:
 
   std::string target_;
   lxw_workbook* book_ = nullptr;
@@ -209,7 +211,7 @@ class Book {
 void HeaderRow(Book& b, lxw_worksheet* s, lxw_row_t row, std::initializer_list<const char*> columns) {
   lxw_col_t col = 0;
   for (const char* c : columns) b.Text(s, row, col++, c, b.head_);
-  worksheet_repeat_rows(s, row, row);
+  b.Check(worksheet_repeat_rows(s, row, row));
   worksheet_freeze_panes(s, row + 1, 0);
 }
 
