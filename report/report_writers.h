@@ -27,6 +27,11 @@
 // - A text over 32 767 UTF-16 units, the limit of a spreadsheet cell, is cut
 //   in XLSX and ends with the mark "… [обрезано: показано N из M знаков]"
 //   (counts in characters); HTML and PDF always hold the full text.
+// - In PDF a text over 2 000 UTF-16 units shows its first 300 in its table
+//   cell, followed by "… [полный текст, M знаков, в приложении под № K]", and
+//   is printed whole in the closing section "Приложение. Полные тексты" (a
+//   1 MiB text takes about 130 pages and a few seconds). Characters that no
+//   installed font has (emoji) print as empty boxes.
 // - A mass whose value is not finite gets no number cell in XLSX (its text
 //   is still written).
 #pragma once

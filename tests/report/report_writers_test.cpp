@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+
+#include <clocale>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -138,6 +142,17 @@ TEST_F(ReportWriters, HtmlEscapesEveryUserTextAndShowsControlCharacters) {
   EXPECT_EQ(html.find("<script"), std::string::npos);
   EXPECT_EQ(html.find("src="), std::string::npos);
   EXPECT_EQ(html.find("href="), std::string::npos);
+}
+
+// Qt sets the C library locale from the environment when its application
+// is made; numbers printed elsewhere in the program must not change with it.
+TEST_F(ReportWriters, MakingTheApplicationKeepsTheCLocale) {
+  if (QCoreApplication::instance()) GTEST_SKIP() << "the application exists already in this process";
+  ::setenv("LC_ALL", "C.UTF-8", 1);
+  std::setlocale(LC_ALL, "C");
+  EnsureGuiApplication();
+  EXPECT_STREQ(std::setlocale(LC_ALL, nullptr), "C");
+  EXPECT_NE(QCoreApplication::instance(), nullptr);
 }
 
 TEST_F(ReportWriters, EnsureGuiApplicationIsIdempotent) {
