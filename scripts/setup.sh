@@ -6,6 +6,7 @@ packages=(
   g++ cmake ninja-build pkgconf
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev
+  libxlsxwriter-dev libminizip-dev fonts-liberation2 poppler-utils
   fonts-dejavu-core
   python3 locales time
   xvfb xauth xclip xdotool x11-apps imagemagick

@@ -1,0 +1,370 @@
+// The report as a workbook. libxlsxwriter builds it; two things it does not
+// do for us are done here: texts are escaped so that they read back exactly,
+// and the number cells get the shortest text that gives back the exact
+// double (the library prints 16 significant digits, which loses the last bit
+// of about half of all doubles).
+#include <xlsxwriter.h>
+#include <zip.h>
+#include <unzip.h>
+
+#include <charconv>
+#include <cmath>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <QString>
+
+#include "report/report_text.h"
+#include "report/report_writers.h"
+
+namespace eco::report {
+namespace {
+
+constexpr std::size_t kCellLimit = 32767;     // UTF-16 units of one cell
+constexpr std::size_t kSheetNameLimit = 31;   // characters of a sheet name
+
+bool IsHex(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+
+// "_x0041_" in a cell is read back as "A"; the underscore is escaped itself.
+bool StartsEscapeLookalike(std::string_view text, std::size_t at) {
+  if (at + 7 > text.size() || text[at] != '_' || (text[at + 1] != 'x' && text[at + 1] != 'X') || text[at + 6] != '_')
+    return false;
+  for (std::size_t i = at + 2; i < at + 6; ++i)
+    if (!IsHex(text[i])) return false;
+  return true;
+}
+
+void AppendEscape(std::string& out, char32_t cp) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  out += "_x";
+  for (int shift = 12; shift >= 0; shift -= 4) out += kDigits[(cp >> shift) & 0xF];
+  out += '_';
+}
+
+// A cell text: valid UTF-8, control characters and the non-characters
+// U+FFFE/U+FFFF (not allowed in XML) as _xHHHH_ escapes, cut with a mark when
+// the text, or its escaped form that the library measures, is over the limit.
+std::string CellText(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() < 4 * kCellLimit ? text.size() : 4 * kCellLimit);
+  std::size_t escaped_chars = 0;  // what the library counts
+  std::size_t units = 0;          // what the cell holds once read
+  std::size_t kept = 0, total = 0;
+  std::size_t cut_bytes = 0, cut_kept = 0;
+  bool over = false;
+  constexpr std::size_t kBudget = kCellLimit - 80;  // room for the mark
+  Utf8Reader reader(text);
+  char32_t cp;
+  while (true) {
+    const std::size_t at = reader.Offset();
+    if (!reader.Next(cp)) break;
+    ++total;
+    if (over) continue;
+    const std::size_t before = out.size();
+    if ((cp < 0x20 && cp != '\t' && cp != '\n') || cp == 0xFFFE || cp == 0xFFFF) {
+      AppendEscape(out, cp);
+      escaped_chars += 7;
+    } else if (cp == '_' && StartsEscapeLookalike(text, at)) {
+      AppendEscape(out, '_');
+      escaped_chars += 7;
+    } else {
+      AppendUtf8(out, cp);
+      escaped_chars += 1;
+    }
+    units += Utf16Units(cp);
+    ++kept;
+    if (escaped_chars <= kBudget && units <= kBudget) {
+      cut_bytes = out.size();
+      cut_kept = kept;
+    }
+    if (escaped_chars > kCellLimit || units > kCellLimit) {
+      over = true;
+      out.resize(before);
+    }
+  }
+  if (over) {
+    out.resize(cut_bytes);
+    out += "… [обрезано: показано " + std::to_string(cut_kept) + " из " + std::to_string(total) + " знаков]";
+  }
+  return out;
+}
+
+// Excel refuses names over 31 characters, with []:*?/\, starting or ending
+// with an apostrophe, equal (ignoring case) to another sheet's, or "History".
+std::string SheetName(std::string_view title, std::vector<QString>& taken) {
+  std::u32string chars;
+  Utf8Reader reader(title);
+  char32_t cp;
+  while (reader.Next(cp)) {
+    const bool bad = cp < 0x20 || cp == 0x7F || std::u32string_view(U"[]:*?/\\").find(cp) != std::u32string_view::npos;
+    if (bad) cp = U' ';
+    if (cp != U' ' || chars.empty() || chars.back() != U' ') chars += cp;
+  }
+  const auto trim = [&] {
+    while (!chars.empty() && (chars.back() == U' ' || chars.back() == U'\'')) chars.pop_back();
+    while (!chars.empty() && (chars.front() == U' ' || chars.front() == U'\'')) chars.erase(0, 1);
+  };
+  trim();
+  if (chars.size() > kSheetNameLimit) {
+    // Cut at a word when that keeps at least half of the room.
+    const std::size_t space = chars.rfind(U' ', kSheetNameLimit);
+    chars.resize(space != std::u32string::npos && space >= kSheetNameLimit / 2 ? space : kSheetNameLimit);
+    trim();
+  }
+  if (chars.empty()) chars = U"Лист";
+  const QString base = QString::fromUcs4(chars.data(), static_cast<qsizetype>(chars.size()));
+  QString name = base;
+  const auto used = [&](const QString& n) {
+    if (n.compare(QStringLiteral("History"), Qt::CaseInsensitive) == 0) return true;
+    for (const QString& t : taken)
+      if (t.compare(n, Qt::CaseInsensitive) == 0) return true;
+    return false;
+  };
+  for (int i = 2; used(name); ++i) {
+    const QString suffix = QStringLiteral(" (%1)").arg(i);
+    name = base.left(static_cast<qsizetype>(kSheetNameLimit) - suffix.size()).trimmed() + suffix;
+  }
+  taken.push_back(name);
+  return name.toStdString();
+}
+
+struct NumberCell {
+  std::string ref;    // "D4"
+  std::string text;   // shortest exact text
+};
+
+class Book {
+ public:
+  Book(const std::string& target, const std::string& temp) : target_(target) {
+    book_ = workbook_new(temp.c_str());
+    if (!book_) ThrowCannotCreate(target, "libxlsxwriter");
+    bold_ = workbook_add_format(book_);
+    format_set_bold(bold_);
+    title_ = workbook_add_format(book_);
+    format_set_bold(title_);
+    format_set_font_size(title_, 13);
+    head_ = workbook_add_format(book_);
+    format_set_bold(head_);
+    format_set_border(head_, LXW_BORDER_THIN);
+    format_set_bg_color(head_, 0xE8E8E8);
+    cell_ = workbook_add_format(book_);
+    format_set_border(cell_, LXW_BORDER_THIN);
+    format_set_align(cell_, LXW_ALIGN_VERTICAL_TOP);
+    number_ = workbook_add_format(book_);
+    format_set_border(number_, LXW_BORDER_THIN);
+    format_set_align(number_, LXW_ALIGN_VERTICAL_TOP);
+    format_set_num_format(number_, "0.0000000000");
+  }
+  ~Book() {
+    // Only reached without Close() when an error is on its way.
+    if (book_) lxw_workbook_free(book_);
+  }
+  Book(const Book&) = delete;
+  Book& operator=(const Book&) = delete;
+
+  lxw_worksheet* AddSheet(std::string_view title) {
+    numbers_.emplace_back();
+    lxw_worksheet* sheet = workbook_add_worksheet(book_, SheetName(title, names_).c_str());
+    if (!sheet) ThrowCannotWrite(target_, "libxlsxwriter: " + std::string(title));
+    worksheet_set_paper(sheet, 9);  // A4
+    worksheet_fit_to_pages(sheet, 1, 0);
+    return sheet;
+  }
+
+  void Text(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t col, std::string_view text, lxw_format* format) {
+    Check(worksheet_write_string(sheet, row, col, CellText(text).c_str(), format));
+  }
+
+  void Number(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t col, double value) {
+    Check(worksheet_write_number(sheet, row, col, value, number_));
+    char buffer[32];
+    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    char ref[16];
+    lxw_rowcol_to_cell(ref, row, col);
+    numbers_.back().push_back({ref, std::string(buffer, end)});
+  }
+
+  void Close() {
+    lxw_workbook* book = book_;
+    book_ = nullptr;
+    Check(workbook_close(book));
+  }
+
+  // numbers()[i]: the number cells of the (i+1)-th sheet, in writing order.
+  const std::vector<std::vector<NumberCell>>& Numbers() const { return numbers_; }
+
+  lxw_format *bold_, *title_, *head_, *cell_, *number_;
+
+  void Check(lxw_error error) {
+    if (error != LXW_NO_ERROR) ThrowCannotWrite(target_, std::string("libxlsxwriter: ") + lxw_strerror(error));
+  }
+
+ private:
+
+  std::string target_;
+  lxw_workbook* book_ = nullptr;
+  std::vector<QString> names_;
+  std::vector<std::vector<NumberCell>> numbers_;
+};
+
+void HeaderRow(Book& b, lxw_worksheet* s, lxw_row_t row, std::initializer_list<const char*> columns) {
+  lxw_col_t col = 0;
+  for (const char* c : columns) b.Text(s, row, col++, c, b.head_);
+  b.Check(worksheet_repeat_rows(s, row, row));
+  worksheet_freeze_panes(s, row + 1, 0);
+}
+
+void InputsSheet(Book& b, const Report& r) {
+  lxw_worksheet* s = b.AddSheet(label::kInputs);
+  worksheet_set_column(s, 0, 0, 48, nullptr);
+  worksheet_set_column(s, 1, 1, 18, nullptr);
+  worksheet_set_column(s, 2, 2, 10, nullptr);
+  worksheet_set_column(s, 3, 3, 28, nullptr);
+  const ReportHeading& h = r.heading;
+  b.Text(s, 0, 0, h.title, b.title_);
+  b.Text(s, 1, 0, label::kPeriodFile, b.bold_);
+  b.Text(s, 1, 1, h.period_file ? *h.period_file : label::kNoPeriodFile, nullptr);
+  b.Text(s, 2, 0, label::kWrittenAt, b.bold_);
+  b.Text(s, 2, 1, h.written_at, nullptr);
+  b.Text(s, 3, 0, label::kVersion, b.bold_);
+  b.Text(s, 3, 1, h.program_version, nullptr);
+  b.Text(s, 4, 0, label::kSeparator, b.bold_);
+  b.Text(s, 4, 1, h.decimal_separator, nullptr);
+  lxw_row_t row = 6;
+  HeaderRow(b, s, row++, {label::kCaption, label::kText, label::kUnit, label::kNote});
+  for (const InputGroup& g : r.inputs) {
+    b.Text(s, row++, 0, g.title.empty() ? label::kUntitledGroup : g.title, b.bold_);
+    for (const InputRow& in : g.rows) {
+      b.Text(s, row, 0, in.caption, b.cell_);
+      b.Text(s, row, 1, in.text, b.cell_);
+      b.Text(s, row, 2, in.unit, b.cell_);
+      b.Text(s, row, 3, in.is_total ? label::kTotal : "", b.cell_);
+      ++row;
+    }
+  }
+}
+
+void ResultsSheet(Book& b, const ResultSheet& rs) {
+  lxw_worksheet* s = b.AddSheet(rs.title);
+  worksheet_set_landscape(s);
+  worksheet_set_column(s, 0, 0, 15, nullptr);
+  worksheet_set_column(s, 1, 1, 45, nullptr);
+  worksheet_set_column(s, 2, 3, 18, nullptr);
+  worksheet_set_column(s, 4, 5, 40, nullptr);
+  b.Text(s, 0, 0, rs.title, b.title_);
+  lxw_row_t row = 2;
+  HeaderRow(b, s, row++,
+            {label::kCode, label::kName, label::kMass, label::kMassNumber, label::kFormula, label::kSubstituted});
+  for (const ResultLine& line : rs.rows) {
+    b.Text(s, row, 0, line.code, b.cell_);
+    b.Text(s, row, 1, line.name, b.cell_);
+    if (line.mass) {
+      b.Text(s, row, 2, line.mass->text, b.cell_);
+      if (std::isfinite(line.mass->value)) b.Number(s, row, 3, line.mass->value);
+    } else {
+      b.Text(s, row, 2, label::kNotComputed, b.cell_);
+    }
+    b.Text(s, row, 4, line.formula, b.cell_);
+    b.Text(s, row, 5, line.substituted, b.cell_);
+    ++row;
+  }
+  if (rs.stop) {
+    ++row;
+    b.Text(s, row++, 0, label::kStopped, b.bold_);
+    b.Text(s, row, 0, label::kStopResult, b.bold_);
+    b.Text(s, row++, 1, rs.stop->result, nullptr);
+    b.Text(s, row, 0, label::kStopCause, b.bold_);
+    b.Text(s, row++, 1, rs.stop->cause, nullptr);
+    b.Text(s, row, 0, label::kStopMessage, b.bold_);
+    b.Text(s, row++, 1, rs.stop->message, nullptr);
+  }
+}
+
+// Puts the exact number texts into the sheet XML: each cell's <v> as written
+// by the library is replaced. Cells appear in the XML in the order written.
+void PatchNumbers(std::string& xml, const std::vector<NumberCell>& cells, const std::string& target) {
+  std::string out;
+  out.reserve(xml.size() + 8 * cells.size());
+  std::size_t pos = 0;
+  for (const NumberCell& cell : cells) {
+    const std::string open = "<c r=\"" + cell.ref + "\"";
+    const std::size_t c = xml.find(open, pos);
+    const std::size_t v = c == std::string::npos ? c : xml.find("<v>", c);
+    const std::size_t end = v == std::string::npos ? v : xml.find("</v>", v);
+    if (end == std::string::npos) ThrowCannotWrite(target, "number cell " + cell.ref + " not found");
+    out.append(xml, pos, v + 3 - pos);
+    out += cell.text;
+    pos = end;
+  }
+  out.append(xml, pos, std::string::npos);
+  xml.swap(out);
+}
+
+// Copies the package from `from` to `to`, every part as it was but the sheets.
+void RewritePackage(const std::string& from, const std::string& to, const std::vector<std::vector<NumberCell>>& numbers,
+                    const std::string& target) {
+  unzFile in = unzOpen64(from.c_str());
+  if (!in) ThrowCannotWrite(target, "cannot reopen the workbook");
+  zipFile out = zipOpen64(to.c_str(), APPEND_STATUS_CREATE);
+  if (!out) {
+    unzClose(in);
+    ThrowCannotWrite(target, ErrnoText());
+  }
+  std::string failure;
+  std::string data;
+  for (int rc = unzGoToFirstFile(in); rc == UNZ_OK && failure.empty(); rc = unzGoToNextFile(in)) {
+    unz_file_info64 info;
+    char name[256];
+    if (unzGetCurrentFileInfo64(in, &info, name, sizeof name, nullptr, 0, nullptr, 0) != UNZ_OK ||
+        unzOpenCurrentFile(in) != UNZ_OK) {
+      failure = "cannot read the workbook";
+      break;
+    }
+    data.resize(info.uncompressed_size);
+    const int got = data.empty() ? 0 : unzReadCurrentFile(in, data.data(), static_cast<unsigned>(data.size()));
+    unzCloseCurrentFile(in);
+    if (got != static_cast<int>(data.size())) {
+      failure = "cannot read the workbook";
+      break;
+    }
+    const std::string_view part(name);
+    constexpr std::string_view kSheet = "xl/worksheets/sheet";
+    if (part.starts_with(kSheet) && part.ends_with(".xml")) {
+      const std::size_t index = std::stoul(std::string(part.substr(kSheet.size())));
+      if (index >= 1 && index <= numbers.size()) PatchNumbers(data, numbers[index - 1], target);
+    }
+    zip_fileinfo zi{};
+    zi.tmz_date.tm_sec = info.tmu_date.tm_sec;
+    zi.tmz_date.tm_min = info.tmu_date.tm_min;
+    zi.tmz_date.tm_hour = info.tmu_date.tm_hour;
+    zi.tmz_date.tm_mday = info.tmu_date.tm_mday;
+    zi.tmz_date.tm_mon = info.tmu_date.tm_mon;
+    zi.tmz_date.tm_year = info.tmu_date.tm_year;
+    if (zipOpenNewFileInZip64(out, name, &zi, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, Z_DEFAULT_COMPRESSION,
+                              0) != ZIP_OK ||
+        zipWriteInFileInZip(out, data.data(), static_cast<unsigned>(data.size())) != ZIP_OK ||
+        zipCloseFileInZip(out) != ZIP_OK)
+      failure = ErrnoText();
+  }
+  unzClose(in);
+  if (zipClose(out, nullptr) != ZIP_OK && failure.empty()) failure = ErrnoText();
+  if (!failure.empty()) ThrowCannotWrite(target, failure);
+}
+
+}  // namespace
+
+void WriteXlsx(const Report& report, const std::string& path) {
+  PendingFile raw(path);
+  {
+    Book book(path, raw.TempPath());
+    InputsSheet(book, report);
+    for (const ResultSheet& s : report.sheets) ResultsSheet(book, s);
+    book.Close();
+    PendingFile file(path);
+    RewritePackage(raw.TempPath(), file.TempPath(), book.Numbers(), path);
+    file.Commit();
+  }
+}
+
+}  // namespace eco::report

@@ -1,0 +1,121 @@
+// Writes the sample reports for the Python reader, or times the writers.
+//   report_sample write DIR    DIR/hostile.{html,xlsx,pdf} and DIR/expected.json
+//   report_sample time DIR [N] the full report N times in each format
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "report/report_writers.h"
+#include "tests/report/sample_report.h"
+
+namespace {
+
+using eco::report::Report;
+
+std::string Json(const std::string& text) {
+  std::string out = "\"";
+  for (unsigned char c : text) {
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += static_cast<char>(c);
+    } else if (c < 0x20) {
+      char buffer[8];
+      std::snprintf(buffer, sizeof buffer, "\\u%04x", c);
+      out += buffer;
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out + "\"";
+}
+
+std::string List(const std::vector<std::string>& texts) {
+  std::string out = "[";
+  for (const std::string& t : texts) out += (out.size() > 1 ? ",\n" : "\n") + Json(t);
+  return out + "]";
+}
+
+// Every text of the report, grouped as the checks need them.
+void WriteExpected(const Report& r, const std::string& path) {
+  std::vector<std::string> inputs, results, heading, numbers;
+  heading = {r.heading.title, *r.heading.period_file, r.heading.written_at, r.heading.program_version};
+  for (const auto& g : r.inputs) {
+    if (!g.title.empty()) inputs.push_back(g.title);
+    for (const auto& row : g.rows) {
+      for (const std::string* t : {&row.caption, &row.text, &row.unit})
+        if (!t->empty()) inputs.push_back(*t);
+    }
+  }
+  std::vector<std::string> titles;
+  for (const auto& s : r.sheets) {
+    titles.push_back(s.title);
+    for (const auto& row : s.rows) {
+      for (const std::string* t : {&row.code, &row.name, &row.formula, &row.substituted})
+        if (!t->empty()) results.push_back(*t);
+      if (row.mass) {
+        results.push_back(row.mass->text);
+        char hex[64];
+        std::snprintf(hex, sizeof hex, "%a", row.mass->value);
+        numbers.push_back(hex);
+      }
+    }
+    if (s.stop)
+      for (const std::string* t : {&s.stop->result, &s.stop->cause, &s.stop->message}) results.push_back(*t);
+  }
+  std::ofstream out(path, std::ios::binary);
+  out << "{\"separator\": " << Json(r.heading.decimal_separator) << ",\n\"heading\": " << List(heading) << ",\n\"inputs\": " << List(inputs) << ",\n\"results\": " << List(results)
+      << ",\n\"sheet_titles\": " << List(titles) << ",\n\"numbers\": " << List(numbers) << "}\n";
+  if (!out) throw std::runtime_error("cannot write " + path);
+}
+
+double Milliseconds(void (*write)(const Report&, const std::string&), const Report& r, const std::string& path,
+                    int runs) {
+  double best = 1e300, total = 0;
+  for (int i = 0; i < runs; ++i) {
+    const auto start = std::chrono::steady_clock::now();
+    write(r, path);
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    best = std::min(best, ms);
+    total += ms;
+  }
+  std::printf("%-5s best %8.2f ms  mean %8.2f ms  (%d runs)\n", path.substr(path.rfind('.') + 1).c_str(), best,
+              total / runs, runs);
+  return best;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    const std::string mode = argc > 2 ? argv[1] : "";
+    if (mode == "write") {
+      const std::string dir = argv[2];
+      const Report r = eco::report::sample::HostileReport();
+      eco::report::WriteReport(r, dir + "/hostile.html");
+      eco::report::WriteReport(r, dir + "/hostile.xlsx");
+      eco::report::WriteReport(r, dir + "/hostile.pdf");
+      WriteExpected(r, dir + "/expected.json");
+      return 0;
+    }
+    if (mode == "time") {
+      const std::string dir = argv[2];
+      const int runs = argc > 3 ? std::atoi(argv[3]) : 20;
+      const Report r = eco::report::sample::FullReport();
+      eco::report::EnsureGuiApplication();
+      eco::report::WritePdf(r, dir + "/warmup.pdf");  // fonts loaded once per process
+      Milliseconds(eco::report::WriteHtml, r, dir + "/full.html", runs);
+      Milliseconds(eco::report::WriteXlsx, r, dir + "/full.xlsx", runs);
+      Milliseconds(eco::report::WritePdf, r, dir + "/full.pdf", runs);
+      return 0;
+    }
+    std::cerr << "usage: report_sample write DIR | time DIR [RUNS]\n";
+    return 2;
+  } catch (const std::exception& e) {
+    std::cerr << e.what() << "\n";
+    return 1;
+  }
+}

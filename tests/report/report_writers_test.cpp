@@ -1,0 +1,167 @@
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+
+#include <clocale>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "report/report_writers.h"
+#include "tests/report/sample_report.h"
+
+namespace eco::report {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::string_literals;
+
+class ReportWriters : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("ecocalc_report_test_" + std::to_string(::getpid()) + "_" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+  static std::string Read(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+  }
+  std::size_t FileCount() const { return static_cast<std::size_t>(std::distance(fs::directory_iterator(dir_), {})); }
+
+  fs::path dir_;
+};
+
+Report Small() {
+  Report r;
+  r.heading = {"Отчет", std::nullopt, "22.12.2026 07:00", "1.0.0", ","};
+  r.inputs.push_back({"", {{"Численность работающих", "12", "чел.", false}}});
+  r.sheets.push_back({"Сбросы", {{"1", "Аммоний-ион (NH+)", Mass{"0,5000000000", 0.5}, "M = Ч × k", "M = 12 × k"}}, {}});
+  return r;
+}
+
+TEST_F(ReportWriters, FormatFollowsTheExtensionInAnyCase) {
+  const struct {
+    const char* name;
+    const char* magic;
+  } cases[] = {{"r.html", "<!DOCTYPE html>"}, {"r.HTML", "<!DOCTYPE html>"}, {"r.xlsx", "PK\x03\x04"},
+               {"r.XlSx", "PK\x03\x04"},      {"r.pdf", "%PDF-"},           {"отчет.за.период.PDF", "%PDF-"}};
+  for (const auto& c : cases) {
+    WriteReport(Small(), Path(c.name));
+    EXPECT_TRUE(Read(Path(c.name)).starts_with(c.magic)) << c.name;
+  }
+  EXPECT_EQ(FileCount(), std::size(cases)) << "no temporary file left behind";
+}
+
+TEST_F(ReportWriters, UnknownExtensionIsRefusedBeforeAnythingIsWritten) {
+  for (const char* name : {"r.txt", "r", "r.pdf.bak", "r.htm", "r.xls", "pdf", "r.pdf "}) {
+    try {
+      WriteReport(Small(), Path(name));
+      ADD_FAILURE() << name << " accepted";
+    } catch (const EReportError& e) {
+      EXPECT_NE(std::string(e.what()).find(Path(name)), std::string::npos) << e.what();
+      EXPECT_NE(std::string(e.what()).find("Неизвестный формат"), std::string::npos) << e.what();
+      EXPECT_NE(e.english().find(Path(name)), std::string::npos) << e.english();
+    }
+  }
+  // A dot in a directory name is not an extension.
+  fs::create_directories(dir_ / "a.pdf");
+  EXPECT_THROW(WriteReport(Small(), Path("a.pdf/report")), EReportError);
+  EXPECT_EQ(FileCount(), 1u);
+}
+
+TEST_F(ReportWriters, FileThatCannotBeCreatedIsReportedWithItsName) {
+  for (const char* name : {"missing/r.html", "missing/r.xlsx", "missing/r.pdf"}) {
+    try {
+      WriteReport(Small(), Path(name));
+      ADD_FAILURE() << name << " reported as written";
+    } catch (const EReportError& e) {
+      EXPECT_EQ(std::string(e.what()), "Не удалось создать файл отчета «" + Path(name) + "»: No such file or directory");
+      EXPECT_EQ(e.english(), "Cannot create the report file \"" + Path(name) + "\": No such file or directory");
+    }
+  }
+}
+
+// The target is a directory: everything is written, the final rename fails;
+// the error says so and the temporary file is gone.
+TEST_F(ReportWriters, FailureAtTheEndLeavesNothingBehind) {
+  for (const char* name : {"d.html", "d.xlsx", "d.pdf"}) {
+    fs::create_directories(dir_ / name / "keep");
+    try {
+      WriteReport(Small(), Path(name));
+      ADD_FAILURE() << name << " reported as written";
+    } catch (const EReportError& e) {
+      EXPECT_NE(std::string(e.what()).find("Не удалось записать файл отчета «" + Path(name) + "»"), std::string::npos)
+          << e.what();
+    }
+    EXPECT_TRUE(fs::is_directory(dir_ / name / "keep"));
+  }
+  EXPECT_EQ(FileCount(), 3u);
+}
+
+TEST_F(ReportWriters, ReplacesAnExistingReport) {
+  {
+    std::ofstream(Path("r.html")) << std::string(100000, 'x');
+  }
+  WriteHtml(Small(), Path("r.html"));
+  const std::string html = Read(Path("r.html"));
+  EXPECT_TRUE(html.starts_with("<!DOCTYPE html>"));
+  EXPECT_EQ(html.find("xxxx"), std::string::npos);
+}
+
+TEST_F(ReportWriters, HtmlEscapesEveryUserTextAndShowsControlCharacters) {
+  Report r = Small();
+  const struct {
+    std::string given;
+    std::string shown;
+  } cases[] = {
+      {"<b>x</b>&amp;", "&lt;b&gt;x&lt;/b&gt;&amp;amp;"},
+      {"\"'", "&quot;&#39;"},
+      {"a\0b"s, "a‹U+0000›b"},  // NUL does not cut the text
+      {"1\x01\x1b\x7f\r2\u0085", "1‹U+0001›‹U+001B›‹U+007F›‹U+000D›2‹U+0085›"},
+      {"\t  a\nb", "\t  a\nb"},                      // white space kept as typed
+      {"a\xff\xc3(b\xed\xa0\x80", "a\ufffd\ufffd(b\ufffd\ufffd\ufffd"},  // invalid UTF-8
+  };
+  for (const auto& c : cases) {
+    r.heading.title = c.given;
+    r.inputs[0].rows[0].text = c.given;
+    r.sheets[0].rows[0].formula = c.given;
+    WriteHtml(r, Path("r.html"));
+    const std::string html = Read(Path("r.html"));
+    std::size_t count = 0;
+    for (std::size_t at = html.find(c.shown); at != std::string::npos; at = html.find(c.shown, at + 1)) ++count;
+    EXPECT_EQ(count, 4u) << c.shown;  // <title>, <h1>, the input and the formula
+  }
+  const std::string html = Read(Path("r.html"));
+  EXPECT_EQ(html.find("<script"), std::string::npos);
+  EXPECT_EQ(html.find("src="), std::string::npos);
+  EXPECT_EQ(html.find("href="), std::string::npos);
+}
+
+// Qt sets the C library locale from the environment when its application
+// is made; numbers printed elsewhere in the program must not change with it.
+TEST_F(ReportWriters, MakingTheApplicationKeepsTheCLocale) {
+  if (QCoreApplication::instance()) GTEST_SKIP() << "the application exists already in this process";
+  ::setenv("LC_ALL", "C.UTF-8", 1);
+  std::setlocale(LC_ALL, "C");
+  EnsureGuiApplication();
+  EXPECT_STREQ(std::setlocale(LC_ALL, nullptr), "C");
+  EXPECT_NE(QCoreApplication::instance(), nullptr);
+}
+
+TEST_F(ReportWriters, EnsureGuiApplicationIsIdempotent) {
+  EnsureGuiApplication();
+  EnsureGuiApplication();
+  WritePdf(Small(), Path("a.pdf"));
+  WritePdf(Small(), Path("b.pdf"));
+  EXPECT_TRUE(Read(Path("b.pdf")).starts_with("%PDF-"));
+}
+
+}  // namespace
+}  // namespace eco::report
