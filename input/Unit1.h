@@ -8,14 +8,11 @@
 #include "app/form_base.h"
 #include "app/navigation.h"
 #include "input/initial_data.h"
+#include "input/input_rows.h"
 
 class QLineEdit;
 
 namespace eco::desktop {
-
-// The three group boxes that hold the input rows (their table is in the
-// .cpp file).
-enum class InputGroup : std::uint8_t;
 
 class TForm1 : public FormBase, private eco::FieldListener {
   Q_OBJECT
@@ -44,7 +41,7 @@ class TForm1 : public FormBase, private eco::FieldListener {
 
  private:
   void FieldChanged(eco::Field field, const std::string& text) override;
-  void BuildGroup(InputGroup group, QWidget* parent);
+  void BuildGroup(eco::InputGroup group, QWidget* parent);
   void BuildCalculationButtons(QWidget* parent);
   void SetTabOrder();
   void ShowInsteadOfMe(Form sheet);

@@ -1,0 +1,42 @@
+#include "calc/explain.h"
+
+namespace eco {
+namespace {
+
+// Collects what a press writes, so a stop can be placed after it.
+class Collector final : public ResultSink {
+ public:
+  explicit Collector(ExplainedSheet& out) : out_(out) {}
+  void Write(const ResultRow&, double value, const std::string& text) override {
+    ExplainedResult& r = out_.results[written_++];
+    r.computed = true;
+    r.value = value;
+    r.text = text;
+  }
+  std::size_t Written() const noexcept { return written_; }
+
+ private:
+  ExplainedSheet& out_;
+  std::size_t written_ = 0;
+};
+
+}  // namespace
+
+ExplainedSheet ExplainSheet(Sheet sheet, const InitialData& data, DecimalSeparator separator) {
+  ExplainedSheet out;
+  out.sheet = sheet;
+  for (const ResultRow* row : Info(sheet).write_order) {
+    ExplainedResult r;
+    r.row = row;
+    out.results.push_back(std::move(r));
+  }
+  Collector collector(out);
+  try {
+    RunSheet(sheet, data, separator, collector);
+  } catch (const EngineError& e) {
+    out.stop = ExplainedStop{out.results.at(collector.Written()).row, std::nullopt, e.TypeName(), e.Message()};
+  }
+  return out;
+}
+
+}  // namespace eco
