@@ -170,6 +170,9 @@ Options ParseArguments(std::span<const std::string_view> args) {
   return o;
 }
 
+// A line buffer larger than this is given back after its line.
+constexpr std::size_t kLongestKeptLineBuffer = std::size_t{1} << 16;
+
 // Reads NAME=TEXT lines one at a time, so memory follows the texts kept,
 // not the size of the file.
 InitialData ReadInitialData(std::istream& in, std::string_view source) {
@@ -198,7 +201,7 @@ InitialData ReadInitialData(std::istream& in, std::string_view source) {
     first = line_number;
     data.Set(*field, std::string(line, eq + 1));
     // A huge line's buffer is not kept for the lines after it.
-    if (line.capacity() > (1u << 16)) {
+    if (line.capacity() > kLongestKeptLineBuffer) {
       line.clear();
       line.shrink_to_fit();
     }
