@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   fonts-dejavu-core
   python3 locales time
-  xvfb xauth xclip xdotool x11-apps imagemagick
+  xvfb xauth xclip xdotool x11-apps imagemagick libx11-dev libxdamage-dev
   clang libclang-rt-14-dev
   dpkg-dev file desktop-file-utils
 )
