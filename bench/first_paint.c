@@ -5,19 +5,24 @@
 // Watches every drawing on the screen of $DISPLAY through a DAMAGE object on
 // the root window (unredirected top-level windows draw into the root's
 // framebuffer, so their damage reaches it), forks and executes PROGRAM, and
-// takes the last damage event that is followed by QUIET_MS (default 300) of
-// no damage at all as the moment the window's contents became complete. The
-// quiet period itself is not counted. The program is then ended with SIGTERM.
+// waits until QUIET_MS (default 300) pass without damage; the program is
+// then ended with SIGTERM. After each batch of damage events it reads back
+// the damaged part of the screen and keeps a hash of it. The screen as it
+// stands at the end is the complete paint; its moment is the first batch from which on every
+// read-back equals it. A program that draws the same window twice is thus
+// complete at the first drawing, one that shows a part first and the rest
+// later only at the second.
 //
-// Prints one line: milliseconds from fork to that last damage event, to the
-// first damage event, the number of damage rectangles until then, the
-// bounding box of their union (WxH+X+Y) and the program's peak resident
-// memory in KB. With -v, every damage rectangle goes to stderr as well.
+// Prints one line: milliseconds from fork to the complete paint, to the last
+// damage event, to the first damage event, the number of damage rectangles,
+// the bounding box of their union (WxH+X+Y) and the program's peak resident
+// memory in KB. With -v, every damage rectangle and read-back goes to stderr.
 //
 // Meant for a server with nothing else on it (Xvfb without a window
 // manager): any drawing on the screen counts.
 #define _GNU_SOURCE
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/extensions/Xdamage.h>
 #include <errno.h>
 #include <fcntl.h>
@@ -36,6 +41,24 @@ static double now_ms(void) {
   clock_gettime(CLOCK_MONOTONIC, &t);
   return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
 }
+
+// FNV-1a over 64-bit words: the read-backs are only compared for equality.
+// The area read back is the union of all damage so far; it is part of the
+// hash, so a read-back before the last area grew never equals the final one.
+static unsigned long long hash_area(Display* display, int x, int y, int width, int height) {
+  XImage* image = XGetImage(display, DefaultRootWindow(display), x, y, width, height, AllPlanes, ZPixmap);
+  if (!image) return 0;
+  unsigned long long hash = 14695981039346656037ull;
+  const int geometry[] = {x, y, width, height};
+  for (int i = 0; i < 4; ++i) hash = (hash ^ (unsigned)geometry[i]) * 1099511628211ull;
+  const size_t bytes = (size_t)image->bytes_per_line * image->height;
+  const unsigned long long* word = (const unsigned long long*)image->data;
+  for (size_t i = 0; i < bytes / sizeof *word; ++i) hash = (hash ^ word[i]) * 1099511628211ull;
+  XDestroyImage(image);
+  return hash;
+}
+
+enum { kMaxBatches = 4096 };
 
 static void usage(void) {
   fprintf(stderr, "usage: first_paint [-q QUIET_MS] [-t TIMEOUT_MS] [-v] PROGRAM [ARG...]\n");
@@ -91,6 +114,9 @@ int main(int argc, char* argv[]) {
 
   double first = -1, last = -1;
   long rectangles = 0;
+  static double batch_time[kMaxBatches];
+  static unsigned long long batch_hash[kMaxBatches];
+  int batches = 0;
   int left = 0, top = 0, right = 0, bottom = 0;
   int status = 0, ended = 0;
   struct rusage usage;
@@ -120,6 +146,7 @@ int main(int argc, char* argv[]) {
       poll(&p, 1, wait);
     }
     const double seen = now_ms() - start;
+    int damaged = 0;
     while (XPending(display)) {
       XEvent event;
       XNextEvent(display, &event);
@@ -134,6 +161,7 @@ int main(int argc, char* argv[]) {
         left = a->x, top = a->y, right = a->x + a->width, bottom = a->y + a->height;
       }
       last = seen;
+      damaged = 1;
       ++rectangles;
       if (a->x < left) left = a->x;
       if (a->y < top) top = a->y;
@@ -141,12 +169,21 @@ int main(int argc, char* argv[]) {
       if (a->y + a->height > bottom) bottom = a->y + a->height;
       if (verbose) fprintf(stderr, "%9.2f ms  %4dx%-4d+%d+%d\n", seen, a->width, a->height, a->x, a->y);
     }
+    if (damaged && batches < kMaxBatches) {
+      batch_time[batches] = seen;
+      batch_hash[batches] = hash_area(display, left, top, right - left, bottom - top);
+      if (verbose) fprintf(stderr, "%9.2f ms  read back, hash %016llx\n", now_ms() - start, batch_hash[batches]);
+      ++batches;
+    }
   }
+  // The last read-back shows the screen after the quiet period.
+  int complete = batches - 1;
+  while (complete > 0 && batch_hash[complete - 1] == batch_hash[batches - 1]) --complete;
   if (!ended) {
     kill(child, SIGTERM);
     wait4(child, &status, 0, &usage);
   }
-  printf("%.2f %.2f %ld %dx%d+%d+%d %ld\n", last, first, rectangles, right - left, bottom - top, left, top,
+  printf("%.2f %.2f %.2f %ld %dx%d+%d+%d %ld\n", batch_time[complete], last, first, rectangles, right - left, bottom - top, left, top,
          usage.ru_maxrss);
   XCloseDisplay(display);
   return 0;

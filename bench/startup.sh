@@ -50,7 +50,7 @@ for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
 if [ ! -s "$work/display" ]; then cat "$work/xvfb.log" >&2; echo "Xvfb did not start" >&2; exit 1; fi
 
 programs=(ecocalc one-label empty)
-run() {  # name -> "ms_to_complete ms_to_first rectangles box peak_kb"
+run() {  # name -> "ms_complete ms_last ms_first rectangles box peak_kb"
   local command
   case $1 in
     ecocalc) command=("$build/bin/ecocalc") ;;
@@ -100,7 +100,7 @@ awk -v runs="$runs" -v quiet="$quiet" '
     printf "%-22s %8.2f %8.2f %8.2f%s\n", label, quantile(values, n, 0.5), quantile(values, n, 0.25),
            quantile(values, n, 0.75), note
   }
-  FILENAME ~ /paint$/ { t[$2, $1] = $3; kb[$2, $1] = $7; next }
+  FILENAME ~ /paint$/ { t[$2, $1] = $3; kb[$2, $1] = $8; next }
   { ot[$1, ++on[$1]] = $2; om[$1, on[$1]] = $3 }
   END {
     split("ecocalc one-label empty", names, " ")
