@@ -24,15 +24,19 @@ void PrepareApplication(QApplication& application) {
   application.setQuitOnLastWindowClosed(false);
 }
 
-Program::Program()
-    : end_([] { QCoreApplication::quit(); }),
-      form1_(std::make_unique<TForm1>(*this)),
-      form2_(std::make_unique<TForm2>(*this)),
-      form3_(std::make_unique<TForm3>(*this)),
-      form4_(std::make_unique<TForm4>(*this)),
-      form5_(std::make_unique<TForm5>(*this)),
-      form6_(std::make_unique<TForm6>(*this)),
-      form7_(std::make_unique<TForm7>(*this)) {}
+Program::Program() : Program(MainWindowFirst{}) { CreateSecondarySheets(); }
+
+Program::Program(MainWindowFirst)
+    : end_([] { QCoreApplication::quit(); }), form1_(std::make_unique<TForm1>(*this)) {}
+
+void Program::CreateSecondarySheets() {
+  if (!form2_) form2_ = std::make_unique<TForm2>(*this);
+  if (!form3_) form3_ = std::make_unique<TForm3>(*this);
+  if (!form4_) form4_ = std::make_unique<TForm4>(*this);
+  if (!form5_) form5_ = std::make_unique<TForm5>(*this);
+  if (!form6_) form6_ = std::make_unique<TForm6>(*this);
+  if (!form7_) form7_ = std::make_unique<TForm7>(*this);
+}
 
 Program::~Program() {
   // Secondary sheets first: their handlers refer to the input sheet.
