@@ -2,8 +2,8 @@
 // loop until the input sheet closes. Nothing is read or saved.
 #include <QApplication>
 #include <QEvent>
-#include <QWidget>
 #include <QTimer>
+#include <QWidget>
 
 #include <functional>
 
