@@ -24,15 +24,19 @@ void PrepareApplication(QApplication& application) {
   application.setQuitOnLastWindowClosed(false);
 }
 
-Program::Program()
-    : end_([] { QCoreApplication::quit(); }),
-      form1_(std::make_unique<TForm1>(*this)),
-      form2_(std::make_unique<TForm2>(*this, form1_->Data())),
-      form3_(std::make_unique<TForm3>(*this)),
-      form4_(std::make_unique<TForm4>(*this, form1_->Data())),
-      form5_(std::make_unique<TForm5>(*this, form1_->Data())),
-      form6_(std::make_unique<TForm6>(*this, form1_->Data())),
-      form7_(std::make_unique<TForm7>(*this, form1_->Data())) {}
+Program::Program() : Program(MainWindowFirst{}) { CreateSecondarySheets(); }
+
+Program::Program(MainWindowFirst)
+    : end_([] { QCoreApplication::quit(); }), form1_(std::make_unique<TForm1>(*this)) {}
+
+void Program::CreateSecondarySheets() {
+  if (!form2_) form2_ = std::make_unique<TForm2>(*this, form1_->Data());
+  if (!form3_) form3_ = std::make_unique<TForm3>(*this);
+  if (!form4_) form4_ = std::make_unique<TForm4>(*this, form1_->Data());
+  if (!form5_) form5_ = std::make_unique<TForm5>(*this, form1_->Data());
+  if (!form6_) form6_ = std::make_unique<TForm6>(*this, form1_->Data());
+  if (!form7_) form7_ = std::make_unique<TForm7>(*this, form1_->Data());
+}
 
 Program::~Program() {
   // Secondary sheets first: they read the input sheet's record.
@@ -51,7 +55,11 @@ QWidget& Program::Widget(Form form) const noexcept {
   return *forms[static_cast<int>(form) - static_cast<int>(Form::Form1)];
 }
 
-void Program::Show(Form form) { Widget(form).show(); }
+void Program::Show(Form form) {
+  // A button pressed before the other sheets were made still finds its sheet.
+  CreateSecondarySheets();
+  Widget(form).show();
+}
 
 void Program::EndProgram() {
   if (end_) end_();

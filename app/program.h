@@ -30,17 +30,22 @@ class Program final : public Navigation {
   // Creates Form1 to Form7 in this order, all hidden; Form1 is the main
   // window and owns the input record the result sheets read.
   Program();
+  // Creates Form1 only; Form2 to Form7 follow, in that order, at the first
+  // CreateSecondarySheets() or the first use of one of them.
+  struct MainWindowFirst {};
+  explicit Program(MainWindowFirst);
   ~Program();
   Program(const Program&) = delete;
   Program& operator=(const Program&) = delete;
 
   TForm1& Form1() const noexcept { return *form1_; }
-  TForm2& Form2() const noexcept { return *form2_; }
-  TForm3& Form3() const noexcept { return *form3_; }
-  TForm4& Form4() const noexcept { return *form4_; }
-  TForm5& Form5() const noexcept { return *form5_; }
-  TForm6& Form6() const noexcept { return *form6_; }
-  TForm7& Form7() const noexcept { return *form7_; }
+  TForm2& Form2() { return CreateSecondarySheets(), *form2_; }
+  TForm3& Form3() { return CreateSecondarySheets(), *form3_; }
+  TForm4& Form4() { return CreateSecondarySheets(), *form4_; }
+  TForm5& Form5() { return CreateSecondarySheets(), *form5_; }
+  TForm6& Form6() { return CreateSecondarySheets(), *form6_; }
+  TForm7& Form7() { return CreateSecondarySheets(), *form7_; }
+  void CreateSecondarySheets();
 
   void Show(Form form) override;
   // Runs the end action; by default the event loop ends.

@@ -9,7 +9,7 @@ packages=(
   libxlsxwriter-dev libminizip-dev fonts-liberation2 poppler-utils
   fonts-dejavu-core
   python3 locales time
-  xvfb xauth xclip xdotool x11-apps imagemagick
+  xvfb xauth xclip xdotool x11-apps imagemagick libx11-dev libxdamage-dev
   clang libclang-rt-14-dev
   dpkg-dev file desktop-file-utils
 )

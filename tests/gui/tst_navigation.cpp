@@ -77,6 +77,26 @@ class Navigation : public QObject {
     QCOMPARE(s.VisibleForms(), QStringList{form});
   }
 
+  // The program shows the input sheet before it makes the other sheets; a
+  // button clicked before they exist makes them and opens its own.
+  void buttonBeforeTheOtherSheetsExist_data() { buttonOpensSheet_data(); }
+  void buttonBeforeTheOtherSheetsExist() {
+    QFETCH(QString, button);
+    QFETCH(QString, form);
+    eco::desktop::Program program(eco::desktop::Program::MainWindowFirst{});
+    program.Form1().show();
+    QVERIFY(QTest::qWaitForWindowActive(&program.Form1()));
+    QCOMPARE(QApplication::topLevelWidgets().size(), 1);
+    QTest::keyClicks(program.Form1().Box(eco::Field::WorkedDays), "250");
+    QTest::mouseClick(Child<QPushButton>(program.Form1(), button), Qt::LeftButton);
+    QStringList visible;
+    for (QWidget* window : QApplication::topLevelWidgets())
+      if (window->isVisible()) visible << window->objectName();
+    QCOMPARE(visible, QStringList{form});
+    QCOMPARE(QApplication::topLevelWidgets().size(), 7);
+    QCOMPARE(program.Form1().Data().Get(eco::Field::WorkedDays), std::string("250"));
+  }
+
   void combinedSheetOnlyThroughInvisibleButton() {
     Session s;
     QVERIFY(s.ShowInput());
