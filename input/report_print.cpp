@@ -87,7 +87,7 @@ QString WithReportSuffix(const QString& path, const QString& chosen_suffix) {
   const QString suffix = QFileInfo(path).suffix();
   for (const ReportFormat& format : kFormats)
     if (suffix.compare(QString::fromUtf16(format.suffix), Qt::CaseInsensitive) == 0) return path;
-  return path + QLatin1Char('.') + chosen_suffix;
+  return path.endsWith(QLatin1Char('.')) ? path + chosen_suffix : path + QLatin1Char('.') + chosen_suffix;
 }
 
 void PrintReport(QWidget* parent, const eco::InitialData& data, eco::DecimalSeparator separator,
