@@ -4,8 +4,10 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLibraryInfo>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTranslator>
 
 #include <array>
 
@@ -41,7 +43,29 @@ bool ReplaceConfirmed(QWidget* parent, const QString& path) {
   return box.clickedButton() == replace;
 }
 
+// The dialog's own texts (column heads, tool tips, its questions) in
+// Russian while it is open, where Qt's translations are installed; the
+// labels set below hold either way. The program's other texts are its own.
+class DialogTranslation {
+ public:
+  DialogTranslation() {
+    if (translator_.load(QLocale(QLocale::Russian), QStringLiteral("qtbase"), QStringLiteral("_"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+      installed_ = QCoreApplication::installTranslator(&translator_);
+  }
+  ~DialogTranslation() {
+    if (installed_) QCoreApplication::removeTranslator(&translator_);
+  }
+  DialogTranslation(const DialogTranslation&) = delete;
+  DialogTranslation& operator=(const DialogTranslation&) = delete;
+
+ private:
+  QTranslator translator_;
+  bool installed_ = false;
+};
+
 QString AskForPath(QWidget* parent) {
+  const DialogTranslation translation;
   // Only for this run: the program keeps no settings.
   static QString folder = QDir::homePath();
   QStringList filters;
