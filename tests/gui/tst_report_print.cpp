@@ -47,6 +47,27 @@ void TypeDaysAndHeadcount(Session& s) {
   gui_test::Type(s.Input().Box(eco::Field::Headcount), QLatin1String(kTypedHeadcount));
 }
 
+// Enough typed inputs that each of the four sheets has results other than 0.
+void TypeOneInputPerSheet(Session& s) {
+  TypeDaysAndHeadcount(s);
+  const std::pair<eco::Field, const char*> typed[] = {
+      {eco::Field::Coal, "20"}, {eco::Field::NaturalGas, "12.5"}, {eco::Field::Cars, "4"},
+      {eco::Field::PavedArea, "10000"}, {eco::Field::QuarterPrecipitation, "100"},
+      {eco::Field::FluorescentLamps, "40"}, {eco::Field::CarMileage, "50000"}};
+  for (const auto& [field, text] : typed) gui_test::Type(s.Input().Box(field), QLatin1String(text));
+}
+
+// Every result text the four reported sheets show for the record as it stands.
+QList<QByteArray> SheetTexts(const Session& s) {
+  struct Texts : eco::ResultSink {
+    void Write(const eco::ResultRow&, double, const std::string& text) override { all << QByteArray::fromStdString(text); }
+    QList<QByteArray> all;
+  } texts;
+  for (const eco::Sheet sheet : {eco::Sheet::Air, eco::Sheet::Terrain, eco::Sheet::Storm, eco::Sheet::Waste})
+    eco::RunSheet(sheet, s.Input().Data(), s.program->Separator(), texts);
+  return texts.all;
+}
+
 }  // namespace
 
 class ReportPrint : public QObject {
@@ -68,7 +89,7 @@ class ReportPrint : public QObject {
     ScopedChooser chooser(path);
     Session s;
     QVERIFY(s.ShowInput());
-    TypeDaysAndHeadcount(s);
+    TypeOneInputPerSheet(s);
     PressCtrlP(s);
 
     QCOMPARE(chooser.parents, QList<QWidget*>{&s.Input()});
@@ -79,6 +100,10 @@ class ReportPrint : public QObject {
       QVERIFY(written.contains(QByteArray(">") + kTypedDays + "<"));
       QVERIFY(written.contains(QByteArray(">") + kTypedHeadcount + "<"));
       QVERIFY(written.contains(kFirstTerrainResult));
+      // The report is computed anew, and must match the sheets to the digit.
+      const QList<QByteArray> texts = SheetTexts(s);
+      QCOMPARE(texts.size(), 26 + 6 + 3 + 11);
+      for (const QByteArray& text : texts) QVERIFY2(written.contains(">" + text + "<"), text.constData());
     }
     // The sheet is as it was: no dialog left open, the inputs untouched.
     QVERIFY(s.Input().isVisible());
