@@ -1,5 +1,6 @@
 #include "input/Unit1.h"
 
+#include <QAction>
 #include <QFocusEvent>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -16,6 +17,7 @@
 #include "app/error_display.h"
 #include "app/to_qstring.h"
 #include "input/input_rows.h"
+#include "input/report_print.h"
 #include "input/totals.h"
 
 namespace eco::desktop {
@@ -110,6 +112,11 @@ TForm1::TForm1(Navigation& navigation)
 
   SetTabOrder();
   Box(F::WorkedDays)->setFocus();
+  auto* print = new QAction(QStringLiteral("Отчет"), this);
+  print->setObjectName(QStringLiteral("PrintReport"));
+  print->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+  connect(print, &QAction::triggered, this, [this] { PrintReport(); });
+  addAction(print);
   FixSize(QSize(794, 649));
 }
 
@@ -269,5 +276,11 @@ void TForm1::Button3Click() {
 void TForm1::Button2Click() { close(); }
 
 void TForm1::FormClose() { navigation_.EndProgram(); }
+
+void TForm1::PrintReport() {
+  // The name of the open period file goes here once the sheet has one.
+  const std::optional<std::string> period_file;
+  RunHandler([&] { eco::desktop::PrintReport(this, data_, navigation_.Separator(), period_file); });
+}
 
 }  // namespace eco::desktop

@@ -1,11 +1,15 @@
 #include "ui/result_sheet.h"
 
+#include <QAction>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -13,6 +17,7 @@
 #include "app/error_display.h"
 #include "app/to_qstring.h"
 #include "ui/result_rows.h"
+#include "ui/table_copy.h"
 
 namespace eco::desktop {
 
@@ -22,7 +27,17 @@ ResultSheet::ResultSheet(Navigation& navigation, const eco::InitialData& data, e
       navigation_(navigation),
       data_(data),
       sheet_(sheet),
-      close_order_(order) {}
+      close_order_(order) {
+  copy_table_ = new QAction(QStringLiteral("Копировать таблицу"), this);
+  copy_table_->setObjectName(QStringLiteral("CopyTable"));
+  copy_table_->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
+  copy_table_->setShortcutVisibleInContextMenu(true);
+  connect(copy_table_, &QAction::triggered, this, [this] { CopyTable(); });
+  addAction(copy_table_);
+  table_menu_ = new QMenu(this);
+  table_menu_->setObjectName(QStringLiteral("TableMenu"));
+  table_menu_->addAction(copy_table_);
+}
 
 QLineEdit* ResultSheet::ResultBox(int box) const {
   const auto found = boxes_.find(box);
@@ -114,6 +129,20 @@ void ResultSheet::SpeedButtonClick(int number) {
   // Nothing to copy: whatever the clipboard holds stays there.
   if (box->selectedText().isEmpty()) return;
   QGuiApplication::clipboard()->setText(box->selectedText(), QClipboard::Clipboard);
+}
+
+void ResultSheet::CopyTable() {
+  std::vector<TableLine> lines;
+  for (const eco::ResultRow& row : eco::Info(sheet_).rows) {
+    const QLineEdit* box = ResultBox(row.box);
+    lines.push_back({ToQString(row.code), ToQString(row.JoinedName()), box ? box->text() : QString()});
+  }
+  QGuiApplication::clipboard()->setMimeData(TableMimeData(lines).release(), QClipboard::Clipboard);
+}
+
+void ResultSheet::contextMenuEvent(QContextMenuEvent* event) {
+  table_menu_->popup(event->globalPos());
+  event->accept();
 }
 
 }  // namespace eco::desktop

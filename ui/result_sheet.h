@@ -1,6 +1,7 @@
 // The behaviour every result sheet shares: "Расчет" runs the sheet's
 // calculation into its boxes, "Закрыть" and the close box empty them and
-// return to the input sheet, a copy button copies its row's box.
+// return to the input sheet, a copy button copies its row's box, and
+// Ctrl+Shift+C or the context menu copies the whole table.
 #pragma once
 
 #include <QSize>
@@ -14,8 +15,11 @@
 #include "calc/sheets.h"
 #include "input/initial_data.h"
 
+class QAction;
+class QContextMenuEvent;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QPushButton;
 
 namespace eco::desktop {
@@ -41,6 +45,11 @@ class ResultSheet : public FormBase, private eco::ResultSink {
   void FormClose() override;
   // One handler for all copy buttons: they differ only in their row.
   void SpeedButtonClick(int number);
+  // Ctrl+Shift+C and "Копировать таблицу": every row, in screen order, as
+  // text and as an HTML table (ui/table_copy.h).
+  void CopyTable();
+  // The context menu of the whole sheet; it holds "Копировать таблицу".
+  QMenu* TableMenu() const noexcept { return table_menu_; }
 
  protected:
   enum class FocusFirst { Calculate, Close };
@@ -57,6 +66,10 @@ class ResultSheet : public FormBase, private eco::ResultSink {
   // one table in GroupBox1, the two buttons under it.
   void BuildSingleTableSheet(QSize client);
 
+  // Right-clicks on the disabled result boxes, the labels and the frames
+  // all end here: disabled widgets pass the event on to their parents.
+  void contextMenuEvent(QContextMenuEvent* event) override;
+
  private:
   void Write(const eco::ResultRow& row, double value, const std::string& text) override;
   QLineEdit* ResultBox(int box) const;
@@ -69,6 +82,8 @@ class ResultSheet : public FormBase, private eco::ResultSink {
   const CloseOrder close_order_;
   std::map<int, QLineEdit*> boxes_;        // by box number
   std::map<int, QLineEdit*> copy_sources_; // by copy button number
+  QAction* copy_table_ = nullptr;
+  QMenu* table_menu_ = nullptr;
 };
 
 }  // namespace eco::desktop

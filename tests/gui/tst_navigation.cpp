@@ -77,6 +77,16 @@ class Navigation : public QObject {
     QCOMPARE(s.VisibleForms(), QStringList{form});
   }
 
+  // The names of the sheets that exist, sorted (menus and other
+  // top-level helpers left out).
+  static QStringList Sheets() {
+    QStringList names;
+    for (QWidget* window : QApplication::topLevelWidgets())
+      if (window->objectName().startsWith(QLatin1String("Form"))) names << window->objectName();
+    names.sort();
+    return names;
+  }
+
   // The program shows the input sheet before it makes the other sheets; a
   // button clicked before they exist makes them and opens its own.
   void buttonBeforeTheOtherSheetsExist_data() { buttonOpensSheet_data(); }
@@ -86,14 +96,14 @@ class Navigation : public QObject {
     eco::desktop::Program program(eco::desktop::Program::MainWindowFirst{});
     program.Form1().show();
     QVERIFY(QTest::qWaitForWindowActive(&program.Form1()));
-    QCOMPARE(QApplication::topLevelWidgets().size(), 1);
+    QCOMPARE(Sheets().size(), 1);
     QTest::keyClicks(program.Form1().Box(eco::Field::WorkedDays), "250");
     QTest::mouseClick(Child<QPushButton>(program.Form1(), button), Qt::LeftButton);
     QStringList visible;
     for (QWidget* window : QApplication::topLevelWidgets())
       if (window->isVisible()) visible << window->objectName();
     QCOMPARE(visible, QStringList{form});
-    QCOMPARE(QApplication::topLevelWidgets().size(), 7);
+    QCOMPARE(Sheets(), (QStringList{"Form1", "Form2", "Form3", "Form4", "Form5", "Form6", "Form7"}));
     QCOMPARE(program.Form1().Data().Get(eco::Field::WorkedDays), std::string("250"));
   }
 

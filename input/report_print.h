@@ -1,0 +1,35 @@
+// Ctrl+P on the input sheet: the period's report of the inputs as they
+// stand, written to a file the user picks (PDF, XLSX or HTML).
+#pragma once
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "app/conversions.h"
+#include "input/initial_data.h"
+
+class QWidget;
+
+namespace eco::desktop {
+
+// Asks where the report goes; "" when the user gives up. By default a save
+// dialog (Russian labels, one filter per format, "отчет.pdf" in the folder
+// used last) that asks before replacing a file. Tests install their own; an
+// empty function restores the dialog.
+using ReportPathChooser = std::function<QString(QWidget* parent)>;
+void SetReportPathChooser(ReportPathChooser chooser);
+
+// "q" with the XLSX filter chosen gives "q.xlsx"; a path that already ends
+// in ".pdf", ".xlsx" or ".html" (any letter case) is kept as it is.
+QString WithReportSuffix(const QString& path, const QString& chosen_suffix);
+
+// Chooses the file, builds the report (period_file: the name shown in its
+// heading, none for inputs never saved) and writes it. A failure throws
+// (eco::report::EReportError for the file); giving up writes nothing.
+void PrintReport(QWidget* parent, const eco::InitialData& data, eco::DecimalSeparator separator,
+                 const std::optional<std::string>& period_file);
+
+}  // namespace eco::desktop
