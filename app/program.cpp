@@ -5,6 +5,7 @@
 #include <QFont>
 
 #include "input/Unit1.h"
+#include "input/period_keeper.h"
 #include "ui/Unit2.h"
 #include "ui/Unit3.h"
 #include "ui/Unit4.h"
@@ -52,6 +53,10 @@ QWidget& Program::Widget(Form form) const noexcept {
 }
 
 void Program::Show(Form form) { Widget(form).show(); }
+
+eco::DecimalSeparator Program::Separator() const noexcept {
+  return form1_ ? form1_->Periods().Separator().value_or(settings_.Separator()) : settings_.Separator();
+}
 
 void Program::EndProgram() {
   if (end_) end_();

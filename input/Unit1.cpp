@@ -16,6 +16,7 @@
 #include "app/error_display.h"
 #include "app/to_qstring.h"
 #include "input/input_rows.h"
+#include "input/period_keeper.h"
 #include "input/totals.h"
 
 namespace eco::desktop {
@@ -111,6 +112,7 @@ TForm1::TForm1(Navigation& navigation)
   SetTabOrder();
   Box(F::WorkedDays)->setFocus();
   FixSize(QSize(794, 649));
+  periods_ = std::make_unique<PeriodKeeper>(*this, data_, navigation_);
 }
 
 TForm1::~TForm1() { data_.SetListener(nullptr); }

@@ -169,7 +169,7 @@ std::optional<PeriodRefusal> PeriodReader::Take(std::string line) {
   const std::string_view name = std::string_view(line).substr(0, eq);
   const std::optional<Field> field = FindField(name);
   if (!field) return refuse(PeriodProblem::UnknownField, name);
-  std::size_t& first = set_on_line_[BoxNumber(*field)];
+  std::size_t& first = period_.lines[static_cast<std::size_t>(BoxNumber(*field) - 1)];
   if (first != 0) {
     PeriodRefusal r = refuse(PeriodProblem::FieldAgain, name);
     r.field = std::string(Info(*field).name);

@@ -24,6 +24,7 @@
 //   ...
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -89,6 +90,10 @@ struct PeriodRefusal {
 struct Period {
   InitialData data;
   std::optional<DecimalSeparator> separator;  // as the separator line names it
+  // The line that set each field, by box number less one; 0 where none did.
+  std::array<std::size_t, kFieldCount> lines{};
+
+  std::size_t LineOf(Field f) const noexcept { return lines[static_cast<std::size_t>(BoxNumber(f) - 1)]; }
 };
 
 // Reads a file one line at a time, so that a caller streaming a large
@@ -105,7 +110,6 @@ class PeriodReader {
   Period period_;
   std::size_t line_ = 0;
   std::size_t separator_line_ = 0;
-  std::size_t set_on_line_[kFieldCount + 1] = {};
 };
 
 // The whole file at once, split into lines as std::getline splits them (a
