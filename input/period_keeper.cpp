@@ -181,7 +181,8 @@ bool PeriodKeeper::MayDiscard() {
 }
 
 void PeriodKeeper::Remember(const QString& path, std::optional<eco::DecimalSeparator> separator) {
-  path_ = path;
+  // Saved to later even when the working folder has changed.
+  path_ = QFileInfo(path).absoluteFilePath();
   separator_ = separator;
   for (const eco::FieldInfo& f : eco::kFields) saved_[static_cast<std::size_t>(eco::BoxNumber(f.field) - 1)] = data_.Get(f.field);
   sheet_.setWindowTitle(caption_ + QStringLiteral(" — ") + QFileInfo(path).fileName());
