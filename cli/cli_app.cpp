@@ -179,6 +179,7 @@ Options ParseArguments(std::span<const std::string_view> args) {
   if (positional.size() > next) o.file = positional[next++];
   if (positional.size() > next) throw UsageError{"unexpected argument " + Quoted(positional[next])};
   if (o.delimiter && !o.batch) throw UsageError{"--delimiter goes with 'batch'"};
+  if (o.json && o.period_template) throw UsageError{"--json does not go with 'template'"};
   return o;
 }
 

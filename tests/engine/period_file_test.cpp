@@ -199,6 +199,7 @@ TEST(PeriodFile, TemplateIsEveryFieldAtItsInitialText) {
   EXPECT_EQ(RunCli({"template", "--separator", "."}).out.find("# Десятичный разделитель: .\n") != std::string::npos,
             true);
   EXPECT_EQ(RunCli({"template", "x"}).status, 2);
+  EXPECT_EQ(RunCli({"template", "--json"}).status, 2);
 }
 
 TEST(PeriodFile, CommandLineRefusesABadSeparatorLine) {
