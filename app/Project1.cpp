@@ -1,5 +1,6 @@
-// The desktop program: the seven sheets, the input sheet shown, the event
-// loop until the input sheet closes. Nothing is read or saved.
+// The desktop program: the seven sheets, the input sheet shown (filled from
+// the period file named on the command line, if any), the event loop until
+// the input sheet closes.
 #include <QApplication>
 #include <QEvent>
 #include <QTimer>
@@ -9,6 +10,7 @@
 
 #include "app/program.h"
 #include "input/Unit1.h"
+#include "input/period_keeper.h"
 
 namespace {
 
@@ -44,6 +46,7 @@ int main(int argc, char* argv[]) {
   eco::desktop::Program program(eco::desktop::Program::MainWindowFirst{});
   AfterFirstPaint secondary_sheets(program.Form1(), [&program] { program.CreateSecondarySheets(); });
   program.Form1().show();
+  eco::desktop::OpenStartupFile(program.Form1().Periods(), QCoreApplication::arguments());
   // For start-up measurements: end as soon as the first show is done.
   if (qEnvironmentVariableIsSet("ECOCALC_QUIT_AFTER_SHOW"))
     QTimer::singleShot(0, &application, &QCoreApplication::quit);

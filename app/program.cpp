@@ -5,6 +5,7 @@
 #include <QFont>
 
 #include "input/Unit1.h"
+#include "input/period_keeper.h"
 #include "ui/Unit2.h"
 #include "ui/Unit3.h"
 #include "ui/Unit4.h"
@@ -59,6 +60,10 @@ void Program::Show(Form form) {
   // A button pressed before the other sheets were made still finds its sheet.
   CreateSecondarySheets();
   Widget(form).show();
+}
+
+eco::DecimalSeparator Program::Separator() const noexcept {
+  return form1_ ? form1_->Periods().Separator().value_or(settings_.Separator()) : settings_.Separator();
 }
 
 void Program::EndProgram() {

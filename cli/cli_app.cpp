@@ -12,11 +12,13 @@
 #include <vector>
 
 #include "app/error_text.h"
+#include "app/version.h"
 #include "calc/sheets.h"
 #include "cli/batch.h"
 #include "cli/json.h"
 #include "cli/text.h"
 #include "input/initial_data.h"
+#include "input/period_file.h"
 #include "input/totals.h"
 
 namespace eco::cli {
@@ -27,6 +29,7 @@ constexpr std::string_view kHelp =
     "  ecocalc-cli SHEET [FILE] [--separator C] [--json]\n"
     "  ecocalc-cli total GROUP [FILE] [--separator C] [--json]\n"
     "  ecocalc-cli batch SHEET FILE [--separator C] [--delimiter D] [--json]\n"
+    "  ecocalc-cli template [--separator C]\n"
     "  ecocalc-cli --help\n"
     "\n"
     "Runs one press of a result sheet's calculation button, or one automatic\n"
@@ -45,10 +48,15 @@ constexpr std::string_view kHelp =
     "box (Edit13); TEXT is everything after the first '=' up to the end of the\n"
     "line, taken exactly as a box's text. Empty lines and lines starting with\n"
     "'#' are skipped. Fields not named keep the input sheet's initial texts.\n"
+    "A line '# Десятичный разделитель: C' names the separator the texts were\n"
+    "typed with; it is used unless --separator is given. The desktop program\n"
+    "saves periods (*.ecocalc) in this form; 'template' prints one with every\n"
+    "field at its initial text, captions and units as comments.\n"
     "\n"
     "Options:\n"
-    "  --separator C  decimal separator, one character (default: the regional\n"
-    "                 setting of LC_ALL, LC_NUMERIC or LANG; '.' if none)\n"
+    "  --separator C  decimal separator, one character (default: the input's\n"
+    "                 separator line, else the regional setting of LC_ALL,\n"
+    "                 LC_NUMERIC or LANG; '.' if none)\n"
     "  --json         print one JSON object instead of tab-separated lines\n"
     "  --help         print this help\n"
     "\n"
@@ -73,6 +81,7 @@ struct UsageError {
 
 struct Options {
   bool batch = false;
+  bool period_template = false;
   std::optional<char> delimiter;
   std::optional<Sheet> sheet;
   std::optional<TotalGroup> group;
@@ -144,9 +153,12 @@ Options ParseArguments(std::span<const std::string_view> args) {
     }
   }
   if (o.help) return o;
-  if (positional.empty()) throw UsageError{"missing SHEET, 'total' or 'batch'"};
+  if (positional.empty()) throw UsageError{"missing SHEET, 'total', 'batch' or 'template'"};
   std::size_t next = 1;
-  if (positional[0] == "batch") {
+  if (positional[0] == "template") {
+    o.period_template = true;
+    if (positional.size() > 1) throw UsageError{"unexpected argument " + Quoted(positional[1])};
+  } else if (positional[0] == "batch") {
     o.batch = true;
     if (positional.size() < 2) throw UsageError{"missing SHEET after 'batch'"};
     o.sheet = SheetNamed(positional[1]);
@@ -167,47 +179,22 @@ Options ParseArguments(std::span<const std::string_view> args) {
   if (positional.size() > next) o.file = positional[next++];
   if (positional.size() > next) throw UsageError{"unexpected argument " + Quoted(positional[next])};
   if (o.delimiter && !o.batch) throw UsageError{"--delimiter goes with 'batch'"};
+  if (o.json && o.period_template) throw UsageError{"--json does not go with 'template'"};
   return o;
 }
 
-// A line buffer larger than this is given back after its line.
-constexpr std::size_t kLongestKeptLineBuffer = std::size_t{1} << 16;
-
 // Reads NAME=TEXT lines one at a time, so memory follows the texts kept,
 // not the size of the file.
-InitialData ReadInitialData(std::istream& in, std::string_view source) {
-  InitialData data;
-  std::array<std::size_t, kFieldCount + 1> set_on_line{};
-  std::size_t line_number = 0;
+Period ReadInitialData(std::istream& in, std::string_view source) {
+  PeriodReader reader;
   std::string line;
   while (std::getline(in, line)) {
-    ++line_number;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    auto refuse = [&](const std::string& what) {
-      throw UsageError{"line " + std::to_string(line_number) + ": " + what};
-    };
-    if (const char* problem = TextProblem(line)) refuse(problem);
-    if (line.empty() || line[0] == '#') continue;
-    const std::size_t eq = line.find('=');
-    if (eq == std::string::npos) refuse("expected NAME=TEXT");
-    const std::string_view name = std::string_view(line).substr(0, eq);
-    const std::optional<Field> field = FindField(name);
-    if (!field) refuse("unknown field " + Quoted(Printable(name)));
-    std::size_t& first = set_on_line[static_cast<std::size_t>(BoxNumber(*field))];
-    if (first != 0) {
-      refuse(Quoted(Printable(name)) + " sets " + std::string(Info(*field).name) + " again (first set on line " +
-             std::to_string(first) + ")");
-    }
-    first = line_number;
-    data.Set(*field, std::string(line, eq + 1));
-    // A huge line's buffer is not kept for the lines after it.
-    if (line.capacity() > kLongestKeptLineBuffer) {
-      line.clear();
-      line.shrink_to_fit();
+    if (auto refusal = reader.Take(std::move(line))) {
+      throw UsageError{"line " + std::to_string(refusal->line) + ": " + refusal->English()};
     }
   }
   if (in.bad()) throw UsageError{"cannot read " + std::string(source) + ": " + std::strerror(errno)};
-  return data;
+  return std::move(reader.Result());
 }
 
 // Calls read(stream, name) on FILE, or on standard input for "-".
@@ -308,7 +295,11 @@ int Run(std::span<const std::string_view> args, DecimalSeparator regional, std::
       out << kHelp;
       return kExitOk;
     }
-    const DecimalSeparator sep = o.separator.value_or(regional);
+    DecimalSeparator sep = o.separator.value_or(regional);
+    if (o.period_template) {
+      out << WritePeriod(InitialData(), sep, "ecocalc-cli " + std::string(kProgramVersion), "");
+      return kExitOk;
+    }
     if (o.batch) {
       return WithInput(o.file, standard_input, [&](std::istream& in, const std::string& name) {
         try {
@@ -322,9 +313,12 @@ int Run(std::span<const std::string_view> args, DecimalSeparator regional, std::
         return kExitOk;
       });
     }
-    InitialData data = WithInput(o.file, standard_input, [](std::istream& in, const std::string& name) {
+    Period period = WithInput(o.file, standard_input, [](std::istream& in, const std::string& name) {
       return ReadInitialData(in, name);
     });
+    InitialData& data = period.data;
+    // The separator the texts were typed with, unless the user says otherwise.
+    if (!o.separator && period.separator) sep = *period.separator;
     if (o.sheet) return RunSheetCommand(*o.sheet, data, sep, o.json, out, err);
     return RunTotalCommand(*o.group, data, sep, o.json, out, err);
   } catch (const UsageError& e) {

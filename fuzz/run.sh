@@ -9,7 +9,7 @@ cd "$(dirname "$0")/.."
 seconds=${1:-60}
 shift || true
 targets=("$@")
-if [ ${#targets[@]} -eq 0 ]; then targets=(parse_integer parse_real format cli_input batch_input sheet_run); fi
+if [ ${#targets[@]} -eq 0 ]; then targets=(parse_integer parse_real format cli_input batch_input sheet_run period_file); fi
 
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz

@@ -1,6 +1,7 @@
 #include "input/Unit1.h"
 
 #include <QAction>
+#include <QFileInfo>
 #include <QFocusEvent>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -18,6 +19,7 @@
 #include "app/to_qstring.h"
 #include "input/input_rows.h"
 #include "input/report_print.h"
+#include "input/period_keeper.h"
 #include "input/totals.h"
 
 namespace eco::desktop {
@@ -118,6 +120,7 @@ TForm1::TForm1(Navigation& navigation)
   connect(print, &QAction::triggered, this, [this] { PrintReport(); });
   addAction(print);
   FixSize(QSize(794, 649));
+  periods_ = std::make_unique<PeriodKeeper>(*this, data_, navigation_);
 }
 
 TForm1::~TForm1() { data_.SetListener(nullptr); }
@@ -278,8 +281,9 @@ void TForm1::Button2Click() { close(); }
 void TForm1::FormClose() { navigation_.EndProgram(); }
 
 void TForm1::PrintReport() {
-  // The name of the open period file goes here once the sheet has one.
-  const std::optional<std::string> period_file;
+  // The heading names the period's file, without its folder.
+  std::optional<std::string> period_file;
+  if (!periods_->Path().isEmpty()) period_file = QFileInfo(periods_->Path()).fileName().toStdString();
   RunHandler([&] { eco::desktop::PrintReport(this, data_, navigation_.Separator(), period_file); });
 }
 

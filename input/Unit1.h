@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 
 #include "app/form_base.h"
 #include "app/navigation.h"
@@ -14,6 +15,8 @@ class QLineEdit;
 
 namespace eco::desktop {
 
+class PeriodKeeper;
+
 class TForm1 : public FormBase, private eco::FieldListener {
   Q_OBJECT
 
@@ -23,6 +26,8 @@ class TForm1 : public FormBase, private eco::FieldListener {
 
   eco::InitialData& Data() noexcept { return data_; }
   QLineEdit* Box(eco::Field field) const noexcept { return boxes_[eco::BoxNumber(field) - 1]; }
+  // The period file in use, if any, and its shortcuts.
+  PeriodKeeper& Periods() const noexcept { return *periods_; }
 
   void Button1Click();  // invisible "Расчет": the combined sheet
   void Button2Click();  // "Выход"
@@ -51,6 +56,7 @@ class TForm1 : public FormBase, private eco::FieldListener {
   Navigation& navigation_;
   eco::InitialData data_;
   std::array<QLineEdit*, eco::kFieldCount> boxes_{};
+  std::unique_ptr<PeriodKeeper> periods_;
 };
 
 }  // namespace eco::desktop

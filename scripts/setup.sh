@@ -11,7 +11,7 @@ packages=(
   python3 locales time
   xvfb xauth xclip xdotool x11-apps imagemagick libx11-dev libxdamage-dev
   clang libclang-rt-14-dev
-  dpkg-dev file desktop-file-utils
+  dpkg-dev file desktop-file-utils shared-mime-info
 )
 
 missing=()

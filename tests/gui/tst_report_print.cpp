@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 
 #include "gui_support.h"
+#include "input/period_keeper.h"
 #include "input/report_print.h"
 
 using gui_test::Session;
@@ -108,6 +109,29 @@ class ReportPrint : public QObject {
     // The sheet is as it was: no dialog left open, the inputs untouched.
     QVERIFY(s.Input().isVisible());
     QCOMPARE(s.Input().Data().Get(eco::Field::WorkedDays), std::string(kTypedDays));
+  }
+
+  // The heading names the open period's file, without its folder; with no
+  // file in use it names none.
+  void headingNamesThePeriodFile() {
+    QTemporaryDir dir;
+    const QString period = dir.filePath(QStringLiteral("квартал 4.ecocalc"));
+    QFile file(period);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("WorkedDays=250\nHeadcount=12\n");
+    file.close();
+    const QString report = dir.filePath(QStringLiteral("отчет.html"));
+    ScopedChooser chooser(report);
+    Session s;
+    QVERIFY(s.ShowInput());
+    PressCtrlP(s);
+    QVERIFY(!ReadAll(report).contains("квартал 4.ecocalc"));
+    QVERIFY(s.Input().Periods().Open(period));
+    PressCtrlP(s);
+    const QByteArray written = ReadAll(report);
+    QVERIFY(written.contains(">квартал 4.ecocalc<"));
+    QVERIFY(!written.contains(dir.path().toUtf8()));
+    QVERIFY(written.contains(kFirstTerrainResult));
   }
 
   void givingUpWritesNothing() {

@@ -1,11 +1,11 @@
-#include "cli/text.h"
+#include "input/file_text.h"
 
 #include <cstdint>
 #include <cstring>
 
 #include "app/utf8.h"
 
-namespace eco::cli {
+namespace eco {
 namespace {
 
 // Length of the well-formed UTF-8 prefix of s.
@@ -64,4 +64,4 @@ std::string Printable(std::string_view s) {
   return out;
 }
 
-}  // namespace eco::cli
+}  // namespace eco
