@@ -101,7 +101,8 @@ QString ApplicationTitle(const QString& executable_path) {
   const qsizetype stop = name.indexOf(QLatin1Char('.'));
   if (stop >= 0) name.truncate(stop);
   if (name.isEmpty()) return name;
-  return name.left(1).toUpper() + name.mid(1).toLower();
+  // The first letter stays as it is; only the others are lowered.
+  return name.left(1) + name.mid(1).toLower();
 }
 
 QString ApplicationTitle() { return ApplicationTitle(QCoreApplication::applicationFilePath()); }

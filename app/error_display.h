@@ -15,8 +15,9 @@ struct ErrorReport {
   QString text;   // the message with its full stop, shown as plain text
 };
 
-// "/usr/bin/ecocalc" gives "Ecocalc": the file name without directory, cut
-// at its first full stop, first letter upper-cased, the rest lower-cased.
+// "/usr/bin/ecocalc" gives "ecocalc", "C:/ECOCALC.EXE" "Ecocalc": the file
+// name without directory, cut at its first full stop, every letter after the
+// first lower-cased, the first as it is.
 QString ApplicationTitle(const QString& executable_path);
 // The title of the running program.
 QString ApplicationTitle();

@@ -120,7 +120,7 @@ for _ in $(seq 52); do key Tab; done
 key space           # the terrain sheet
 focus "Сбросы вредных веществ на рельеф местности " >/dev/null
 key Tab space       # the focus stayed on "Закрыть" since the last visit
-shot "Ecocalc" error-box
+shot "ecocalc" error-box
 key Return
 focus "Сбросы вредных веществ на рельеф местности " >/dev/null
 key Tab space
