@@ -9,8 +9,32 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
+#include <QStyleOptionFrame>
 
 namespace eco::desktop {
+
+int WidthToShow(const QLineEdit& box, const QStringList& texts, int at_least) {
+  const QFontMetrics metrics(box.font());
+  int widest = 0;
+  for (const QString& text : texts) widest = std::max(widest, metrics.horizontalAdvance(text));
+  // Frame and contents margins as the style draws them, plus the two
+  // pixels QLineEdit keeps on each side of its text.
+  QStyleOptionFrame option;
+  option.initFrom(&box);
+  option.lineWidth = box.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, &box);
+  option.rect = QRect(0, 0, 1000, box.height());
+  const QRect contents = box.style()->subElementRect(QStyle::SE_LineEditContents, &option, &box);
+  const QMargins text = box.textMargins();
+  const int chrome = option.rect.width() - contents.width() + text.left() + text.right() + 4;
+  return std::max(at_least, widest + chrome);
+}
+
+QStringList DigitRuns(int length) {
+  QStringList runs;
+  for (char16_t digit = u'0'; digit <= u'9'; ++digit) runs << QString(length, QChar(digit));
+  return runs;
+}
 
 FormBase::FormBase(const QString& form_name, const QString& caption)
     : QWidget(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |

@@ -3,15 +3,23 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 class QCloseEvent;
 class QKeyEvent;
 class QGroupBox;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 
 namespace eco::desktop {
+
+// The width `box` needs to show the widest of `texts` whole, in its font
+// and style; never less than `at_least`.
+int WidthToShow(const QLineEdit& box, const QStringList& texts, int at_least);
+// The texts of `length` characters, one per decimal digit ("000…", "111…").
+QStringList DigitRuns(int length);
 
 class FormBase : public QWidget {
   Q_OBJECT

@@ -150,6 +150,8 @@ constexpr CalculationButton kCalculationButtons[] = {
 };
 
 constexpr int kBoxHeight = 21;
+// A total shows this many characters whole; a longer text its beginning.
+constexpr int kTotalShownWhole = 15;
 
 int BoxWidthPixels(BoxWidth width) {
   switch (width) {
@@ -245,7 +247,11 @@ void TForm1::BuildGroup(InputGroup group, QWidget* parent) {
     box->setObjectName(ToQString(info.box));
     // Qt cuts a line edit at 32767 characters by default; a box takes any text.
     box->setMaxLength(std::numeric_limits<int>::max());
-    box->setFixedSize(BoxWidthPixels(row.width), kBoxHeight);
+    // A disabled total cannot be scrolled: it is made wide enough for any
+    // total of up to 15 characters.
+    const int width = BoxWidthPixels(row.width);
+    box->setFixedSize(row.look == kTotal ? WidthToShow(*box, DigitRuns(kTotalShownWhole), width) : width,
+                      kBoxHeight);
     caption->setBuddy(box);
     box->setAccessibleName(ToQString(row.caption).replace(QLatin1Char('\n'), QLatin1Char(' ')));
     QLabel* unit = row.unit.empty() ? nullptr : NewLabel(ToQString(row.unit), parent);
@@ -255,7 +261,7 @@ void TForm1::BuildGroup(InputGroup group, QWidget* parent) {
     const eco::Field field = row.field;
     connect(box, &QLineEdit::textEdited, this,
             [this, field](const QString& text) { data_.Set(field, text.toStdString()); });
-    if (eco::GroupOfMember(field)) box->installEventFilter(this);
+    if (row.look == kEntry) box->installEventFilter(this);
 
     if (row.look != kEntry) box->setEnabled(false);
     if (row.look == kHidden) {
@@ -288,9 +294,9 @@ void TForm1::BuildGroup(InputGroup group, QWidget* parent) {
     }
     const int first = row.slot == S::Right ? kRightCaption : kLeftCaption;
     const int span = row.slot == S::Spanning ? kRightCaption + 1 : 1;
-    // A wide box runs over its unit column, so the units of the narrow
-    // boxes under it stay close to their boxes.
-    const int box_span = row.width == BoxWidth::Wide ? 2 : 1;
+    // A wide box (and a total) runs over its unit column, so the units of
+    // the narrow boxes under it stay close to their boxes.
+    const int box_span = row.width == BoxWidth::Wide || row.look == kTotal ? 2 : 1;
     grid->addWidget(caption, row.line, first, 1, span);
     grid->addWidget(box, row.line, first + span, 1, box_span);
     if (unit) grid->addWidget(unit, row.line, first + span + box_span);
@@ -323,7 +329,17 @@ void TForm1::SetTabOrder() {
 void TForm1::FieldChanged(eco::Field field, const std::string& text) {
   QLineEdit* box = Box(field);
   const QString shown = QString::fromStdString(text);
-  if (box && box->text() != shown) box->setText(shown);
+  if (!box || box->text() == shown) return;
+  box->setText(shown);
+  for (const InputRow& row : kRows) {
+    if (row.field != field || row.look != kTotal) continue;
+    // A total too long for its box shows its beginning, never its end; the
+    // whole text is in the tooltip and the description.
+    box->setCursorPosition(0);
+    const bool whole = shown.size() <= kTotalShownWhole;
+    box->setToolTip(whole ? QString() : shown);
+    box->setAccessibleDescription(whole ? ToQString(row.unit) : shown);
+  }
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
@@ -333,6 +349,8 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     // leaving the box.
     const bool left_box = reason != Qt::ActiveWindowFocusReason &&
                           reason != Qt::PopupFocusReason && reason != Qt::MenuBarFocusReason;
+    // A box the user left shows the beginning of its text.
+    if (auto* box = qobject_cast<QLineEdit*>(watched); box && left_box) box->setCursorPosition(0);
     if (left_box) {
       for (const InputRow& row : kRows) {
         if (Box(row.field) == watched) {

@@ -23,13 +23,25 @@ constexpr int kNameColumn = 1;
 constexpr int kBoxColumn = 2;
 constexpr int kCopyColumn = 3;
 
+// The longest result texts: a sign, ten integer digits, the separator and
+// ten decimals (past ten integer digits the exponent form is shorter).
+QStringList WidestResults() {
+  QStringList texts;
+  for (const QString& digits : DigitRuns(10))
+    for (const QChar separator : {QLatin1Char(','), QLatin1Char('.')})
+      texts << QLatin1Char('-') + digits + separator + QString(10, QLatin1Char('0'));
+  return texts;
+}
+
 QLineEdit* NewResultBox(int number, QWidget* parent) {
   auto* box = new QLineEdit(parent);
   box->setObjectName(QStringLiteral("Edit%1").arg(number));
   box->setReadOnly(true);
   box->setEnabled(false);
   box->setFocusPolicy(Qt::NoFocus);
-  box->setFixedSize(kResultBoxWidth, kResultBoxHeight);
+  // A disabled box cannot be scrolled: its text must fit whole.
+  static const QStringList widest = WidestResults();
+  box->setFixedSize(WidthToShow(*box, widest, kResultBoxWidth), kResultBoxHeight);
   // Qt has no scroll-bar colour role; scroll bars are drawn in the button
   // colour, so that is the background of every result box.
   QPalette palette = box->palette();

@@ -1,0 +1,154 @@
+// What users meet on the sheets beyond their texts: every digit of a result
+// or total readable, the focus where Enter does no harm, no error loop, the
+// default "0" replaced by typing, keys and looks users expect.
+#include <QAccessible>
+#include <QAccessibleEditableTextInterface>
+#include <QClipboard>
+#include <QFontInfo>
+#include <QStyle>
+#include <QStyleOptionFrame>
+
+#include <cfloat>
+
+#include "gui_support.h"
+
+using gui_test::Child;
+using gui_test::Edit;
+using gui_test::Session;
+using gui_test::ToQString;
+using gui_test::Type;
+
+namespace {
+
+// The width in which a line edit draws its text: the style's contents
+// rectangle less the text margins and the two-pixel margin Qt keeps.
+int TextRoom(const QLineEdit& box) {
+  QStyleOptionFrame option;
+  option.initFrom(&box);
+  option.rect = box.contentsRect();
+  option.lineWidth = box.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, &box);
+  option.midLineWidth = 0;
+  option.state |= QStyle::State_Sunken;
+  option.features = QStyleOptionFrame::None;
+  const QRect contents = box.style()->subElementRect(QStyle::SE_LineEditContents, &option, &box);
+  const QMargins margins = box.textMargins();
+  return contents.width() - margins.left() - margins.right() - 4;
+}
+
+bool Fits(const QLineEdit& box, const QString& text) {
+  return QFontMetrics(box.font()).horizontalAdvance(text) <= TextRoom(box);
+}
+
+// The widest result texts: a sign, ten integer digits of one kind, the
+// separator and ten decimals; and the longest exponent form.
+QStringList WidestResults(eco::DecimalSeparator separator) {
+  QStringList texts;
+  for (int digit = 1; digit <= 9; ++digit) {
+    const double value = -digit * 1111111111.0;
+    texts << QString::fromStdString(eco::FormatResult(value, separator));
+  }
+  texts << QString::fromStdString(eco::FormatResult(-DBL_MAX, separator));
+  return texts;
+}
+
+eco::desktop::ResultSheet& Open(Session& s, eco::Sheet sheet) {
+  auto& form = s.Sheet(ToQString(eco::Info(sheet).form));
+  s.Input().hide();
+  form.show();
+  return form;
+}
+
+const eco::Sheet kSheets[] = {eco::Sheet::Air, eco::Sheet::Terrain, eco::Sheet::Storm,
+                              eco::Sheet::Waste, eco::Sheet::Combined};
+
+}  // namespace
+
+class Usability : public QObject {
+  Q_OBJECT
+
+ private Q_SLOTS:
+  void everyResultTextFitsItsBox() {
+    Session s;
+    for (const char separator : {',', '.'}) {
+      const QStringList texts = WidestResults(eco::DecimalSeparator(separator));
+      QCOMPARE(texts.first().size(), 22);
+      for (const eco::Sheet sheet : kSheets) {
+        auto& form = s.Sheet(ToQString(eco::Info(sheet).form));
+        for (const eco::ResultRow& row : eco::Info(sheet).rows) {
+          QLineEdit* box = Edit(form, row.box);
+          for (const QString& text : texts)
+            QVERIFY2(Fits(*box, text), qPrintable(form.objectName() + " " + box->objectName() + " " + text));
+        }
+      }
+    }
+  }
+
+  void longResultShowsItsSign() {
+    Session s;
+    auto& form = Open(s, eco::Sheet::Air);
+    s.Input().Data().Set(eco::Field::NaturalGas, "300000000");
+    QTest::mouseClick(Child<QPushButton>(form, "Button2"), Qt::LeftButton);
+    QLineEdit* box = nullptr;
+    for (const eco::ResultRow& row : eco::Info(eco::Sheet::Air).rows)
+      if (row.code == "337") box = Edit(form, row.box);
+    QVERIFY(box);
+    QCOMPARE(box->text(), QStringLiteral("1080000.0000000000"));
+    QVERIFY(Fits(*box, box->text()));
+  }
+
+  void totalsShowFifteenCharactersWhole_data() {
+    QTest::addColumn<int>("member");
+    QTest::addColumn<int>("total");
+    QTest::newRow("area") << 17 << 15;
+    QTest::newRow("vehicles") << 41 << 39;
+    QTest::newRow("mileage") << 48 << 40;
+  }
+  void totalsShowFifteenCharactersWhole() {
+    QFETCH(int, member);
+    QFETCH(int, total);
+    Session s;
+    QVERIFY(s.ShowInput());
+    QLineEdit* box = Edit(s.Input(), total);
+    for (int digit = 0; digit <= 9; ++digit)
+      QVERIFY2(Fits(*box, QString(15, QChar(u'0' + digit))), qPrintable(box->objectName()));
+    // The case: 120000,75 in the paved area reads whole.
+    const QString text = total == 39 ? QStringLiteral("2147483647") : QStringLiteral("120000.75");
+    Type(Edit(s.Input(), member), text);
+    QTest::keyClick(Edit(s.Input(), member), Qt::Key_Tab);
+    QCOMPARE(box->text(), text);
+    QVERIFY(Fits(*box, text));
+    QVERIFY(box->toolTip().isEmpty());
+  }
+
+  void longerTotalShowsItsBeginning() {
+    Session s;
+    QVERIFY(s.ShowInput());
+    Type(Edit(s.Input(), 48), "-1.23456789012345e-5");
+    QTest::keyClick(Edit(s.Input(), 48), Qt::Key_Tab);
+    QLineEdit* total = Edit(s.Input(), 40);
+    QCOMPARE(total->text(), QStringLiteral("-1.23456789012345E-5"));
+    QCOMPARE(total->cursorPosition(), 0);
+    QCOMPARE(total->toolTip(), total->text());
+    QCOMPARE(total->accessibleDescription(), total->text());
+    // Back to a short one: no tooltip, the unit as description.
+    Type(Edit(s.Input(), 48), "5");
+    QTest::keyClick(Edit(s.Input(), 48), Qt::Key_Tab);
+    QCOMPARE(total->text(), QStringLiteral("5"));
+    QVERIFY(total->toolTip().isEmpty());
+    QCOMPARE(total->accessibleDescription(), QStringLiteral("км"));
+  }
+
+  void leftInputBoxShowsItsBeginning() {
+    Session s;
+    QVERIFY(s.ShowInput());
+    QLineEdit* box = Edit(s.Input(), 1);
+    Type(box, "123456789012345678901234567890");
+    QCOMPARE(box->cursorPosition(), 30);
+    QTest::keyClick(box, Qt::Key_Tab);
+    QCOMPARE(box->cursorPosition(), 0);
+    QCOMPARE(box->text(), QStringLiteral("123456789012345678901234567890"));
+  }
+};
+
+QTEST_MAIN(Usability)
+#include "tst_usability.moc"
