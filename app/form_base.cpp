@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -105,12 +106,30 @@ QGroupBox* FormBase::NewGroupBox(int number, const QString& title, QWidget* pare
   return box;
 }
 
+void FormBase::Tighten() {
+  // The sheets were drawn with the close margins of Windows dialogs, not
+  // Qt's roomy defaults: 4 pixels round the window and inside a frame,
+  // none round a plain holder of a table.
+  for (QLayout* layout : findChildren<QLayout*>()) {
+    QWidget* owner = layout->parentWidget();
+    if (!owner || owner->layout() != layout) continue;
+    const int margin = owner == this || qobject_cast<QGroupBox*>(owner) ? 4 : 0;
+    QMargins margins(margin, margin, margin, margin);
+    // A frame with a title keeps the room its title needs.
+    if (const auto* group = qobject_cast<QGroupBox*>(owner); group && !group->title().isEmpty())
+      margins.setTop(layout->contentsMargins().top());
+    layout->setContentsMargins(margins);
+  }
+}
+
 void FormBase::FixSize(QSize client) {
+  Tighten();
   ensurePolished();
   setFixedSize(sizeHint().expandedTo(client));
 }
 
 void FormBase::InitialSize(QSize client) {
+  Tighten();
   ensurePolished();
   setMinimumSize(minimumSizeHint());
   resize(sizeHint().expandedTo(client));

@@ -50,6 +50,7 @@ class FormBase : public QWidget {
 
  private:
   void CentreOnScreen();
+  void Tighten();
 
   int labels_ = 0;
 };

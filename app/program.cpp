@@ -15,8 +15,11 @@
 namespace eco::desktop {
 
 void PrepareApplication(QApplication& application) {
-  // Every text is Russian: the font must carry Cyrillic letters.
-  QFont font(QStringLiteral("DejaVu Sans"));
+  // The sheets were laid out for the narrow sans-serif of Windows dialogs;
+  // Liberation Sans has its metrics and Cyrillic letters. DejaVu Sans,
+  // wider, is there when it is missing.
+  QFont font;
+  font.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
   font.setPointSize(8);
   QApplication::setFont(font);
   // Hiding one sheet to show another is no reason to stop; only the main

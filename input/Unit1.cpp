@@ -224,7 +224,7 @@ TForm1::~TForm1() { data_.SetListener(nullptr); }
 
 void TForm1::BuildGroup(InputGroup group, QWidget* parent) {
   auto* grid = new QGridLayout(parent);
-  grid->setVerticalSpacing(3);
+  grid->setVerticalSpacing(group == G::Stationary ? 1 : 3);
   grid->setHorizontalSpacing(4);
   for (const InputHeading& heading : kHeadings) {
     if (heading.group != group) continue;
@@ -235,9 +235,24 @@ void TForm1::BuildGroup(InputGroup group, QWidget* parent) {
     if (heading.hidden) label->setVisible(false);
   }
 
-  // On the one line with three boxes the middle box and the right caption
-  // share the right caption's cell.
+  // On the one line with three boxes the left unit, the middle box and the
+  // right caption share one cell over the left unit's and the right
+  // caption's columns, so the middle box widens neither column.
   std::map<int, QHBoxLayout*> middles;
+  auto middle_cell = [&middles, grid](int line) {
+    QHBoxLayout*& cell = middles[line];
+    if (!cell) {
+      cell = new QHBoxLayout;
+      cell->setSpacing(4);
+      grid->addLayout(cell, line, kRightCaption - 1, 1, 2);
+    }
+    return cell;
+  };
+  auto has_middle = [group](int line) {
+    for (const InputRow& row : kRows)
+      if (row.group == group && row.line == line && row.slot == S::Middle) return true;
+    return false;
+  };
   for (const InputRow& row : kRows) {
     if (row.group != group) continue;
     const eco::FieldInfo& info = eco::Info(row.field);
@@ -270,20 +285,20 @@ void TForm1::BuildGroup(InputGroup group, QWidget* parent) {
         if (widget) widget->setVisible(false);
     }
 
-    const auto middle = middles.find(row.line);
-    if (row.slot == S::Middle || (row.slot == S::Right && middle != middles.end())) {
-      QHBoxLayout* cell = middle != middles.end() ? middle->second : nullptr;
-      if (!cell) {
-        cell = new QHBoxLayout;
-        cell->setSpacing(4);
-        grid->addLayout(cell, row.line, kRightCaption);
-        middles[row.line] = cell;
+    if (row.slot != S::Spanning && has_middle(row.line)) {
+      QHBoxLayout* cell = middle_cell(row.line);
+      if (row.slot == S::Left) {
+        grid->addWidget(caption, row.line, kLeftCaption);
+        grid->addWidget(box, row.line, kLeftCaption + 1);
+        if (unit) cell->addWidget(unit);
+        cell->addSpacing(6);
+        continue;
       }
       if (row.slot == S::Middle) {
         cell->addWidget(caption);
         cell->addWidget(box);
         if (unit) cell->addWidget(unit);
-        cell->addSpacing(12);
+        cell->addSpacing(6);
         cell->addStretch(1);
         continue;
       }
@@ -294,9 +309,22 @@ void TForm1::BuildGroup(InputGroup group, QWidget* parent) {
     }
     const int first = row.slot == S::Right ? kRightCaption : kLeftCaption;
     const int span = row.slot == S::Spanning ? kRightCaption + 1 : 1;
-    // A wide box (and a total) runs over its unit column, so the units of
-    // the narrow boxes under it stay close to their boxes.
-    const int box_span = row.width == BoxWidth::Wide || row.look == kTotal ? 2 : 1;
+    if (row.look == kTotal) {
+      // A total is wider than the boxes above and below it; it grows to the
+      // left, into the room its shorter caption leaves, and ends where they
+      // end, with its unit in their unit column.
+      auto* cell = new QHBoxLayout;
+      cell->setSpacing(4);
+      cell->addStretch(1);
+      cell->addWidget(caption);
+      cell->addWidget(box);
+      grid->addLayout(cell, row.line, first, 1, span + 1);
+      if (unit) grid->addWidget(unit, row.line, first + span + 1);
+      continue;
+    }
+    // A wide box runs over its unit column, so the units of the narrow
+    // boxes under it stay close to their boxes.
+    const int box_span = row.width == BoxWidth::Wide ? 2 : 1;
     grid->addWidget(caption, row.line, first, 1, span);
     grid->addWidget(box, row.line, first + span, 1, box_span);
     if (unit) grid->addWidget(unit, row.line, first + span + box_span);
@@ -310,6 +338,7 @@ void TForm1::BuildCalculationButtons(QWidget* parent) {
   for (const CalculationButton& row : kCalculationButtons) {
     QPushButton* button = NewButton(row.number, ToQString(row.caption), parent);
     button->setMinimumWidth(337);
+    button->setFixedHeight(17);
     column->addWidget(button);
     connect(button, &QPushButton::clicked, this, [this, click = row.click] { (this->*click)(); });
   }

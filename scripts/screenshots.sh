@@ -6,7 +6,7 @@
 #   scripts/screenshots.sh [BUILD_DIR] [OUTPUT_DIR]
 #
 # BUILD_DIR defaults to build/default (configured and built when missing).
-# Needs: xvfb xdotool imagemagick fonts-dejavu-core.
+# Needs: xvfb openbox xdotool imagemagick fonts-liberation2.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)

@@ -6,7 +6,7 @@ packages=(
   g++ cmake ninja-build pkgconf
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev
-  fonts-dejavu-core
+  fonts-liberation2 fonts-dejavu-core qt6-translations-l10n
   python3 locales time
   xvfb xauth xclip xdotool x11-apps imagemagick
   clang libclang-rt-14-dev

@@ -69,8 +69,8 @@ std::vector<ResultRowWidgets> BuildResultTable(FormBase& form, QWidget* frame,
                                                const std::vector<const eco::ResultRow*>& rows,
                                                bool bold_headers) {
   auto* grid = new QGridLayout(frame);
-  grid->setHorizontalSpacing(8);
-  grid->setVerticalSpacing(2);
+  grid->setHorizontalSpacing(3);
+  grid->setVerticalSpacing(1);
   grid->addWidget(form.NewLabel(QStringLiteral("Код вещества"), frame, bold_headers), 0,
                   kCodeColumn);
   grid->addWidget(form.NewLabel(QStringLiteral("Наименование загрязняющего вещества"), frame,

@@ -67,6 +67,44 @@ class Usability : public QObject {
   Q_OBJECT
 
  private Q_SLOTS:
+  void sheetsUseTheNarrowDialogFont() {
+    Session s;
+    QCOMPARE(QFontInfo(QApplication::font()).family(), QStringLiteral("Liberation Sans"));
+    QCOMPARE(QApplication::font().pointSize(), 8);
+    QVERIFY(QApplication::font().families().contains(QStringLiteral("DejaVu Sans")));
+  }
+
+  void sheetsCloseToTheirClientAreas_data() {
+    QTest::addColumn<QString>("form");
+    QTest::addColumn<QSize>("client");
+    QTest::addColumn<int>("result_columns");
+    QTest::addColumn<double>("tolerance");
+    QTest::newRow("input") << "Form1" << QSize(794, 649) << 0 << 0.05;
+    QTest::newRow("combined") << "Form2" << QSize(952, 590) << 2 << 0.05;
+    QTest::newRow("about") << "Form3" << QSize(269, 152) << 0 << 0.05;
+    QTest::newRow("air") << "Form4" << QSize(1041, 466) << 2 << 0.05;
+    QTest::newRow("terrain") << "Form5" << QSize(479, 270) << 1 << 0.05;
+    QTest::newRow("storm runoff") << "Form6" << QSize(505, 200) << 1 << 0.05;
+    // Its longest name label alone is as wide as the font makes it.
+    QTest::newRow("waste") << "Form7" << QSize(479, 431) << 1 << 0.07;
+  }
+  void sheetsCloseToTheirClientAreas() {
+    QFETCH(QString, form);
+    QFETCH(QSize, client);
+    QFETCH(int, result_columns);
+    QFETCH(double, tolerance);
+    Session s;
+    QWidget& sheet = s.Form(form);
+    // The result boxes are wider than drawn, so that every digit shows.
+    const int wider = result_columns == 0 ? 0 : (Edit(s.Form("Form4"), 1)->width() - 121) * result_columns;
+    const QSize size = sheet.size();
+    QVERIFY2(size.width() >= client.width() && size.height() >= client.height(), qPrintable(form));
+    QVERIFY2(size.width() - wider <= client.width() * (1 + tolerance),
+             qPrintable(QStringLiteral("%1 is %2 wide").arg(form).arg(size.width())));
+    QVERIFY2(size.height() <= client.height() * (1 + tolerance),
+             qPrintable(QStringLiteral("%1 is %2 high").arg(form).arg(size.height())));
+  }
+
   void everyResultTextFitsItsBox() {
     Session s;
     for (const char separator : {',', '.'}) {
