@@ -46,8 +46,15 @@ FormBase::FormBase(const QString& form_name, const QString& caption)
 
 void FormBase::setVisible(bool visible) {
   const bool showing = visible && !isVisible();
-  if (showing) CentreOnScreen();
+  if (showing) {
+    CentreOnScreen();
+    // A sheet left with the focus on "Закрыть" would otherwise come back
+    // with it there, and Enter would empty the sheet instead of computing.
+    if (first_control_) first_control_->setFocus(Qt::OtherFocusReason);
+  }
   QWidget::setVisible(visible);
+  // The focus mark shows from the start, not only after the first key.
+  if (showing) setAttribute(Qt::WA_KeyboardFocusChange);
   // The box that gets the focus back has its text selected, so typing
   // replaces the "0" instead of writing "0250".
   if (showing) {
@@ -58,6 +65,10 @@ void FormBase::setVisible(bool visible) {
 void FormBase::keyPressEvent(QKeyEvent* event) {
   // Enter presses the focused button, as on the desktops operators know;
   // Qt buttons outside dialogs answer only to Space.
+  if (close_on_escape_ && event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+    close();
+    return;
+  }
   const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
   if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
     if (auto* button = qobject_cast<QPushButton*>(focusWidget()); button != nullptr && isAncestorOf(button)) {

@@ -40,6 +40,10 @@ class FormBase : public QWidget {
   QGroupBox* NewGroupBox(int number, const QString& title, QWidget* parent);
 
  protected:
+  // The control that takes the focus each time the sheet is shown.
+  void SetFirstControl(QWidget* control) { first_control_ = control; }
+  // Escape closes the sheet as its close box does (not the main window).
+  void CloseOnEscape() { close_on_escape_ = true; }
   // A fixed frame around the laid-out contents, never smaller than `client`.
   void FixSize(QSize client);
   // A resizable frame that starts at `client` and cannot clip the contents.
@@ -53,6 +57,8 @@ class FormBase : public QWidget {
   void Tighten();
 
   int labels_ = 0;
+  QWidget* first_control_ = nullptr;
+  bool close_on_escape_ = false;
 };
 
 }  // namespace eco::desktop

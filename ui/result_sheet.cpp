@@ -22,7 +22,9 @@ ResultSheet::ResultSheet(Navigation& navigation, const eco::InitialData& data, e
       navigation_(navigation),
       data_(data),
       sheet_(sheet),
-      close_order_(order) {}
+      close_order_(order) {
+  CloseOnEscape();
+}
 
 QLineEdit* ResultSheet::ResultBox(int box) const {
   const auto found = boxes_.find(box);
@@ -58,10 +60,10 @@ QWidget* ResultSheet::BuildButtons(QWidget* parent, FocusFirst first) {
   connect(close, &QPushButton::clicked, this, [this] { Button1Click(); });
   if (first == FocusFirst::Calculate) {
     setTabOrder(calculate, close);
-    calculate->setFocus();
+    SetFirstControl(calculate);
   } else {
     setTabOrder(close, calculate);
-    close->setFocus();
+    SetFirstControl(close);
   }
   return holder;
 }
@@ -114,6 +116,8 @@ void ResultSheet::SpeedButtonClick(int number) {
   // Nothing to copy: whatever the clipboard holds stays there.
   if (box->selectedText().isEmpty()) return;
   QGuiApplication::clipboard()->setText(box->selectedText(), QClipboard::Clipboard);
+  // The selection was only the means of copying; it does not stay marked.
+  box->deselect();
 }
 
 }  // namespace eco::desktop

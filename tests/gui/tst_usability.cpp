@@ -6,6 +6,7 @@
 #include <QClipboard>
 #include <QFontInfo>
 #include <QStyle>
+#include <QStyleOptionButton>
 #include <QStyleOptionFrame>
 
 #include <cfloat>
@@ -17,6 +18,8 @@ using gui_test::Edit;
 using gui_test::Session;
 using gui_test::ToQString;
 using gui_test::Type;
+
+Q_DECLARE_METATYPE(eco::Sheet)
 
 namespace {
 
@@ -185,6 +188,84 @@ class Usability : public QObject {
     QTest::keyClick(box, Qt::Key_Tab);
     QCOMPARE(box->cursorPosition(), 0);
     QCOMPARE(box->text(), QStringLiteral("123456789012345678901234567890"));
+  }
+
+  void reopenedSheetFocusesItsFirstControl_data() {
+    QTest::addColumn<eco::Sheet>("sheet");
+    QTest::addColumn<QString>("first");
+    QTest::newRow("air") << eco::Sheet::Air << "Button2";
+    QTest::newRow("terrain") << eco::Sheet::Terrain << "Button2";
+    QTest::newRow("storm runoff") << eco::Sheet::Storm << "Button2";
+    QTest::newRow("waste") << eco::Sheet::Waste << "Button2";
+    QTest::newRow("combined") << eco::Sheet::Combined << "Button1";
+  }
+  void reopenedSheetFocusesItsFirstControl() {
+    QFETCH(eco::Sheet, sheet);
+    QFETCH(QString, first);
+    Session s;
+    auto& form = Open(s, sheet);
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    auto* calculate = Child<QPushButton>(form, "Button2");
+    auto* close = Child<QPushButton>(form, "Button1");
+    // Left with the focus on the other button.
+    (first == "Button2" ? close : calculate)->setFocus(Qt::MouseFocusReason);
+    form.close();
+    QVERIFY(!form.isVisible());
+    Open(s, sheet);
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QCOMPARE(QApplication::focusWidget()->objectName(), first);
+    // The focus mark shows at once, without a key pressed first.
+    QStyleOptionButton option;
+    option.initFrom(QApplication::focusWidget());
+    QVERIFY(option.state & QStyle::State_HasFocus);
+    QVERIFY(option.state & QStyle::State_KeyboardFocusChange);
+    if (first == "Button2") {
+      // Enter computes instead of closing and emptying the sheet.
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+      QVERIFY(form.isVisible());
+      QVERIFY(!Edit(form, eco::Info(sheet).rows[0].box)->text().isEmpty());
+    }
+  }
+
+  void aboutBoxFocusesOk() {
+    Session s;
+    QVERIFY(s.ShowInput());
+    QTest::mouseClick(Child<QPushButton>(s.Input(), "Button3"), Qt::LeftButton);
+    QWidget& about = s.Form("Form3");
+    QVERIFY(QTest::qWaitForWindowActive(&about));
+    QCOMPARE(QApplication::focusWidget(), Child<QPushButton>(about, "Button1"));
+  }
+
+  void escapeClosesResultSheetsAndTheAboutBox_data() {
+    QTest::addColumn<QString>("form");
+    QTest::newRow("air") << "Form4";
+    QTest::newRow("terrain") << "Form5";
+    QTest::newRow("storm runoff") << "Form6";
+    QTest::newRow("waste") << "Form7";
+    QTest::newRow("combined") << "Form2";
+    QTest::newRow("about") << "Form3";
+  }
+  void escapeClosesResultSheetsAndTheAboutBox() {
+    QFETCH(QString, form);
+    Session s;
+    QWidget& sheet = s.Form(form);
+    s.Input().hide();
+    sheet.show();
+    QVERIFY(QTest::qWaitForWindowActive(&sheet));
+    if (form != "Form3") QTest::mouseClick(Child<QPushButton>(sheet, "Button2"), Qt::LeftButton);
+    QVERIFY(QApplication::focusWidget());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QCOMPARE(s.VisibleForms(), QStringList{"Form1"});
+    // As "Закрыть": the boxes are emptied.
+    for (QLineEdit* box : sheet.findChildren<QLineEdit*>()) QVERIFY(box->text().isEmpty());
+  }
+
+  void escapeDoesNotEndTheProgram() {
+    Session s;
+    QVERIFY(s.ShowInput());
+    QTest::keyClick(Edit(s.Input(), 13), Qt::Key_Escape);
+    QCOMPARE(s.VisibleForms(), QStringList{"Form1"});
+    QCOMPARE(s.ends, 0);
   }
 };
 
