@@ -49,10 +49,11 @@ void Present(const ErrorReport& report) {
   }
 }
 
-void PresentLater(ErrorReport report) {
-  QTimer::singleShot(0, qApp, [report = std::move(report)] {
+void PresentLater(ErrorReport report, std::function<void()> after) {
+  QTimer::singleShot(0, qApp, [report = std::move(report), after = std::move(after)] {
     try {
       Present(report);
+      if (after) after();
     } catch (...) {
     }
   });
@@ -61,7 +62,8 @@ void PresentLater(ErrorReport report) {
 // Eats the rest of the click that moved the focus, then shows the report.
 class ClickSwallower : public QObject {
  public:
-  explicit ClickSwallower(ErrorReport report) : QObject(qApp), report_(std::move(report)) {
+  ClickSwallower(ErrorReport report, std::function<void()> after)
+      : QObject(qApp), report_(std::move(report)), after_(std::move(after)) {
     qApp->installEventFilter(this);
   }
 
@@ -87,11 +89,12 @@ class ClickSwallower : public QObject {
  private:
   void Finish() {
     qApp->removeEventFilter(this);
-    PresentLater(std::move(report_));
+    PresentLater(std::move(report_), std::move(after_));
     deleteLater();
   }
 
   ErrorReport report_;
+  std::function<void()> after_;
 };
 
 }  // namespace
@@ -124,13 +127,14 @@ void ShowError(const std::exception& error) noexcept {
   }
 }
 
-void ShowErrorAfterFocusChange(const std::exception& error, bool by_mouse) noexcept {
+void ShowErrorAfterFocusChange(const std::exception& error, bool by_mouse,
+                               std::function<void()> after) noexcept {
   try {
     ErrorReport report = ReportFor(error);
     if (by_mouse) {
-      new ClickSwallower(std::move(report));
+      new ClickSwallower(std::move(report), std::move(after));
     } else {
-      PresentLater(std::move(report));
+      PresentLater(std::move(report), std::move(after));
     }
   } catch (...) {
   }

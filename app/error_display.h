@@ -33,9 +33,11 @@ void SetErrorPresenter(ErrorPresenter presenter);
 void ShowError(const std::exception& error) noexcept;
 
 // For failures inside a focus change: shows the report once the event that
-// moved the focus is over. A mouse click that moved the focus is swallowed,
-// so the clicked button does not act on a group that is not in order.
-void ShowErrorAfterFocusChange(const std::exception& error, bool by_mouse) noexcept;
+// moved the focus is over, then runs `after` (where the focus goes next).
+// A mouse click that moved the focus is swallowed, so the clicked button
+// does not act on a group that is not in order.
+void ShowErrorAfterFocusChange(const std::exception& error, bool by_mouse,
+                               std::function<void()> after = {}) noexcept;
 
 template <typename Handler>
 void RunHandler(Handler&& handler) noexcept {

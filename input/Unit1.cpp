@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -274,8 +275,12 @@ void TForm1::BuildGroup(InputGroup group, QWidget* parent) {
     boxes_[eco::BoxNumber(row.field) - 1] = box;
 
     const eco::Field field = row.field;
-    connect(box, &QLineEdit::textEdited, this,
-            [this, field](const QString& text) { data_.Set(field, text.toStdString()); });
+    // Every change of the text, typed or set by an assistive tool, goes
+    // into the record; a change that came from the record stops here.
+    connect(box, &QLineEdit::textChanged, this, [this, field](const QString& text) {
+      std::string changed = text.toStdString();
+      if (data_.Get(field) != changed) data_.Set(field, std::move(changed));
+    });
     if (row.look == kEntry) box->installEventFilter(this);
 
     if (row.look != kEntry) box->setEnabled(false);
@@ -380,7 +385,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
                           reason != Qt::PopupFocusReason && reason != Qt::MenuBarFocusReason;
     // A box the user left shows the beginning of its text.
     if (auto* box = qobject_cast<QLineEdit*>(watched); box && left_box) box->setCursorPosition(0);
-    if (left_box) {
+    if (left_box && !returning_to_refused_) {
       for (const InputRow& row : kRows) {
         if (Box(row.field) == watched) {
           EditExit(row.field, reason == Qt::MouseFocusReason);
@@ -389,16 +394,32 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
       }
     }
   }
+  if (event->type() == QEvent::MouseButtonRelease) {
+    // Typing after a click into the default "0" must not give "120" or
+    // "012": the click selects it, as Tab does. Other texts keep the caret.
+    auto* box = qobject_cast<QLineEdit*>(watched);
+    if (box && box->text() == QLatin1String("0") && !box->hasSelectedText()) box->selectAll();
+  }
   return FormBase::eventFilter(watched, event);
 }
 
 void TForm1::EditExit(eco::Field member, bool by_mouse) {
   const auto group = eco::GroupOfMember(member);
   if (!group) return;
+  eco::Field failed = member;
   try {
-    eco::RecomputeTotal(data_, *group, navigation_.Separator());
+    eco::RecomputeTotal(data_, *group, navigation_.Separator(), &failed);
   } catch (const std::exception& error) {
-    ShowErrorAfterFocusChange(error, by_mouse);
+    // Once the box is closed the user corrects the refused text at once;
+    // leaving some other member would only bring the box back.
+    QPointer<QLineEdit> box = Box(failed);
+    ShowErrorAfterFocusChange(error, by_mouse, [this, box] {
+      if (!box || !isVisible()) return;
+      returning_to_refused_ = true;
+      box->setFocus(Qt::OtherFocusReason);
+      returning_to_refused_ = false;
+      box->selectAll();
+    });
   }
 }
 

@@ -52,6 +52,8 @@ class TForm1 : public FormBase, private eco::FieldListener {
   Navigation& navigation_;
   eco::InitialData data_;
   std::array<QLineEdit*, eco::kFieldCount> boxes_{};
+  // Set while the focus goes back to a refused member after its error box.
+  bool returning_to_refused_ = false;
 };
 
 }  // namespace eco::desktop

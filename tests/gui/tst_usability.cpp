@@ -267,6 +267,98 @@ class Usability : public QObject {
     QCOMPARE(s.VisibleForms(), QStringList{"Form1"});
     QCOMPARE(s.ends, 0);
   }
+
+  void refusedTotalReturnsToTheOffendingBox_data() {
+    QTest::addColumn<bool>("by_mouse");
+    QTest::newRow("Tab") << false;
+    QTest::newRow("click into the next box") << true;
+  }
+  void refusedTotalReturnsToTheOffendingBox() {
+    QFETCH(bool, by_mouse);
+    Session s;
+    QVERIFY(s.ShowInput());
+    QLineEdit* bad = Edit(s.Input(), 45);
+    QLineEdit* next = Edit(s.Input(), 46);
+    Type(bad, "1,5");
+    if (by_mouse) {
+      QTest::mouseClick(next, Qt::LeftButton);
+    } else {
+      QTest::keyClick(bad, Qt::Key_Tab);
+    }
+    QTRY_COMPARE(s.reports.size(), size_t{1});
+    QCOMPARE(s.reports[0].text, QStringLiteral("'1,5' is not a valid integer value."));
+    // Straight back into the bad box, its text selected for correcting.
+    QTRY_COMPARE(QApplication::focusWidget(), bad);
+    QCOMPARE(bad->selectedText(), QStringLiteral("1,5"));
+    QTest::qWait(20);
+    QCOMPARE(s.reports.size(), size_t{1});
+    // The correction goes in at once.
+    QTest::keyClicks(bad, "2");
+    QCOMPARE(bad->text(), QStringLiteral("2"));
+    // A click into it is not eaten (the caret goes where it was clicked)
+    // and brings no second box.
+    QTest::mouseClick(bad, Qt::LeftButton, {}, QPoint(2, bad->height() / 2));
+    QCOMPARE(bad->cursorPosition(), 0);
+    QTest::qWait(20);
+    QCOMPARE(s.reports.size(), size_t{1});
+    QTest::keyClick(bad, Qt::Key_Tab);
+    QCOMPARE(Edit(s.Input(), 39)->text(), QStringLiteral("2"));
+    QTest::qWait(20);
+    QCOMPARE(s.reports.size(), size_t{1});
+  }
+
+  void errorBoxNamesTheMemberThatWasRefused() {
+    Session s;
+    QVERIFY(s.ShowInput());
+    // The bad text is in another member than the one left.
+    s.Input().Data().Set(eco::Field::OtherMachines, "x");
+    Type(Edit(s.Input(), 41), "3");
+    QTest::keyClick(Edit(s.Input(), 41), Qt::Key_Tab);
+    QTRY_COMPARE(s.reports.size(), size_t{1});
+    QTRY_COMPARE(QApplication::focusWidget(), Edit(s.Input(), 47));
+    QCOMPARE(Edit(s.Input(), 47)->selectedText(), QStringLiteral("x"));
+  }
+
+  void clickIntoADefaultZeroSelectsIt_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("x");
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("after the zero") << "0" << 40 << "12";
+    QTest::newRow("before the zero") << "0" << 2 << "12";
+    QTest::newRow("other text keeps the caret") << "10" << 40 << "102";
+  }
+  void clickIntoADefaultZeroSelectsIt() {
+    QFETCH(QString, text);
+    QFETCH(int, x);
+    QFETCH(QString, typed);
+    Session s;
+    QVERIFY(s.ShowInput());
+    QLineEdit* box = Edit(s.Input(), 14);
+    s.Input().Data().Set(eco::Field::Headcount, text.toStdString());
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(x, box->height() / 2));
+    QCOMPARE(QApplication::focusWidget(), box);
+    QTest::keyClicks(box, typed.mid(text == "0" ? 0 : text.size()));
+    QCOMPARE(box->text(), typed);
+    QCOMPARE(s.Input().Data().Get(eco::Field::Headcount), typed.toStdString());
+  }
+
+  void textSetThroughAccessibilityReachesTheRecord() {
+    Session s;
+    QVERIFY(s.ShowInput());
+    QLineEdit* box = Edit(s.Input(), 1);
+    QAccessibleInterface* access = QAccessible::queryAccessibleInterface(box);
+    QVERIFY(access);
+    access->setText(QAccessible::Value, QStringLiteral("300000000"));
+    QCOMPARE(box->text(), QStringLiteral("300000000"));
+    QCOMPARE(s.Input().Data().Get(eco::Field::NaturalGas), std::string("300000000"));
+    QAccessibleEditableTextInterface* editable = access->editableTextInterface();
+    QVERIFY(editable);
+    editable->replaceText(0, 9, QStringLiteral("250"));
+    QCOMPARE(s.Input().Data().Get(eco::Field::NaturalGas), std::string("250"));
+    // And the other way: the record shows in the box.
+    s.Input().Data().Set(eco::Field::NaturalGas, "7");
+    QCOMPARE(box->text(), QStringLiteral("7"));
+  }
 };
 
 QTEST_MAIN(Usability)
