@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QPalette>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
@@ -29,6 +30,12 @@ int WidthToShow(const QLineEdit& box, const QStringList& texts, int at_least) {
   const QMargins text = box.textMargins();
   const int chrome = option.rect.width() - contents.width() + text.left() + text.right() + 4;
   return std::max(at_least, widest + chrome);
+}
+
+void KeepTextReadable(QLineEdit& box) {
+  QPalette palette = box.palette();
+  palette.setColor(QPalette::Disabled, QPalette::Text, palette.color(QPalette::Active, QPalette::Text));
+  box.setPalette(palette);
 }
 
 QStringList DigitRuns(int length) {

@@ -18,6 +18,9 @@ namespace eco::desktop {
 // The width `box` needs to show the widest of `texts` whole, in its font
 // and style; never less than `at_least`.
 int WidthToShow(const QLineEdit& box, const QStringList& texts, int at_least);
+// A disabled box whose text is still to be read (results, totals): its
+// text drawn in the normal text colour instead of the faint disabled grey.
+void KeepTextReadable(QLineEdit& box);
 // The texts of `length` characters, one per decimal digit ("000…", "111…").
 QStringList DigitRuns(int length);
 

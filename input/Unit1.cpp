@@ -284,6 +284,7 @@ void TForm1::BuildGroup(InputGroup group, QWidget* parent) {
     if (row.look == kEntry) box->installEventFilter(this);
 
     if (row.look != kEntry) box->setEnabled(false);
+    if (row.look == kTotal) KeepTextReadable(*box);
     if (row.look == kHidden) {
       for (QWidget* widget : {static_cast<QWidget*>(caption), static_cast<QWidget*>(box),
                               static_cast<QWidget*>(unit)})

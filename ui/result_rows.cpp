@@ -48,6 +48,7 @@ QLineEdit* NewResultBox(int number, QWidget* parent) {
   for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
     palette.setColor(group, QPalette::Base, palette.color(group, QPalette::Button));
   box->setPalette(palette);
+  KeepTextReadable(*box);
   return box;
 }
 

@@ -10,6 +10,7 @@
 #include <QStyleOptionFrame>
 
 #include <cfloat>
+#include <cmath>
 
 #include "gui_support.h"
 
@@ -358,6 +359,29 @@ class Usability : public QObject {
     // And the other way: the record shows in the box.
     s.Input().Data().Set(eco::Field::NaturalGas, "7");
     QCOMPARE(box->text(), QStringLiteral("7"));
+  }
+
+  void disabledTextsAreReadable() {
+    Session s;
+    auto luminance = [](const QColor& c) {
+      auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+      return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+    };
+    auto contrast = [&](const QLineEdit& box) {
+      const QPalette& p = box.palette();
+      const double a = luminance(p.color(QPalette::Disabled, QPalette::Text));
+      const double b = luminance(p.color(QPalette::Disabled, QPalette::Base));
+      return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+    };
+    QList<QLineEdit*> boxes{Edit(s.Input(), 15), Edit(s.Input(), 39), Edit(s.Input(), 40)};
+    for (const eco::Sheet sheet : kSheets)
+      for (const eco::ResultRow& row : eco::Info(sheet).rows)
+        boxes << Edit(s.Sheet(ToQString(eco::Info(sheet).form)), row.box);
+    for (QLineEdit* box : boxes) {
+      QVERIFY(!box->isEnabled());
+      QVERIFY2(contrast(*box) >= 4.5, qPrintable(box->window()->objectName() + " " + box->objectName() +
+                                                 " " + QString::number(contrast(*box))));
+    }
   }
 };
 
