@@ -3,6 +3,9 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QFont>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 
 #include "input/Unit1.h"
 #include "ui/Unit2.h"
@@ -22,6 +25,19 @@ void PrepareApplication(QApplication& application) {
   font.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
   font.setPointSize(8);
   QApplication::setFont(font);
+  // Qt's own texts (the edit boxes' context menu, standard buttons) in
+  // Russian too, when the user's regional settings are Russian.
+  static QTranslator* qt_russian = nullptr;
+  if (!qt_russian && QLocale::system().language() == QLocale::Russian) {
+    auto* translator = new QTranslator(&application);
+    if (translator->load(QLocale::system(), QStringLiteral("qtbase"), QStringLiteral("_"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+      QCoreApplication::installTranslator(translator);
+      qt_russian = translator;
+    } else {
+      delete translator;
+    }
+  }
   // Hiding one sheet to show another is no reason to stop; only the main
   // window's closing ends the program.
   application.setQuitOnLastWindowClosed(false);

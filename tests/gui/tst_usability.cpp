@@ -383,6 +383,11 @@ class Usability : public QObject {
                                                  " " + QString::number(contrast(*box))));
     }
   }
+
+  void qtTextsStayEnglishOutsideRussian() {
+    Session s;
+    QCOMPARE(QCoreApplication::translate("QLineEdit", "&Copy"), QStringLiteral("&Copy"));
+  }
 };
 
 QTEST_MAIN(Usability)
