@@ -1,5 +1,7 @@
 #include "app/form_base.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QCloseEvent>
 #include <QFont>
 #include <QGroupBox>
@@ -8,6 +10,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPalette>
 #include <QPushButton>
 #include <QScreen>
@@ -30,6 +33,90 @@ int WidthToShow(const QLineEdit& box, const QStringList& texts, int at_least) {
   const QMargins text = box.textMargins();
   const int chrome = option.rect.width() - contents.width() + text.left() + text.right() + 4;
   return std::max(at_least, widest + chrome);
+}
+
+namespace {
+
+class WindowAccessible : public QAccessibleWidget {
+ public:
+  WindowAccessible(QWidget* window, QAccessible::Role role) : QAccessibleWidget(window, role) {}
+
+  QAccessible::State state() const override {
+    QAccessible::State state = QAccessibleWidget::state();
+    if (widget()->isModal()) state.modal = true;
+    return state;
+  }
+
+  QString text(QAccessible::Text kind) const override {
+    // The alert's message, as Qt's own message box interface gives it.
+    if (kind == QAccessible::Description) {
+      if (const auto* box = qobject_cast<const QMessageBox*>(widget())) return box->text();
+    }
+    return QAccessibleWidget::text(kind);
+  }
+};
+
+// Qt reports every line edit as editable; a result or a total is not. Its
+// text is read as any box's; the user can neither change nor select it.
+class ReadOnlyBoxAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
+ public:
+  explicit ReadOnlyBoxAccessible(QLineEdit* box) : QAccessibleWidget(box, QAccessible::EditableText) {}
+
+  void* interface_cast(QAccessible::InterfaceType type) override {
+    if (type == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
+    return QAccessibleWidget::interface_cast(type);
+  }
+  QAccessible::State state() const override {
+    QAccessible::State state = QAccessibleWidget::state();
+    state.readOnly = true;
+    state.editable = false;
+    state.selectableText = false;
+    return state;
+  }
+  QString text(QAccessible::Text kind) const override {
+    if (kind == QAccessible::Value) return Box().text();
+    return QAccessibleWidget::text(kind);
+  }
+
+  void selection(int, int* start, int* end) const override { *start = *end = 0; }
+  int selectionCount() const override { return 0; }
+  void addSelection(int, int) override {}
+  void removeSelection(int) override {}
+  void setSelection(int, int, int) override {}
+  int cursorPosition() const override { return 0; }
+  void setCursorPosition(int) override {}
+  QString text(int start, int end) const override {
+    return Box().text().mid(start, std::max(0, end - start));
+  }
+  int characterCount() const override { return static_cast<int>(Box().text().size()); }
+  QRect characterRect(int) const override { return {}; }
+  int offsetAtPoint(const QPoint&) const override { return -1; }
+  void scrollToSubstring(int, int) override {}
+  QString attributes(int, int* start, int* end) const override {
+    *start = 0;
+    *end = characterCount();
+    return {};
+  }
+
+ private:
+  const QLineEdit& Box() const { return *static_cast<const QLineEdit*>(widget()); }
+};
+
+QAccessibleInterface* AccessibleRole(const QString&, QObject* object) {
+  if (auto* box = qobject_cast<QLineEdit*>(object); box && box->isReadOnly())
+    return new ReadOnlyBoxAccessible(box);
+  if (auto* sheet = qobject_cast<FormBase*>(object)) return new WindowAccessible(sheet, QAccessible::Dialog);
+  if (auto* box = qobject_cast<QMessageBox*>(object)) return new WindowAccessible(box, QAccessible::AlertMessage);
+  return nullptr;
+}
+
+}  // namespace
+
+void InstallAccessibleRoles() {
+  static bool installed = false;
+  if (installed) return;
+  QAccessible::installFactory(&AccessibleRole);
+  installed = true;
 }
 
 void KeepTextReadable(QLineEdit& box) {

@@ -18,6 +18,11 @@ namespace eco::desktop {
 // The width `box` needs to show the widest of `texts` whole, in its font
 // and style; never less than `at_least`.
 int WidthToShow(const QLineEdit& box, const QStringList& texts, int at_least);
+// Assistive tools see every sheet as a dialog named by its caption, the
+// error box as a modal alert, and read-only boxes as not editable. Once,
+// before the first window is made.
+void InstallAccessibleRoles();
+
 // A disabled box whose text is still to be read (results, totals): its
 // text drawn in the normal text colour instead of the faint disabled grey.
 void KeepTextReadable(QLineEdit& box);

@@ -7,6 +7,7 @@
 #include <QLocale>
 #include <QTranslator>
 
+#include "app/form_base.h"
 #include "input/Unit1.h"
 #include "ui/Unit2.h"
 #include "ui/Unit3.h"
@@ -25,6 +26,7 @@ void PrepareApplication(QApplication& application) {
   font.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
   font.setPointSize(8);
   QApplication::setFont(font);
+  InstallAccessibleRoles();
   // Qt's own texts (the edit boxes' context menu, standard buttons) in
   // Russian too, when the user's regional settings are Russian.
   static QTranslator* qt_russian = nullptr;

@@ -166,6 +166,21 @@ int BoxWidthPixels(BoxWidth width) {
   return 49;
 }
 
+QString OneLine(std::string_view caption) { return ToQString(caption).replace(QLatin1Char('\n'), QLatin1Char(' ')); }
+
+// The caption, and where several boxes share it ("пробег") the caption of
+// their row before it: "грузовые бензиновые, пробег".
+QString AccessibleName(const InputRow& row) {
+  int sharing = 0;
+  for (const InputRow& other : kRows) sharing += other.caption == row.caption ? 1 : 0;
+  if (sharing > 1) {
+    for (const InputRow& first : kRows)
+      if (first.group == row.group && first.line == row.line && first.slot == Slot::Left)
+        return OneLine(first.caption) + QStringLiteral(", ") + OneLine(row.caption);
+  }
+  return OneLine(row.caption);
+}
+
 // Grid columns: caption, box and unit of the left column, then of the right.
 constexpr int kLeftCaption = 0;
 constexpr int kRightCaption = 3;
@@ -261,6 +276,8 @@ void TForm1::BuildGroup(InputGroup group, QWidget* parent) {
     caption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     auto* box = new QLineEdit(QString::fromStdString(data_.Get(row.field)), parent);
     box->setObjectName(ToQString(info.box));
+    // Before anything asks for its accessible interface, which keeps it.
+    box->setReadOnly(row.look == kTotal);
     // Qt cuts a line edit at 32767 characters by default; a box takes any text.
     box->setMaxLength(std::numeric_limits<int>::max());
     // A disabled total cannot be scrolled: it is made wide enough for any
@@ -269,7 +286,7 @@ void TForm1::BuildGroup(InputGroup group, QWidget* parent) {
     box->setFixedSize(row.look == kTotal ? WidthToShow(*box, DigitRuns(kTotalShownWhole), width) : width,
                       kBoxHeight);
     caption->setBuddy(box);
-    box->setAccessibleName(ToQString(row.caption).replace(QLatin1Char('\n'), QLatin1Char(' ')));
+    box->setAccessibleName(AccessibleName(row));
     QLabel* unit = row.unit.empty() ? nullptr : NewLabel(ToQString(row.unit), parent);
     if (unit) box->setAccessibleDescription(unit->text());
     boxes_[eco::BoxNumber(row.field) - 1] = box;

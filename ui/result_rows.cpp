@@ -84,10 +84,16 @@ std::vector<ResultRowWidgets> BuildResultTable(FormBase& form, QWidget* frame,
   for (const eco::ResultRow* row : rows) {
     grid->addWidget(form.NewLabel(ToQString(row->code), frame), line, kCodeColumn);
     auto* box = NewResultBox(row->box, frame);
+    // Assistive tools read a result by its row: code and substance.
+    QStringList name{ToQString(row->code)};
+    for (int n = 0; n < row->NameLineCount(); ++n) name << ToQString(row->names[n]);
+    box->setAccessibleName(name.join(QLatin1Char(' ')));
     grid->addWidget(box, line, kBoxColumn);
     QToolButton* copy = nullptr;
     if (row->copy_button != 0) {
       copy = NewCopyButton(row->copy_button, frame);
+      copy->setToolTip(QStringLiteral("Копировать: ") + box->accessibleName());
+      copy->setAccessibleName(copy->toolTip());
       grid->addWidget(copy, line, kCopyColumn);
     }
     // Further name lines stand one under the other below the first, which
