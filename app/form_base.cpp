@@ -16,6 +16,12 @@
 #include <QScreen>
 #include <QStyle>
 #include <QStyleOptionFrame>
+#include <QTimer>
+
+#include <cstdint>
+#include <cstdlib>
+
+#include <xcb/xcb.h>
 
 namespace eco::desktop {
 
@@ -138,10 +144,42 @@ FormBase::FormBase(const QString& form_name, const QString& caption)
   setWindowTitle(caption);
 }
 
+namespace {
+
+// Motif window-manager hints, the one X11 way to ask for a frame with
+// only a close box; Qt's own always allow resizing and leave the rest to
+// the window manager.
+void AskForCloseBoxOnly(QWidget& window, bool resizable) {
+  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  // Other platforms, and Qt's offscreen one, which answers without an X
+  // connection.
+  xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+  if (!connection) return;
+  static constexpr char kAtom[] = "_MOTIF_WM_HINTS";
+  const xcb_intern_atom_cookie_t cookie = xcb_intern_atom(connection, 0, sizeof kAtom - 1, kAtom);
+  xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(connection, cookie, nullptr);
+  if (!atom) return;
+  enum : std::uint32_t { kFunctions = 1, kDecorations = 2 };
+  enum : std::uint32_t { kResize = 2, kMove = 4, kClose = 32 };
+  enum : std::uint32_t { kBorder = 2, kResizeHandle = 4, kTitle = 8, kMenu = 16 };
+  const std::uint32_t hints[5] = {
+      kFunctions | kDecorations,
+      kMove | kClose | (resizable ? kResize : 0u),
+      kBorder | kTitle | kMenu | (resizable ? kResizeHandle : 0u),
+      0, 0};
+  xcb_change_property(connection, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(window.winId()),
+                      atom->atom, atom->atom, 32, 5, hints);
+  std::free(atom);
+  xcb_flush(connection);
+}
+
+}  // namespace
+
 void FormBase::setVisible(bool visible) {
   const bool showing = visible && !isVisible();
   if (showing) {
     CentreOnScreen();
+    AskForCloseBoxOnly(*this, resizable_);
     // A sheet left with the focus on "Закрыть" would otherwise come back
     // with it there, and Enter would empty the sheet instead of computing.
     if (first_control_) first_control_->setFocus(Qt::OtherFocusReason);
@@ -180,6 +218,22 @@ void FormBase::CentreOnScreen() {
   QRect frame(QPoint(0, 0), size());
   frame.moveCenter(area.center());
   move(std::max(frame.left(), area.left()), std::max(frame.top(), area.top()));
+}
+
+void FormBase::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  // Some window managers offer minimising (and full screen) whatever the
+  // hints say. Minimised, the only visible sheet is lost on a desktop
+  // without a task bar, and the program with it: it comes straight back.
+  if (event->type() != QEvent::WindowStateChange) return;
+  const Qt::WindowStates refused =
+      Qt::WindowMinimized | (resizable_ ? Qt::WindowStates() : Qt::WindowMaximized | Qt::WindowFullScreen);
+  if (!(windowState() & refused)) return;
+  QTimer::singleShot(0, this, [this, refused] {
+    if (!(windowState() & refused) || !isVisible()) return;
+    setWindowState(windowState() & ~refused);
+    activateWindow();
+  });
 }
 
 void FormBase::closeEvent(QCloseEvent* event) {
@@ -234,6 +288,7 @@ void FormBase::FixSize(QSize client) {
 }
 
 void FormBase::InitialSize(QSize client) {
+  resizable_ = true;
   Tighten();
   ensurePolished();
   setMinimumSize(minimumSizeHint());

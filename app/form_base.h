@@ -57,6 +57,7 @@ class FormBase : public QWidget {
   // A resizable frame that starts at `client` and cannot clip the contents.
   void InitialSize(QSize client);
 
+  void changeEvent(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
 
@@ -67,6 +68,7 @@ class FormBase : public QWidget {
   int labels_ = 0;
   QWidget* first_control_ = nullptr;
   bool close_on_escape_ = false;
+  bool resizable_ = false;
 };
 
 }  // namespace eco::desktop

@@ -5,10 +5,10 @@ set -euo pipefail
 packages=(
   g++ cmake ninja-build pkgconf
   libgtest-dev libgmock-dev libbenchmark-dev
-  qt6-base-dev qt6-base-dev-tools libgl-dev
+  qt6-base-dev qt6-base-dev-tools libgl-dev libxcb1-dev
   fonts-liberation2 fonts-dejavu-core qt6-translations-l10n
   python3 locales time
-  xvfb xauth xclip xdotool x11-apps imagemagick
+  xvfb xauth xclip xdotool x11-apps x11-utils openbox imagemagick
   clang libclang-rt-14-dev
   dpkg-dev file desktop-file-utils
 )

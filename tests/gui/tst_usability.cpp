@@ -388,6 +388,37 @@ class Usability : public QObject {
     Session s;
     QCOMPARE(QCoreApplication::translate("QLineEdit", "&Copy"), QStringLiteral("&Copy"));
   }
+
+  void minimisedSheetComesBack_data() {
+    QTest::addColumn<QString>("form");
+    QTest::addColumn<int>("state");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("input, minimised") << "Form1" << int(Qt::WindowMinimized) << true;
+    QTest::newRow("air, minimised") << "Form4" << int(Qt::WindowMinimized) << true;
+    QTest::newRow("air, maximised") << "Form4" << int(Qt::WindowMaximized) << true;
+    QTest::newRow("about, full screen") << "Form3" << int(Qt::WindowFullScreen) << true;
+    QTest::newRow("combined, minimised") << "Form2" << int(Qt::WindowMinimized) << true;
+    QTest::newRow("combined, maximised") << "Form2" << int(Qt::WindowMaximized) << false;
+  }
+  void minimisedSheetComesBack() {
+    QFETCH(QString, form);
+    QFETCH(int, state);
+    QFETCH(bool, refused);
+    Session s;
+    QWidget& sheet = s.Form(form);
+    if (form != "Form1") s.Input().hide();
+    sheet.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&sheet));
+    // What a window manager's minimise or maximise button does.
+    sheet.setWindowState(Qt::WindowStates(state));
+    if (refused) {
+      QTRY_COMPARE(sheet.windowState(), Qt::WindowNoState);
+      QVERIFY(sheet.isVisible());
+    } else {
+      QTest::qWait(20);
+      QCOMPARE(int(sheet.windowState()), state);
+    }
+  }
 };
 
 QTEST_MAIN(Usability)
