@@ -14,6 +14,8 @@
 #include <QPalette>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QVBoxLayout>
 #include <QStyle>
 #include <QStyleOptionFrame>
 #include <QTimer>
@@ -284,15 +286,42 @@ void FormBase::Tighten() {
 void FormBase::FixSize(QSize client) {
   Tighten();
   ensurePolished();
-  setFixedSize(sizeHint().expandedTo(client));
+  const QSize size = sizeHint().expandedTo(client);
+  setFixedSize(ScrollIfTooLarge(size));
 }
 
 void FormBase::InitialSize(QSize client) {
   resizable_ = true;
   Tighten();
   ensurePolished();
-  setMinimumSize(minimumSizeHint());
-  resize(sizeHint().expandedTo(client));
+  const QSize size = sizeHint().expandedTo(client);
+  const QSize room = ScrollIfTooLarge(size);
+  setMinimumSize(room == size ? minimumSizeHint() : room.boundedTo(minimumSizeHint()));
+  resize(room);
+}
+
+QSize FormBase::ScrollIfTooLarge(QSize size) {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  if (!screen) return size;
+  // Room for the window manager's frame, which is not known before the
+  // first show: a title bar and thin borders.
+  const QSize room = screen->availableGeometry().size() - QSize(8, 32);
+  if (size.width() <= room.width() && size.height() <= room.height()) return size;
+  // Too large for the screen (large scaling, a small screen): the contents
+  // scroll inside a window that fits. The contents widget is a child of
+  // the window from the start, so the focus order stays as it was set.
+  auto* contents = new QWidget(this);
+  contents->setLayout(layout());
+  auto* scroll = new QScrollArea(this);
+  scroll->setObjectName(QStringLiteral("ScrollBox"));
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setWidget(contents);
+  scroll->setWidgetResizable(true);
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(0, 0, 0, 0);
+  outer->addWidget(scroll);
+  const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, scroll);
+  return (size + QSize(bar, bar)).boundedTo(room);
 }
 
 }  // namespace eco::desktop

@@ -64,6 +64,9 @@ class FormBase : public QWidget {
  private:
   void CentreOnScreen();
   void Tighten();
+  // `size`, or where it does not fit the screen the contents put in a
+  // scrolling box and the size that fits.
+  QSize ScrollIfTooLarge(QSize size);
 
   int labels_ = 0;
   QWidget* first_control_ = nullptr;

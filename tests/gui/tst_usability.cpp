@@ -4,6 +4,7 @@
 #include <QAccessible>
 #include <QAccessibleEditableTextInterface>
 #include <QClipboard>
+#include <QScrollArea>
 #include <QFontInfo>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -418,6 +419,12 @@ class Usability : public QObject {
       QTest::qWait(20);
       QCOMPARE(int(sheet.windowState()), state);
     }
+  }
+
+  void nothingScrollsAtNormalScale() {
+    Session s;
+    for (const char* form : {"Form1", "Form2", "Form3", "Form4", "Form5", "Form6", "Form7"})
+      QVERIFY2(!s.Form(QLatin1String(form)).findChild<QScrollArea*>(), form);
   }
 };
 
