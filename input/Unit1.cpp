@@ -278,6 +278,7 @@ void TForm1::BuildGroup(InputGroup group, QWidget* parent) {
     box->setObjectName(ToQString(info.box));
     // Before anything asks for its accessible interface, which keeps it.
     box->setReadOnly(row.look == kTotal);
+    if (row.look != kEntry) box->setFocusPolicy(Qt::NoFocus);
     // Qt cuts a line edit at 32767 characters by default; a box takes any text.
     box->setMaxLength(std::numeric_limits<int>::max());
     // A disabled total cannot be scrolled: it is made wide enough for any

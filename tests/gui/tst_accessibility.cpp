@@ -70,6 +70,7 @@ class Accessibility : public QObject {
     QVERIFY(state.readOnly);
     QVERIFY(!state.editable);
     QVERIFY(state.disabled);
+    QVERIFY(!state.focusable);
   }
 
   void resultBoxesAndCopyButtons_data() {
