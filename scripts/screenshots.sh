@@ -101,7 +101,7 @@ for sheet in "${sheets[@]}"; do
   focus "$title" >/dev/null
   key space          # "Расчет" holds the focus
   shot "$title" "$name"
-  key Tab space      # "Закрыть"
+  key Escape         # as "Закрыть"
 done
 
 # The about box, from the last calculation button over "Выход", left by "ОК".
@@ -119,7 +119,7 @@ type_text "<b>12</b>"
 for _ in $(seq 52); do key Tab; done
 key space           # the terrain sheet
 focus "Сбросы вредных веществ на рельеф местности " >/dev/null
-key Tab space       # the focus stayed on "Закрыть" since the last visit
+key space           # a shown sheet has the focus on "Расчет"
 shot "ecocalc" error-box
 key Return
 focus "Сбросы вредных веществ на рельеф местности " >/dev/null
