@@ -50,10 +50,11 @@ void Present(const ErrorReport& report) {
   }
 }
 
-void PresentLater(ErrorReport report) {
-  QTimer::singleShot(0, qApp, [report = std::move(report)] {
+void PresentLater(ErrorReport report, std::function<void()> after) {
+  QTimer::singleShot(0, qApp, [report = std::move(report), after = std::move(after)] {
     try {
       Present(report);
+      if (after) after();
     } catch (...) {
     }
   });
@@ -62,7 +63,8 @@ void PresentLater(ErrorReport report) {
 // Eats the rest of the click that moved the focus, then shows the report.
 class ClickSwallower : public QObject {
  public:
-  explicit ClickSwallower(ErrorReport report) : QObject(qApp), report_(std::move(report)) {
+  ClickSwallower(ErrorReport report, std::function<void()> after)
+      : QObject(qApp), report_(std::move(report)), after_(std::move(after)) {
     qApp->installEventFilter(this);
   }
 
@@ -88,11 +90,12 @@ class ClickSwallower : public QObject {
  private:
   void Finish() {
     qApp->removeEventFilter(this);
-    PresentLater(std::move(report_));
+    PresentLater(std::move(report_), std::move(after_));
     deleteLater();
   }
 
   ErrorReport report_;
+  std::function<void()> after_;
 };
 
 }  // namespace
@@ -102,7 +105,8 @@ QString ApplicationTitle(const QString& executable_path) {
   const qsizetype stop = name.indexOf(QLatin1Char('.'));
   if (stop >= 0) name.truncate(stop);
   if (name.isEmpty()) return name;
-  return name.left(1).toUpper() + name.mid(1).toLower();
+  // The first letter stays as it is; only the others are lowered.
+  return name.left(1) + name.mid(1).toLower();
 }
 
 QString ApplicationTitle() { return ApplicationTitle(QCoreApplication::applicationFilePath()); }
@@ -124,13 +128,14 @@ void ShowError(const std::exception& error) noexcept {
   }
 }
 
-void ShowErrorAfterFocusChange(const std::exception& error, bool by_mouse) noexcept {
+void ShowErrorAfterFocusChange(const std::exception& error, bool by_mouse,
+                               std::function<void()> after) noexcept {
   try {
     ErrorReport report = ReportFor(error);
     if (by_mouse) {
-      new ClickSwallower(std::move(report));
+      new ClickSwallower(std::move(report), std::move(after));
     } else {
-      PresentLater(std::move(report));
+      PresentLater(std::move(report), std::move(after));
     }
   } catch (...) {
   }

@@ -15,8 +15,9 @@ struct ErrorReport {
   QString text;   // the message with its full stop, shown as plain text
 };
 
-// "/usr/bin/ecocalc" gives "Ecocalc": the file name without directory, cut
-// at its first full stop, first letter upper-cased, the rest lower-cased.
+// "/usr/bin/ecocalc" gives "ecocalc", "C:/ECOCALC.EXE" "Ecocalc": the file
+// name without directory, cut at its first full stop, every letter after the
+// first lower-cased, the first as it is.
 QString ApplicationTitle(const QString& executable_path);
 // The title of the running program.
 QString ApplicationTitle();
@@ -32,9 +33,11 @@ void SetErrorPresenter(ErrorPresenter presenter);
 void ShowError(const std::exception& error) noexcept;
 
 // For failures inside a focus change: shows the report once the event that
-// moved the focus is over. A mouse click that moved the focus is swallowed,
-// so the clicked button does not act on a group that is not in order.
-void ShowErrorAfterFocusChange(const std::exception& error, bool by_mouse) noexcept;
+// moved the focus is over, then runs `after` (where the focus goes next).
+// A mouse click that moved the focus is swallowed, so the clicked button
+// does not act on a group that is not in order.
+void ShowErrorAfterFocusChange(const std::exception& error, bool by_mouse,
+                               std::function<void()> after = {}) noexcept;
 
 template <typename Handler>
 void RunHandler(Handler&& handler) noexcept {

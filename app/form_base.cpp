@@ -1,16 +1,143 @@
 #include "app/form_base.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QCloseEvent>
 #include <QFont>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPalette>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QVBoxLayout>
+#include <QStyle>
+#include <QStyleOptionFrame>
+#include <QTimer>
+
+#include <cstdint>
+#include <cstdlib>
+
+#include <xcb/xcb.h>
 
 namespace eco::desktop {
+
+int WidthToShow(const QLineEdit& box, const QStringList& texts, int at_least) {
+  const QFontMetrics metrics(box.font());
+  int widest = 0;
+  for (const QString& text : texts) widest = std::max(widest, metrics.horizontalAdvance(text));
+  // Frame and contents margins as the style draws them, plus the two
+  // pixels QLineEdit keeps on each side of its text.
+  QStyleOptionFrame option;
+  option.initFrom(&box);
+  option.lineWidth = box.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, &box);
+  option.rect = QRect(0, 0, 1000, box.height());
+  const QRect contents = box.style()->subElementRect(QStyle::SE_LineEditContents, &option, &box);
+  const QMargins text = box.textMargins();
+  const int chrome = option.rect.width() - contents.width() + text.left() + text.right() + 4;
+  return std::max(at_least, widest + chrome);
+}
+
+namespace {
+
+class WindowAccessible : public QAccessibleWidget {
+ public:
+  WindowAccessible(QWidget* window, QAccessible::Role role) : QAccessibleWidget(window, role) {}
+
+  QAccessible::State state() const override {
+    QAccessible::State state = QAccessibleWidget::state();
+    if (widget()->isModal()) state.modal = true;
+    return state;
+  }
+
+  QString text(QAccessible::Text kind) const override {
+    // The alert's message, as Qt's own message box interface gives it.
+    if (kind == QAccessible::Description) {
+      if (const auto* box = qobject_cast<const QMessageBox*>(widget())) return box->text();
+    }
+    return QAccessibleWidget::text(kind);
+  }
+};
+
+// Qt reports every line edit as editable; a result or a total is not. Its
+// text is read as any box's; the user can neither change nor select it.
+class ReadOnlyBoxAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
+ public:
+  explicit ReadOnlyBoxAccessible(QLineEdit* box) : QAccessibleWidget(box, QAccessible::EditableText) {}
+
+  void* interface_cast(QAccessible::InterfaceType type) override {
+    if (type == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
+    return QAccessibleWidget::interface_cast(type);
+  }
+  QAccessible::State state() const override {
+    QAccessible::State state = QAccessibleWidget::state();
+    state.readOnly = true;
+    state.editable = false;
+    state.selectableText = false;
+    return state;
+  }
+  QString text(QAccessible::Text kind) const override {
+    if (kind == QAccessible::Value) return Box().text();
+    return QAccessibleWidget::text(kind);
+  }
+
+  void selection(int, int* start, int* end) const override { *start = *end = 0; }
+  int selectionCount() const override { return 0; }
+  void addSelection(int, int) override {}
+  void removeSelection(int) override {}
+  void setSelection(int, int, int) override {}
+  int cursorPosition() const override { return 0; }
+  void setCursorPosition(int) override {}
+  QString text(int start, int end) const override {
+    return Box().text().mid(start, std::max(0, end - start));
+  }
+  int characterCount() const override { return static_cast<int>(Box().text().size()); }
+  QRect characterRect(int) const override { return {}; }
+  int offsetAtPoint(const QPoint&) const override { return -1; }
+  void scrollToSubstring(int, int) override {}
+  QString attributes(int, int* start, int* end) const override {
+    *start = 0;
+    *end = characterCount();
+    return {};
+  }
+
+ private:
+  const QLineEdit& Box() const { return *static_cast<const QLineEdit*>(widget()); }
+};
+
+QAccessibleInterface* AccessibleRole(const QString&, QObject* object) {
+  if (auto* box = qobject_cast<QLineEdit*>(object); box && box->isReadOnly())
+    return new ReadOnlyBoxAccessible(box);
+  if (auto* sheet = qobject_cast<FormBase*>(object)) return new WindowAccessible(sheet, QAccessible::Dialog);
+  if (auto* box = qobject_cast<QMessageBox*>(object)) return new WindowAccessible(box, QAccessible::AlertMessage);
+  return nullptr;
+}
+
+}  // namespace
+
+void InstallAccessibleRoles() {
+  static bool installed = false;
+  if (installed) return;
+  QAccessible::installFactory(&AccessibleRole);
+  installed = true;
+}
+
+void KeepTextReadable(QLineEdit& box) {
+  QPalette palette = box.palette();
+  palette.setColor(QPalette::Disabled, QPalette::Text, palette.color(QPalette::Active, QPalette::Text));
+  box.setPalette(palette);
+}
+
+QStringList DigitRuns(int length) {
+  QStringList runs;
+  for (char16_t digit = u'0'; digit <= u'9'; ++digit) runs << QString(length, QChar(digit));
+  return runs;
+}
 
 FormBase::FormBase(const QString& form_name, const QString& caption)
     : QWidget(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -19,10 +146,49 @@ FormBase::FormBase(const QString& form_name, const QString& caption)
   setWindowTitle(caption);
 }
 
+namespace {
+
+// Motif window-manager hints, the one X11 way to ask for a frame with
+// only a close box; Qt's own always allow resizing and leave the rest to
+// the window manager.
+void AskForCloseBoxOnly(QWidget& window, bool resizable) {
+  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  // Other platforms, and Qt's offscreen one, which answers without an X
+  // connection.
+  xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+  if (!connection) return;
+  static constexpr char kAtom[] = "_MOTIF_WM_HINTS";
+  const xcb_intern_atom_cookie_t cookie = xcb_intern_atom(connection, 0, sizeof kAtom - 1, kAtom);
+  xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(connection, cookie, nullptr);
+  if (!atom) return;
+  enum : std::uint32_t { kFunctions = 1, kDecorations = 2 };
+  enum : std::uint32_t { kResize = 2, kMove = 4, kClose = 32 };
+  enum : std::uint32_t { kBorder = 2, kResizeHandle = 4, kTitle = 8, kMenu = 16 };
+  const std::uint32_t hints[5] = {
+      kFunctions | kDecorations,
+      kMove | kClose | (resizable ? kResize : 0u),
+      kBorder | kTitle | kMenu | (resizable ? kResizeHandle : 0u),
+      0, 0};
+  xcb_change_property(connection, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(window.winId()),
+                      atom->atom, atom->atom, 32, 5, hints);
+  std::free(atom);
+  xcb_flush(connection);
+}
+
+}  // namespace
+
 void FormBase::setVisible(bool visible) {
   const bool showing = visible && !isVisible();
-  if (showing) CentreOnScreen();
+  if (showing) {
+    CentreOnScreen();
+    AskForCloseBoxOnly(*this, resizable_);
+    // A sheet left with the focus on "Закрыть" would otherwise come back
+    // with it there, and Enter would empty the sheet instead of computing.
+    if (first_control_) first_control_->setFocus(Qt::OtherFocusReason);
+  }
   QWidget::setVisible(visible);
+  // The focus mark shows from the start, not only after the first key.
+  if (showing) setAttribute(Qt::WA_KeyboardFocusChange);
   // The box that gets the focus back has its text selected, so typing
   // replaces the "0" instead of writing "0250".
   if (showing) {
@@ -33,6 +199,10 @@ void FormBase::setVisible(bool visible) {
 void FormBase::keyPressEvent(QKeyEvent* event) {
   // Enter presses the focused button, as on the desktops operators know;
   // Qt buttons outside dialogs answer only to Space.
+  if (close_on_escape_ && event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+    close();
+    return;
+  }
   const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
   if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
     if (auto* button = qobject_cast<QPushButton*>(focusWidget()); button != nullptr && isAncestorOf(button)) {
@@ -50,6 +220,22 @@ void FormBase::CentreOnScreen() {
   QRect frame(QPoint(0, 0), size());
   frame.moveCenter(area.center());
   move(std::max(frame.left(), area.left()), std::max(frame.top(), area.top()));
+}
+
+void FormBase::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  // Some window managers offer minimising (and full screen) whatever the
+  // hints say. Minimised, the only visible sheet is lost on a desktop
+  // without a task bar, and the program with it: it comes straight back.
+  if (event->type() != QEvent::WindowStateChange) return;
+  const Qt::WindowStates refused =
+      Qt::WindowMinimized | (resizable_ ? Qt::WindowStates() : Qt::WindowMaximized | Qt::WindowFullScreen);
+  if (!(windowState() & refused)) return;
+  QTimer::singleShot(0, this, [this, refused] {
+    if (!(windowState() & refused) || !isVisible()) return;
+    setWindowState(windowState() & ~refused);
+    activateWindow();
+  });
 }
 
 void FormBase::closeEvent(QCloseEvent* event) {
@@ -81,15 +267,61 @@ QGroupBox* FormBase::NewGroupBox(int number, const QString& title, QWidget* pare
   return box;
 }
 
+void FormBase::Tighten() {
+  // The sheets were drawn with the close margins of Windows dialogs, not
+  // Qt's roomy defaults: 4 pixels round the window and inside a frame,
+  // none round a plain holder of a table.
+  for (QLayout* layout : findChildren<QLayout*>()) {
+    QWidget* owner = layout->parentWidget();
+    if (!owner || owner->layout() != layout) continue;
+    const int margin = owner == this || qobject_cast<QGroupBox*>(owner) ? 4 : 0;
+    QMargins margins(margin, margin, margin, margin);
+    // A frame with a title keeps the room its title needs.
+    if (const auto* group = qobject_cast<QGroupBox*>(owner); group && !group->title().isEmpty())
+      margins.setTop(layout->contentsMargins().top());
+    layout->setContentsMargins(margins);
+  }
+}
+
 void FormBase::FixSize(QSize client) {
+  Tighten();
   ensurePolished();
-  setFixedSize(sizeHint().expandedTo(client));
+  const QSize size = sizeHint().expandedTo(client);
+  setFixedSize(ScrollIfTooLarge(size));
 }
 
 void FormBase::InitialSize(QSize client) {
+  resizable_ = true;
+  Tighten();
   ensurePolished();
-  setMinimumSize(minimumSizeHint());
-  resize(sizeHint().expandedTo(client));
+  const QSize size = sizeHint().expandedTo(client);
+  const QSize room = ScrollIfTooLarge(size);
+  setMinimumSize(room == size ? minimumSizeHint() : room.boundedTo(minimumSizeHint()));
+  resize(room);
+}
+
+QSize FormBase::ScrollIfTooLarge(QSize size) {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  if (!screen) return size;
+  // Room for the window manager's frame, which is not known before the
+  // first show: a title bar and thin borders.
+  const QSize room = screen->availableGeometry().size() - QSize(8, 32);
+  if (size.width() <= room.width() && size.height() <= room.height()) return size;
+  // Too large for the screen (large scaling, a small screen): the contents
+  // scroll inside a window that fits. The contents widget is a child of
+  // the window from the start, so the focus order stays as it was set.
+  auto* contents = new QWidget(this);
+  contents->setLayout(layout());
+  auto* scroll = new QScrollArea(this);
+  scroll->setObjectName(QStringLiteral("ScrollBox"));
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setWidget(contents);
+  scroll->setWidgetResizable(true);
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(0, 0, 0, 0);
+  outer->addWidget(scroll);
+  const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, scroll);
+  return (size + QSize(bar, bar)).boundedTo(room);
 }
 
 }  // namespace eco::desktop

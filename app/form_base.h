@@ -3,15 +3,31 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 class QCloseEvent;
 class QKeyEvent;
 class QGroupBox;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 
 namespace eco::desktop {
+
+// The width `box` needs to show the widest of `texts` whole, in its font
+// and style; never less than `at_least`.
+int WidthToShow(const QLineEdit& box, const QStringList& texts, int at_least);
+// Assistive tools see every sheet as a dialog named by its caption, the
+// error box as a modal alert, and read-only boxes as not editable. Once,
+// before the first window is made.
+void InstallAccessibleRoles();
+
+// A disabled box whose text is still to be read (results, totals): its
+// text drawn in the normal text colour instead of the faint disabled grey.
+void KeepTextReadable(QLineEdit& box);
+// The texts of `length` characters, one per decimal digit ("000…", "111…").
+QStringList DigitRuns(int length);
 
 class FormBase : public QWidget {
   Q_OBJECT
@@ -32,18 +48,30 @@ class FormBase : public QWidget {
   QGroupBox* NewGroupBox(int number, const QString& title, QWidget* parent);
 
  protected:
+  // The control that takes the focus each time the sheet is shown.
+  void SetFirstControl(QWidget* control) { first_control_ = control; }
+  // Escape closes the sheet as its close box does (not the main window).
+  void CloseOnEscape() { close_on_escape_ = true; }
   // A fixed frame around the laid-out contents, never smaller than `client`.
   void FixSize(QSize client);
   // A resizable frame that starts at `client` and cannot clip the contents.
   void InitialSize(QSize client);
 
+  void changeEvent(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
   void CentreOnScreen();
+  void Tighten();
+  // `size`, or where it does not fit the screen the contents put in a
+  // scrolling box and the size that fits.
+  QSize ScrollIfTooLarge(QSize size);
 
   int labels_ = 0;
+  QWidget* first_control_ = nullptr;
+  bool close_on_escape_ = false;
+  bool resizable_ = false;
 };
 
 }  // namespace eco::desktop

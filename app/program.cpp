@@ -3,7 +3,11 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QFont>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 
+#include "app/form_base.h"
 #include "input/Unit1.h"
 #include "input/period_keeper.h"
 #include "ui/Unit2.h"
@@ -16,10 +20,27 @@
 namespace eco::desktop {
 
 void PrepareApplication(QApplication& application) {
-  // Every text is Russian: the font must carry Cyrillic letters.
-  QFont font(QStringLiteral("DejaVu Sans"));
+  // The sheets were laid out for the narrow sans-serif of Windows dialogs;
+  // Liberation Sans has its metrics and Cyrillic letters. DejaVu Sans,
+  // wider, is there when it is missing.
+  QFont font;
+  font.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
   font.setPointSize(8);
   QApplication::setFont(font);
+  InstallAccessibleRoles();
+  // Qt's own texts (the edit boxes' context menu, standard buttons) in
+  // Russian too, when the user's regional settings are Russian.
+  static QTranslator* qt_russian = nullptr;
+  if (!qt_russian && QLocale::system().language() == QLocale::Russian) {
+    auto* translator = new QTranslator(&application);
+    if (translator->load(QLocale::system(), QStringLiteral("qtbase"), QStringLiteral("_"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+      QCoreApplication::installTranslator(translator);
+      qt_russian = translator;
+    } else {
+      delete translator;
+    }
+  }
   // Hiding one sheet to show another is no reason to stop; only the main
   // window's closing ends the program.
   application.setQuitOnLastWindowClosed(false);

@@ -8,6 +8,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -29,6 +30,9 @@ namespace {
 using F = eco::Field;
 using G = eco::InputGroup;
 using S = eco::Slot;
+constexpr eco::Look kTotal = eco::Look::Total;
+constexpr eco::Look kHidden = eco::Look::Hidden;
+constexpr eco::Look kEntry = eco::Look::Entry;
 using eco::BoxWidth;
 using eco::InputHeading;
 using eco::InputRow;
@@ -49,6 +53,8 @@ constexpr CalculationButton kCalculationButtons[] = {
 };
 
 constexpr int kBoxHeight = 21;
+// A total shows this many characters whole; a longer text its beginning.
+constexpr int kTotalShownWhole = 15;
 
 int BoxWidthPixels(BoxWidth width) {
   switch (width) {
@@ -60,6 +66,21 @@ int BoxWidthPixels(BoxWidth width) {
       break;
   }
   return 49;
+}
+
+QString OneLine(std::string_view caption) { return ToQString(caption).replace(QLatin1Char('\n'), QLatin1Char(' ')); }
+
+// The caption, and where several boxes share it ("пробег") the caption of
+// their row before it: "грузовые бензиновые, пробег".
+QString AccessibleName(const InputRow& row) {
+  int sharing = 0;
+  for (const InputRow& other : kRows) sharing += other.caption == row.caption ? 1 : 0;
+  if (sharing > 1) {
+    for (const InputRow& first : kRows)
+      if (first.group == row.group && first.line == row.line && first.slot == Slot::Left)
+        return OneLine(first.caption) + QStringLiteral(", ") + OneLine(row.caption);
+  }
+  return OneLine(row.caption);
 }
 
 // Grid columns: caption, box and unit of the left column, then of the right.
@@ -127,7 +148,7 @@ TForm1::~TForm1() { data_.SetListener(nullptr); }
 
 void TForm1::BuildGroup(eco::InputGroup group, QWidget* parent) {
   auto* grid = new QGridLayout(parent);
-  grid->setVerticalSpacing(3);
+  grid->setVerticalSpacing(group == G::Stationary ? 1 : 3);
   grid->setHorizontalSpacing(4);
   for (const InputHeading& heading : kHeadings) {
     if (heading.group != group) continue;
@@ -138,9 +159,24 @@ void TForm1::BuildGroup(eco::InputGroup group, QWidget* parent) {
     if (heading.hidden) label->setVisible(false);
   }
 
-  // On the one line with three boxes the middle box and the right caption
-  // share the right caption's cell.
+  // On the one line with three boxes the left unit, the middle box and the
+  // right caption share one cell over the left unit's and the right
+  // caption's columns, so the middle box widens neither column.
   std::map<int, QHBoxLayout*> middles;
+  auto middle_cell = [&middles, grid](int line) {
+    QHBoxLayout*& cell = middles[line];
+    if (!cell) {
+      cell = new QHBoxLayout;
+      cell->setSpacing(4);
+      grid->addLayout(cell, line, kRightCaption - 1, 1, 2);
+    }
+    return cell;
+  };
+  auto has_middle = [group](int line) {
+    for (const InputRow& row : kRows)
+      if (row.group == group && row.line == line && row.slot == S::Middle) return true;
+    return false;
+  };
   for (const InputRow& row : kRows) {
     if (row.group != group) continue;
     const eco::FieldInfo& info = eco::Info(row.field);
@@ -148,41 +184,53 @@ void TForm1::BuildGroup(eco::InputGroup group, QWidget* parent) {
     caption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     auto* box = new QLineEdit(QString::fromStdString(data_.Get(row.field)), parent);
     box->setObjectName(ToQString(info.box));
+    // Before anything asks for its accessible interface, which keeps it.
+    box->setReadOnly(row.look == kTotal);
+    if (row.look != kEntry) box->setFocusPolicy(Qt::NoFocus);
     // Qt cuts a line edit at 32767 characters by default; a box takes any text.
     box->setMaxLength(std::numeric_limits<int>::max());
-    box->setFixedSize(BoxWidthPixels(row.width), kBoxHeight);
+    // A disabled total cannot be scrolled: it is made wide enough for any
+    // total of up to 15 characters.
+    const int width = BoxWidthPixels(row.width);
+    box->setFixedSize(row.look == kTotal ? WidthToShow(*box, DigitRuns(kTotalShownWhole), width) : width,
+                      kBoxHeight);
     caption->setBuddy(box);
-    box->setAccessibleName(ToQString(row.caption).replace(QLatin1Char('\n'), QLatin1Char(' ')));
+    box->setAccessibleName(AccessibleName(row));
     QLabel* unit = row.unit.empty() ? nullptr : NewLabel(ToQString(row.unit), parent);
     if (unit) box->setAccessibleDescription(unit->text());
     boxes_[eco::BoxNumber(row.field) - 1] = box;
 
     const eco::Field field = row.field;
-    connect(box, &QLineEdit::textEdited, this,
-            [this, field](const QString& text) { data_.Set(field, text.toStdString()); });
-    if (eco::GroupOfMember(field)) box->installEventFilter(this);
+    // Every change of the text, typed or set by an assistive tool, goes
+    // into the record; a change that came from the record stops here.
+    connect(box, &QLineEdit::textChanged, this, [this, field](const QString& text) {
+      std::string changed = text.toStdString();
+      if (data_.Get(field) != changed) data_.Set(field, std::move(changed));
+    });
+    if (row.look == kEntry) box->installEventFilter(this);
 
-    if (row.look != eco::Look::Entry) box->setEnabled(false);
-    if (row.look == eco::Look::Hidden) {
+    if (row.look != kEntry) box->setEnabled(false);
+    if (row.look == kTotal) KeepTextReadable(*box);
+    if (row.look == kHidden) {
       for (QWidget* widget : {static_cast<QWidget*>(caption), static_cast<QWidget*>(box),
                               static_cast<QWidget*>(unit)})
         if (widget) widget->setVisible(false);
     }
 
-    const auto middle = middles.find(row.line);
-    if (row.slot == S::Middle || (row.slot == S::Right && middle != middles.end())) {
-      QHBoxLayout* cell = middle != middles.end() ? middle->second : nullptr;
-      if (!cell) {
-        cell = new QHBoxLayout;
-        cell->setSpacing(4);
-        grid->addLayout(cell, row.line, kRightCaption);
-        middles[row.line] = cell;
+    if (row.slot != S::Spanning && has_middle(row.line)) {
+      QHBoxLayout* cell = middle_cell(row.line);
+      if (row.slot == S::Left) {
+        grid->addWidget(caption, row.line, kLeftCaption);
+        grid->addWidget(box, row.line, kLeftCaption + 1);
+        if (unit) cell->addWidget(unit);
+        cell->addSpacing(6);
+        continue;
       }
       if (row.slot == S::Middle) {
         cell->addWidget(caption);
         cell->addWidget(box);
         if (unit) cell->addWidget(unit);
-        cell->addSpacing(12);
+        cell->addSpacing(6);
         cell->addStretch(1);
         continue;
       }
@@ -193,6 +241,19 @@ void TForm1::BuildGroup(eco::InputGroup group, QWidget* parent) {
     }
     const int first = row.slot == S::Right ? kRightCaption : kLeftCaption;
     const int span = row.slot == S::Spanning ? kRightCaption + 1 : 1;
+    if (row.look == kTotal) {
+      // A total is wider than the boxes above and below it; it grows to the
+      // left, into the room its shorter caption leaves, and ends where they
+      // end, with its unit in their unit column.
+      auto* cell = new QHBoxLayout;
+      cell->setSpacing(4);
+      cell->addStretch(1);
+      cell->addWidget(caption);
+      cell->addWidget(box);
+      grid->addLayout(cell, row.line, first, 1, span + 1);
+      if (unit) grid->addWidget(unit, row.line, first + span + 1);
+      continue;
+    }
     // A wide box runs over its unit column, so the units of the narrow
     // boxes under it stay close to their boxes.
     const int box_span = row.width == BoxWidth::Wide ? 2 : 1;
@@ -209,6 +270,7 @@ void TForm1::BuildCalculationButtons(QWidget* parent) {
   for (const CalculationButton& row : kCalculationButtons) {
     QPushButton* button = NewButton(row.number, ToQString(row.caption), parent);
     button->setMinimumWidth(337);
+    button->setFixedHeight(17);
     column->addWidget(button);
     connect(button, &QPushButton::clicked, this, [this, click = row.click] { (this->*click)(); });
   }
@@ -228,7 +290,17 @@ void TForm1::SetTabOrder() {
 void TForm1::FieldChanged(eco::Field field, const std::string& text) {
   QLineEdit* box = Box(field);
   const QString shown = QString::fromStdString(text);
-  if (box && box->text() != shown) box->setText(shown);
+  if (!box || box->text() == shown) return;
+  box->setText(shown);
+  for (const InputRow& row : kRows) {
+    if (row.field != field || row.look != kTotal) continue;
+    // A total too long for its box shows its beginning, never its end; the
+    // whole text is in the tooltip and the description.
+    box->setCursorPosition(0);
+    const bool whole = shown.size() <= kTotalShownWhole;
+    box->setToolTip(whole ? QString() : shown);
+    box->setAccessibleDescription(whole ? ToQString(row.unit) : shown);
+  }
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
@@ -238,7 +310,9 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     // leaving the box.
     const bool left_box = reason != Qt::ActiveWindowFocusReason &&
                           reason != Qt::PopupFocusReason && reason != Qt::MenuBarFocusReason;
-    if (left_box) {
+    // A box the user left shows the beginning of its text.
+    if (auto* box = qobject_cast<QLineEdit*>(watched); box && left_box) box->setCursorPosition(0);
+    if (left_box && !returning_to_refused_) {
       for (const InputRow& row : kRows) {
         if (Box(row.field) == watched) {
           EditExit(row.field, reason == Qt::MouseFocusReason);
@@ -247,16 +321,32 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
       }
     }
   }
+  if (event->type() == QEvent::MouseButtonRelease) {
+    // Typing after a click into the default "0" must not give "120" or
+    // "012": the click selects it, as Tab does. Other texts keep the caret.
+    auto* box = qobject_cast<QLineEdit*>(watched);
+    if (box && box->text() == QLatin1String("0") && !box->hasSelectedText()) box->selectAll();
+  }
   return FormBase::eventFilter(watched, event);
 }
 
 void TForm1::EditExit(eco::Field member, bool by_mouse) {
   const auto group = eco::GroupOfMember(member);
   if (!group) return;
+  eco::Field failed = member;
   try {
-    eco::RecomputeTotal(data_, *group, navigation_.Separator());
+    eco::RecomputeTotal(data_, *group, navigation_.Separator(), &failed);
   } catch (const std::exception& error) {
-    ShowErrorAfterFocusChange(error, by_mouse);
+    // Once the box is closed the user corrects the refused text at once;
+    // leaving some other member would only bring the box back.
+    QPointer<QLineEdit> box = Box(failed);
+    ShowErrorAfterFocusChange(error, by_mouse, [this, box] {
+      if (!box || !isVisible()) return;
+      returning_to_refused_ = true;
+      box->setFocus(Qt::OtherFocusReason);
+      returning_to_refused_ = false;
+      box->selectAll();
+    });
   }
 }
 

@@ -57,6 +57,8 @@ class TForm1 : public FormBase, private eco::FieldListener {
   eco::InitialData data_;
   std::array<QLineEdit*, eco::kFieldCount> boxes_{};
   std::unique_ptr<PeriodKeeper> periods_;
+  // Set while the focus goes back to a refused member after its error box.
+  bool returning_to_refused_ = false;
 };
 
 }  // namespace eco::desktop

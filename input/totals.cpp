@@ -43,8 +43,11 @@ std::optional<TotalGroup> GroupOfMember(Field member) noexcept {
   return std::nullopt;
 }
 
-void RecomputeTotal(InitialData& data, TotalGroup group, DecimalSeparator separator) {
+void RecomputeTotal(InitialData& data, TotalGroup group, DecimalSeparator separator,
+                    Field* failed) {
   const TotalGroupInfo& g = Info(group);
+  Field unused{};
+  Field& current = failed ? *failed : unused;
   data.Set(g.total, "0");
   for (Field f : g.members) {
     if (data.Get(f).empty()) data.Set(f, "0");
@@ -52,13 +55,17 @@ void RecomputeTotal(InitialData& data, TotalGroup group, DecimalSeparator separa
   if (group == TotalGroup::Vehicles) {
     // 64 bits: seven 32-bit counts cannot wrap around.
     std::int64_t sum = 0;
-    for (Field f : g.members) sum += ParseInteger(data.Get(f));
+    for (Field f : g.members) {
+      current = f;
+      sum += ParseInteger(data.Get(f));
+    }
     data.Set(g.total, FormatInteger(sum));
     return;
   }
   long double sum = 0;
   bool first = true;
   for (Field f : g.members) {
+    current = f;
     const long double v = ParseReal(data.Get(f), separator);
     if (group == TotalGroup::Area && !AddsToArea(f)) continue;
     sum = first ? v : sum + v;

@@ -24,7 +24,11 @@ std::optional<TotalGroup> GroupOfMember(Field member) noexcept;
 // Brings the group into order after the focus left one of its members:
 // the total becomes "0", every empty member "0", then all members are
 // converted in summing order and the sum is written into the total.
-// On a refused text or an overflow it throws, leaving those first effects.
-void RecomputeTotal(InitialData& data, TotalGroup group, DecimalSeparator separator);
+// On a refused text or an overflow it throws, leaving those first effects;
+// `*failed`, when given, then names the member whose text was refused or
+// whose addition overflowed. Example: vehicles with Tractors "1,5" throw
+// EConvertError("'1,5' is not a valid integer value"), *failed = Tractors.
+void RecomputeTotal(InitialData& data, TotalGroup group, DecimalSeparator separator,
+                    Field* failed = nullptr);
 
 }  // namespace eco

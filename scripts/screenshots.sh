@@ -6,7 +6,7 @@
 #   scripts/screenshots.sh [BUILD_DIR] [OUTPUT_DIR]
 #
 # BUILD_DIR defaults to build/default (configured and built when missing).
-# Needs: xvfb xdotool imagemagick fonts-dejavu-core.
+# Needs: xvfb openbox xdotool imagemagick fonts-liberation2.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -101,7 +101,7 @@ for sheet in "${sheets[@]}"; do
   focus "$title" >/dev/null
   key space          # "Расчет" holds the focus
   shot "$title" "$name"
-  key Tab space      # "Закрыть"
+  key Escape         # as "Закрыть"
 done
 
 # The about box, from the last calculation button over "Выход", left by "ОК".
@@ -119,8 +119,8 @@ type_text "<b>12</b>"
 for _ in $(seq 52); do key Tab; done
 key space           # the terrain sheet
 focus "Сбросы вредных веществ на рельеф местности " >/dev/null
-key Tab space       # the focus stayed on "Закрыть" since the last visit
-shot "Ecocalc" error-box
+key space           # a shown sheet has the focus on "Расчет"
+shot "ecocalc" error-box
 key Return
 focus "Сбросы вредных веществ на рельеф местности " >/dev/null
 key Tab space

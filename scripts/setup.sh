@@ -5,11 +5,11 @@ set -euo pipefail
 packages=(
   g++ cmake ninja-build pkgconf
   libgtest-dev libgmock-dev libbenchmark-dev
-  qt6-base-dev qt6-base-dev-tools libgl-dev
-  libxlsxwriter-dev libminizip-dev fonts-liberation2 poppler-utils
-  fonts-dejavu-core
+  qt6-base-dev qt6-base-dev-tools libgl-dev libxcb1-dev
+  libxlsxwriter-dev libminizip-dev poppler-utils
+  fonts-liberation2 fonts-dejavu-core qt6-translations-l10n
   python3 locales time
-  xvfb xauth xclip xdotool x11-apps imagemagick libx11-dev libxdamage-dev
+  xvfb xauth xclip xdotool x11-apps x11-utils openbox imagemagick libx11-dev libxdamage-dev
   clang libclang-rt-14-dev
   dpkg-dev file desktop-file-utils shared-mime-info
 )

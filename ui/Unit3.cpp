@@ -23,7 +23,8 @@ TForm3::TForm3(Navigation& navigation)
   ok->setFixedSize(75, 25);
   layout->addWidget(ok, 0, Qt::AlignHCenter);
   connect(ok, &QPushButton::clicked, this, [this] { Button1Click(); });
-  ok->setFocus();
+  SetFirstControl(ok);
+  CloseOnEscape();
   FixSize(QSize(269, 152));
 }
 

@@ -23,19 +23,32 @@ constexpr int kNameColumn = 1;
 constexpr int kBoxColumn = 2;
 constexpr int kCopyColumn = 3;
 
+// The longest result texts: a sign, ten integer digits, the separator and
+// ten decimals (past ten integer digits the exponent form is shorter).
+QStringList WidestResults() {
+  QStringList texts;
+  for (const QString& digits : DigitRuns(10))
+    for (const QChar separator : {QLatin1Char(','), QLatin1Char('.')})
+      texts << QLatin1Char('-') + digits + separator + QString(10, QLatin1Char('0'));
+  return texts;
+}
+
 QLineEdit* NewResultBox(int number, QWidget* parent) {
   auto* box = new QLineEdit(parent);
   box->setObjectName(QStringLiteral("Edit%1").arg(number));
   box->setReadOnly(true);
   box->setEnabled(false);
   box->setFocusPolicy(Qt::NoFocus);
-  box->setFixedSize(kResultBoxWidth, kResultBoxHeight);
+  // A disabled box cannot be scrolled: its text must fit whole.
+  static const QStringList widest = WidestResults();
+  box->setFixedSize(WidthToShow(*box, widest, kResultBoxWidth), kResultBoxHeight);
   // Qt has no scroll-bar colour role; scroll bars are drawn in the button
   // colour, so that is the background of every result box.
   QPalette palette = box->palette();
   for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
     palette.setColor(group, QPalette::Base, palette.color(group, QPalette::Button));
   box->setPalette(palette);
+  KeepTextReadable(*box);
   return box;
 }
 
@@ -57,8 +70,8 @@ std::vector<ResultRowWidgets> BuildResultTable(FormBase& form, QWidget* frame,
                                                const std::vector<const eco::ResultRow*>& rows,
                                                bool bold_headers) {
   auto* grid = new QGridLayout(frame);
-  grid->setHorizontalSpacing(8);
-  grid->setVerticalSpacing(2);
+  grid->setHorizontalSpacing(3);
+  grid->setVerticalSpacing(1);
   grid->addWidget(form.NewLabel(QStringLiteral("Код вещества"), frame, bold_headers), 0,
                   kCodeColumn);
   grid->addWidget(form.NewLabel(QStringLiteral("Наименование загрязняющего вещества"), frame,
@@ -71,10 +84,16 @@ std::vector<ResultRowWidgets> BuildResultTable(FormBase& form, QWidget* frame,
   for (const eco::ResultRow* row : rows) {
     grid->addWidget(form.NewLabel(ToQString(row->code), frame), line, kCodeColumn);
     auto* box = NewResultBox(row->box, frame);
+    // Assistive tools read a result by its row: code and substance.
+    QStringList name{ToQString(row->code)};
+    for (int n = 0; n < row->NameLineCount(); ++n) name << ToQString(row->names[n]);
+    box->setAccessibleName(name.join(QLatin1Char(' ')));
     grid->addWidget(box, line, kBoxColumn);
     QToolButton* copy = nullptr;
     if (row->copy_button != 0) {
       copy = NewCopyButton(row->copy_button, frame);
+      copy->setToolTip(QStringLiteral("Копировать: ") + box->accessibleName());
+      copy->setAccessibleName(copy->toolTip());
       grid->addWidget(copy, line, kCopyColumn);
     }
     // Further name lines stand one under the other below the first, which

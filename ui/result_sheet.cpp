@@ -37,6 +37,7 @@ ResultSheet::ResultSheet(Navigation& navigation, const eco::InitialData& data, e
   table_menu_ = new QMenu(this);
   table_menu_->setObjectName(QStringLiteral("TableMenu"));
   table_menu_->addAction(copy_table_);
+  CloseOnEscape();
 }
 
 QLineEdit* ResultSheet::ResultBox(int box) const {
@@ -73,10 +74,10 @@ QWidget* ResultSheet::BuildButtons(QWidget* parent, FocusFirst first) {
   connect(close, &QPushButton::clicked, this, [this] { Button1Click(); });
   if (first == FocusFirst::Calculate) {
     setTabOrder(calculate, close);
-    calculate->setFocus();
+    SetFirstControl(calculate);
   } else {
     setTabOrder(close, calculate);
-    close->setFocus();
+    SetFirstControl(close);
   }
   return holder;
 }
@@ -129,6 +130,8 @@ void ResultSheet::SpeedButtonClick(int number) {
   // Nothing to copy: whatever the clipboard holds stays there.
   if (box->selectedText().isEmpty()) return;
   QGuiApplication::clipboard()->setText(box->selectedText(), QClipboard::Clipboard);
+  // The selection was only the means of copying; it does not stay marked.
+  box->deselect();
 }
 
 void ResultSheet::CopyTable() {

@@ -92,6 +92,24 @@ INSTANTIATE_TEST_SUITE_P(
                   {{F::QuarterPrecipitation, "1,1E4932"}, {F::FluorescentLamps, "1,1E4932"}}, "0", ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST(Totals, NamesTheMemberThatFailed) {
+  const struct {
+    TotalGroup group;
+    Inputs inputs;
+    Field failed;
+  } cases[] = {
+      {TotalGroup::Vehicles, {{F::Cars, "2"}, {F::Combines, "1,5"}, {F::OtherMachines, "x"}}, F::Combines},
+      {TotalGroup::Mileage, {{F::PetrolTruckMileage, "abc"}}, F::PetrolTruckMileage},
+      {TotalGroup::Area, {{F::PavedArea, "1E4932"}, {F::WarehouseArea, "1E4932"}}, F::WarehouseArea},
+  };
+  for (const auto& c : cases) {
+    InitialData data = DataWith(c.inputs);
+    Field failed = F::WorkedDays;
+    EXPECT_THROW(RecomputeTotal(data, c.group, DecimalSeparator(','), &failed), EngineError);
+    EXPECT_EQ(failed, c.failed) << Info(c.failed).name;
+  }
+}
+
 TEST(Totals, OnlyTheGroupLeftIsRecomputed) {
   InitialData data = DataWith({{F::Cars, "2"}, {F::CarMileage, "1500"}, {F::MileageTotal, "stale"}});
   RecomputeTotal(data, TotalGroup::Vehicles, DecimalSeparator(','));

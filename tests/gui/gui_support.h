@@ -40,6 +40,8 @@ using eco::desktop::ToQString;
 class Session {
  public:
   Session() {
+    // The program's own font: sizes and fits are those the user sees.
+    eco::desktop::PrepareApplication(*qApp);
     eco::desktop::SetErrorPresenter(
         [this](const eco::desktop::ErrorReport& report) { reports.push_back(report); });
     program = std::make_unique<eco::desktop::Program>();

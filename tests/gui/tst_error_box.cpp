@@ -15,17 +15,23 @@ class ErrorBox : public QObject {
   void applicationTitle_data() {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("title");
-    QTest::newRow("program in a directory") << "/usr/local/bin/ecocalc" << "Ecocalc";
+    QTest::newRow("program in a directory") << "/usr/local/bin/ecocalc" << "ecocalc";
     QTest::newRow("with an extension") << "C:/Programs/ECOCALC.EXE" << "Ecocalc";
-    QTest::newRow("cut at the first full stop") << "/opt/eco.calc.v2" << "Eco";
-    QTest::newRow("mixed case") << "eCoCALC-Gui" << "Ecocalc-gui";
-    QTest::newRow("Cyrillic name") << "/opt/эКОЛОГИЯ" << "Экология";
+    QTest::newRow("cut at the first full stop") << "/opt/eco.calc.v2" << "eco";
+    QTest::newRow("mixed case") << "eCoCALC-Gui" << "ecocalc-gui";
+    QTest::newRow("Cyrillic name") << "/opt/эКОЛОГИЯ" << "экология";
+    QTest::newRow("capital first letter kept") << "/opt/Ecocalc" << "Ecocalc";
     QTest::newRow("nothing before the full stop") << "/tmp/.hidden" << "";
   }
   void applicationTitle() {
     QFETCH(QString, path);
     QFETCH(QString, title);
     QCOMPARE(eco::desktop::ApplicationTitle(path), title);
+  }
+
+  void titleOfTheRunningProgram() {
+    // This suite's own executable: lower case as it is named.
+    QCOMPARE(eco::desktop::ApplicationTitle(), QStringLiteral("tst_error_box"));
   }
 
   void reportText_data() {

@@ -255,7 +255,9 @@ class InputSheet : public QObject {
     QCOMPARE(s.reports[0].text, QStringLiteral("'x' is not a valid integer value."));
     QCOMPARE(s.VisibleForms(), QStringList{"Form1"});
     QVERIFY(!Child<QPushButton>(s.Input(), "Button5")->isDown());
-    // The next click acts as usual.
+    // Corrected, the next click acts as usual.
+    QTRY_COMPARE(QApplication::focusWidget(), Edit(s.Input(), 41));
+    QTest::keyClicks(Edit(s.Input(), 41), "5");
     QTest::mouseClick(Child<QPushButton>(s.Input(), "Button5"), Qt::LeftButton);
     QCOMPARE(s.VisibleForms(), QStringList{"Form5"});
   }

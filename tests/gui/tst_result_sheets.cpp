@@ -287,7 +287,8 @@ class ResultSheets : public QObject {
     const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
     QVERIFY(mime->hasText());
     QVERIFY(!mime->hasHtml());
-    QCOMPARE(Edit(form, box)->selectedText(), shown);
+    // The selection was only the means of copying: nothing stays marked.
+    QVERIFY(!Edit(form, box)->hasSelectedText());
     QVERIFY(!Edit(form, box)->isEnabled());
     QCOMPARE(Edit(form, box)->text(), shown);
   }
