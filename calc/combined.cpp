@@ -38,13 +38,13 @@ Real WasteFormula(int row, const CombinedInputs& x) {
     return calc::MileageMass(x.PetrolTruckMileage, x.DieselTruckMileage, x.CarMileage, x.BusMileage, k);
   };
   switch (row) {
-    case 1: return calc::ProductMass(x.WorkedDays, x.FluorescentLamps, waste::kFluorescentLamps_MercuryLamps);
+    case 1: return calc::ProductMass(x.WorkedDays, x.FluorescentLamps, ECO_K(waste::kFluorescentLamps_MercuryLamps));
     case 2: case 3: case 4: case 5: case 6: return mileage(*kMileageRates[row - 2]);
-    case 7: return calc::ProductMass(x.WorkedDays, x.Headcount, combined::kHeadcount_OfficeRubbish);
+    case 7: return calc::ProductMass(x.WorkedDays, x.Headcount, ECO_K(combined::kHeadcount_OfficeRubbish));
     case 8: return mileage(waste::kRubberScraps);
     case 9: return mileage(waste::kScrapMetal);
-    case 10: return calc::ProductMass(x.WorkedDays, x.FoodStoreArea, combined::kFoodStoreArea_FoodTradeRubbish);
-    case 11: return calc::ProductMass(x.WorkedDays, x.GoodsStoreArea, combined::kGoodsStoreArea_GoodsTradeRubbish);
+    case 10: return calc::ProductMass(x.WorkedDays, x.FoodStoreArea, ECO_K(combined::kFoodStoreArea_FoodTradeRubbish));
+    case 11: return calc::ProductMass(x.WorkedDays, x.GoodsStoreArea, ECO_K(combined::kGoodsStoreArea_GoodsTradeRubbish));
   }
   return 0;
 }

@@ -1,9 +1,15 @@
 #include "calc/explain.h"
 
+#include "calc/air_emissions.h"
+#include "calc/storm_runoff.h"
+#include "calc/terrain.h"
+#include "calc/traced.h"
+#include "calc/waste.h"
+
 namespace eco {
 namespace {
 
-// Collects what a press writes, so a stop can be placed after it.
+// Collects what a press writes, for the sheets without traced formulas.
 class Collector final : public ResultSink {
  public:
   explicit Collector(ExplainedSheet& out) : out_(out) {}
@@ -20,6 +26,16 @@ class Collector final : public ResultSink {
   std::size_t written_ = 0;
 };
 
+void RunTraced(Sheet sheet, calc::TracedReader& in, calc::ExplainWriter& out) {
+  switch (sheet) {
+    case Sheet::Air: return RunAirEmissions(in, out);
+    case Sheet::Terrain: return RunTerrain(in, out);
+    case Sheet::Storm: return RunStormRunoff(in, out);
+    case Sheet::Waste: return RunWaste(in, out);
+    case Sheet::Combined: break;
+  }
+}
+
 }  // namespace
 
 ExplainedSheet ExplainSheet(Sheet sheet, const InitialData& data, DecimalSeparator separator) {
@@ -30,11 +46,25 @@ ExplainedSheet ExplainSheet(Sheet sheet, const InitialData& data, DecimalSeparat
     r.row = row;
     out.results.push_back(std::move(r));
   }
-  Collector collector(out);
+  if (sheet == Sheet::Combined) {
+    // Texts only: the combined sheet is not part of the report.
+    Collector collector(out);
+    try {
+      RunSheet(sheet, data, separator, collector);
+    } catch (const EngineError& e) {
+      out.stop = ExplainedStop{out.results.at(collector.Written()).row, std::nullopt, e.TypeName(), e.Message()};
+    }
+    return out;
+  }
+  calc::Tape tape;
+  const calc::Tape::Scope scope(tape);
+  calc::TracedReader in(data, separator);
+  calc::ExplainWriter writer(out, separator);
   try {
-    RunSheet(sheet, data, separator, collector);
+    RunTraced(sheet, in, writer);
   } catch (const EngineError& e) {
-    out.stop = ExplainedStop{out.results.at(collector.Written()).row, std::nullopt, e.TypeName(), e.Message()};
+    const std::optional<Field> field = dynamic_cast<const EConvertError*>(&e) != nullptr ? in.Refused() : std::nullopt;
+    out.stop = ExplainedStop{out.results.at(writer.Written()).row, field, e.TypeName(), e.Message()};
   }
   return out;
 }

@@ -1,6 +1,7 @@
 #include "calc/sheets.h"
 
 #include "calc/air_emissions.h"
+#include "calc/arithmetic.h"
 #include "calc/combined.h"
 #include "calc/storm_runoff.h"
 #include "calc/terrain.h"
@@ -45,12 +46,15 @@ const ResultRow* FindRow(Sheet sheet, int box) noexcept {
 }
 
 void RunSheet(Sheet sheet, const InitialData& data, DecimalSeparator separator, ResultSink& sink) {
+  if (sheet == Sheet::Combined) return RunCombinedSheet(data, separator, sink);
+  calc::InputReader in(data, separator);
+  calc::ResultWriter out(Info(sheet), separator, sink);
   switch (sheet) {
-    case Sheet::Air: return RunAirEmissionsSheet(data, separator, sink);
-    case Sheet::Terrain: return RunTerrainSheet(data, separator, sink);
-    case Sheet::Storm: return RunStormRunoffSheet(data, separator, sink);
-    case Sheet::Waste: return RunWasteSheet(data, separator, sink);
-    case Sheet::Combined: return RunCombinedSheet(data, separator, sink);
+    case Sheet::Air: return RunAirEmissions(in, out);
+    case Sheet::Terrain: return RunTerrain(in, out);
+    case Sheet::Storm: return RunStormRunoff(in, out);
+    case Sheet::Waste: return RunWaste(in, out);
+    case Sheet::Combined: break;
   }
 }
 

@@ -37,7 +37,8 @@ struct StormRunoffDischarges {
 
 StormRunoffDischarges ComputeStormRunoff(long double PavedArea, std::int32_t QuarterPrecipitation) noexcept;
 
-// "Расчет" on the storm runoff sheet, row by row.
-void RunStormRunoffSheet(const InitialData& data, DecimalSeparator separator, ResultSink& sink);
+// "Расчет" on the sheet (see RunAirEmissions).
+template <class Reader, class Writer>
+void RunStormRunoff(Reader& in, Writer& out);
 
 }  // namespace eco

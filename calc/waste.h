@@ -10,13 +10,35 @@
 namespace eco {
 
 namespace waste {
-constexpr calc::MileageRates kLeadBatteries{0.00094, 0.00418, 0.00131};
-constexpr calc::MileageRates kBatteryAcid{0.0006, 0.0027, 0.00094};
-constexpr calc::MileageRates kOilSludge{0.00805, 0.00992, 0.00791};
-constexpr calc::MileageRates kOilyRags{0.00105, 0.00218, 0.003};
-constexpr calc::MileageRates kTyres{0.0037, 0.0191, 0.0173};
-constexpr calc::MileageRates kRubberScraps{0.0001, 0.0002, 0.0012};
-constexpr calc::MileageRates kScrapMetal{0.008, 0.0202, 0.0262};
+constexpr double kCarMileage_LeadBatteries = 0.00094;
+constexpr double kTruckMileage_LeadBatteries = 0.00418;
+constexpr double kBusMileage_LeadBatteries = 0.00131;
+constexpr double kCarMileage_BatteryAcid = 0.0006;
+constexpr double kTruckMileage_BatteryAcid = 0.0027;
+constexpr double kBusMileage_BatteryAcid = 0.00094;
+constexpr double kCarMileage_OilSludge = 0.00805;
+constexpr double kTruckMileage_OilSludge = 0.00992;
+constexpr double kBusMileage_OilSludge = 0.00791;
+constexpr double kCarMileage_OilyRags = 0.00105;
+constexpr double kTruckMileage_OilyRags = 0.00218;
+constexpr double kBusMileage_OilyRags = 0.003;
+constexpr double kCarMileage_Tyres = 0.0037;
+constexpr double kTruckMileage_Tyres = 0.0191;
+constexpr double kBusMileage_Tyres = 0.0173;
+constexpr double kCarMileage_RubberScraps = 0.0001;
+constexpr double kTruckMileage_RubberScraps = 0.0002;
+constexpr double kBusMileage_RubberScraps = 0.0012;
+constexpr double kCarMileage_ScrapMetal = 0.008;
+constexpr double kTruckMileage_ScrapMetal = 0.0202;
+constexpr double kBusMileage_ScrapMetal = 0.0262;
+
+constexpr calc::MileageRates kLeadBatteries{ECO_K(kCarMileage_LeadBatteries), ECO_K(kTruckMileage_LeadBatteries), ECO_K(kBusMileage_LeadBatteries)};
+constexpr calc::MileageRates kBatteryAcid{ECO_K(kCarMileage_BatteryAcid), ECO_K(kTruckMileage_BatteryAcid), ECO_K(kBusMileage_BatteryAcid)};
+constexpr calc::MileageRates kOilSludge{ECO_K(kCarMileage_OilSludge), ECO_K(kTruckMileage_OilSludge), ECO_K(kBusMileage_OilSludge)};
+constexpr calc::MileageRates kOilyRags{ECO_K(kCarMileage_OilyRags), ECO_K(kTruckMileage_OilyRags), ECO_K(kBusMileage_OilyRags)};
+constexpr calc::MileageRates kTyres{ECO_K(kCarMileage_Tyres), ECO_K(kTruckMileage_Tyres), ECO_K(kBusMileage_Tyres)};
+constexpr calc::MileageRates kRubberScraps{ECO_K(kCarMileage_RubberScraps), ECO_K(kTruckMileage_RubberScraps), ECO_K(kBusMileage_RubberScraps)};
+constexpr calc::MileageRates kScrapMetal{ECO_K(kCarMileage_ScrapMetal), ECO_K(kTruckMileage_ScrapMetal), ECO_K(kBusMileage_ScrapMetal)};
 
 constexpr double kFluorescentLamps_MercuryLamps = 1.06e-07;
 constexpr double kHeadcount_OfficeRubbish = 0.00015267175572519084;        // 0.02 / 131
@@ -44,13 +66,16 @@ inline constexpr SheetInfo kSheet{Sheet::Waste, "waste", "Form7", "Отходы 
                                   kRows, kWriteOrder, kBoxes};
 }  // namespace waste
 
-struct WasteInputs {
-  std::int32_t WorkedDays, Headcount, FluorescentLamps, WarehouseArea, FoodStoreArea, GoodsStoreArea;
-  std::int32_t BusMileage;
+template <class N>
+struct WasteInputsOf {
+  using Int = typename N::Int;
+  Int WorkedDays, Headcount, FluorescentLamps, WarehouseArea, FoodStoreArea, GoodsStoreArea;
+  Int BusMileage;
   // Read as integers everywhere but in the lead batteries row.
-  std::int32_t CarMileage, PetrolTruckMileage, DieselTruckMileage;
-  long double CarMileageReal, PetrolTruckMileageReal, DieselTruckMileageReal;
+  Int CarMileage, PetrolTruckMileage, DieselTruckMileage;
+  typename N::Real CarMileageReal, PetrolTruckMileageReal, DieselTruckMileageReal;
 };
+using WasteInputs = WasteInputsOf<calc::Plain>;
 
 // Masses in tonnes, in row order; an infinite mass marks an overflow.
 struct WasteMasses {
@@ -60,7 +85,8 @@ struct WasteMasses {
 
 WasteMasses ComputeWaste(const WasteInputs& inputs) noexcept;
 
-// "Расчет" on the waste sheet, row by row.
-void RunWasteSheet(const InitialData& data, DecimalSeparator separator, ResultSink& sink);
+// "Расчет" on the sheet (see RunAirEmissions).
+template <class Reader, class Writer>
+void RunWaste(Reader& in, Writer& out);
 
 }  // namespace eco

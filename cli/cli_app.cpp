@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/error_text.h"
+#include "calc/explain.h"
 #include "calc/sheets.h"
 #include "cli/batch.h"
 #include "cli/json.h"
@@ -24,9 +25,10 @@ namespace {
 
 constexpr std::string_view kHelp =
     "Usage:\n"
-    "  ecocalc-cli SHEET [FILE] [--separator C] [--json]\n"
+    "  ecocalc-cli SHEET [FILE] [--separator C] [--json] [--explain]\n"
     "  ecocalc-cli total GROUP [FILE] [--separator C] [--json]\n"
     "  ecocalc-cli batch SHEET FILE [--separator C] [--delimiter D] [--json]\n"
+    "  ecocalc-cli report [FILE] -o OUT [--separator C]\n"
     "  ecocalc-cli --help\n"
     "\n"
     "Runs one press of a result sheet's calculation button, or one automatic\n"
@@ -50,10 +52,18 @@ constexpr std::string_view kHelp =
     "  --separator C  decimal separator, one character (default: the regional\n"
     "                 setting of LC_ALL, LC_NUMERIC or LANG; '.' if none)\n"
     "  --json         print one JSON object instead of tab-separated lines\n"
+    "  --explain      with a sheet: under each result, its formula and the same\n"
+    "                 formula with the input texts and coefficient values put in\n"
+    "                 (with --json: \"formula\" and \"substituted\" per result)\n"
+    "  -o OUT         with 'report': the file to write, .pdf, .xlsx or .html\n"
     "  --help         print this help\n"
     "\n"
     "Output: a sheet prints BOX<TAB>CODE<TAB>NAME<TAB>TEXT per result written;\n"
     "a total prints BOX<TAB>TEXT for the total, then for each member.\n"
+    "\n"
+    "Report: the period's report of the four result sheets (the inputs, every\n"
+    "result with its formula and substitution), written to OUT in the format\n"
+    "of its extension.\n"
     "\n"
     "Batch: FILE is CSV (RFC 4180, UTF-8, optional byte-order mark), one input\n"
     "set per row; the header names fields or boxes, and a column 'id' is carried\n"
@@ -73,6 +83,9 @@ struct UsageError {
 
 struct Options {
   bool batch = false;
+  bool report = false;
+  bool explain = false;
+  std::optional<std::string_view> output;
   std::optional<char> delimiter;
   std::optional<Sheet> sheet;
   std::optional<TotalGroup> group;
@@ -127,6 +140,11 @@ Options ParseArguments(std::span<const std::string_view> args) {
       o.help = true;
     } else if (a == "--json") {
       o.json = true;
+    } else if (a == "--explain") {
+      o.explain = true;
+    } else if (a == "-o" || a == "--output") {
+      if (i + 1 == args.size()) throw UsageError{std::string(a) + " needs a file name"};
+      o.output = args[++i];
     } else if (const auto value = OptionValue(args, i, "--separator")) {
       o.separator = DecimalSeparator::FromUtf8(*value);
       if (!o.separator) throw UsageError{"--separator takes exactly one character, not " + Quoted(*value)};
@@ -146,7 +164,9 @@ Options ParseArguments(std::span<const std::string_view> args) {
   if (o.help) return o;
   if (positional.empty()) throw UsageError{"missing SHEET, 'total' or 'batch'"};
   std::size_t next = 1;
-  if (positional[0] == "batch") {
+  if (positional[0] == "report") {
+    o.report = true;
+  } else if (positional[0] == "batch") {
     o.batch = true;
     if (positional.size() < 2) throw UsageError{"missing SHEET after 'batch'"};
     o.sheet = SheetNamed(positional[1]);
@@ -167,6 +187,10 @@ Options ParseArguments(std::span<const std::string_view> args) {
   if (positional.size() > next) o.file = positional[next++];
   if (positional.size() > next) throw UsageError{"unexpected argument " + Quoted(positional[next])};
   if (o.delimiter && !o.batch) throw UsageError{"--delimiter goes with 'batch'"};
+  if (o.explain && (o.batch || !o.sheet)) throw UsageError{"--explain goes with a sheet"};
+  if (o.output && !o.report) throw UsageError{"-o goes with 'report'"};
+  if (o.report && !o.output) throw UsageError{"missing -o OUT after 'report'"};
+  if (o.report && o.json) throw UsageError{"--json does not go with 'report'"};
   return o;
 }
 
@@ -269,6 +293,43 @@ int RunSheetCommand(Sheet sheet, const InitialData& data, DecimalSeparator sep, 
   return finish(nullptr);
 }
 
+// As RunSheetCommand, every result with its formula and substitution.
+int ExplainSheetCommand(Sheet sheet, const InitialData& data, DecimalSeparator sep, bool json, std::ostream& out,
+                        std::ostream& err) {
+  const ExplainedSheet explained = ExplainSheet(sheet, data, sep);
+  std::string results;
+  int count = 0;
+  for (const ExplainedResult& r : explained.results) {
+    if (!r.computed) break;
+    if (json) {
+      const Explanation explanation{r.formula, r.substituted};
+      AppendJsonResult(results, *r.row, r.value, r.text, count++ == 0, &explanation, &out);
+    } else {
+      out << "Edit" << r.row->box << '\t' << r.row->code << '\t' << r.row->JoinedName() << '\t' << r.text << '\n'
+          << "  formula: " << r.formula << '\n'
+          << "  substituted: " << r.substituted << '\n';
+    }
+  }
+  std::optional<EConvertError> refused;
+  std::optional<EOverflow> overflow;
+  const EngineError* error = nullptr;
+  if (explained.stop) {
+    if (explained.stop->type == EOverflow().TypeName()) {
+      error = &overflow.emplace();
+    } else {
+      error = &refused.emplace(explained.stop->message);
+    }
+  }
+  if (json) {
+    std::string doc;
+    AppendRunJson(doc, std::nullopt, sheet, sep, results, error, &out);
+    out << doc;
+  } else if (error != nullptr) {
+    PrintMessage(*error, out, err);
+  }
+  return error == nullptr ? kExitOk : kExitStopped;
+}
+
 int RunTotalCommand(TotalGroup group, InitialData& data, DecimalSeparator sep, bool json, std::ostream& out,
                     std::ostream& err) {
   const TotalGroupInfo& g = Info(group);
@@ -298,7 +359,7 @@ int RunTotalCommand(TotalGroup group, InitialData& data, DecimalSeparator sep, b
 }  // namespace
 
 int Run(std::span<const std::string_view> args, DecimalSeparator regional, std::istream& standard_input,
-        std::ostream& out, std::ostream& err) {
+        std::ostream& out, std::ostream& err, ReportWriter write_report) {
   try {
     const Options o = ParseArguments(args);
     if (o.help) {
@@ -322,6 +383,17 @@ int Run(std::span<const std::string_view> args, DecimalSeparator regional, std::
     InitialData data = WithInput(o.file, standard_input, [](std::istream& in, const std::string& name) {
       return ReadInitialData(in, name);
     });
+    if (o.report) {
+      if (write_report == nullptr) throw UsageError{"this build cannot write reports"};
+      std::optional<std::string> period_file;
+      if (o.file != "-") period_file = std::filesystem::path(std::string(o.file)).filename().string();
+      if (const std::optional<std::string> problem = write_report(data, sep, period_file, std::string(*o.output))) {
+        err << "ecocalc-cli: " << *problem << '\n';
+        return kExitUsage;
+      }
+      return kExitOk;
+    }
+    if (o.sheet && o.explain) return ExplainSheetCommand(*o.sheet, data, sep, o.json, out, err);
     if (o.sheet) return RunSheetCommand(*o.sheet, data, sep, o.json, out, err);
     return RunTotalCommand(*o.group, data, sep, o.json, out, err);
   } catch (const UsageError& e) {

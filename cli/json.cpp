@@ -85,7 +85,8 @@ void AppendJsonEnd(std::string& out, const EngineError* error, std::ostream* str
 
 }  // namespace
 
-void AppendJsonResult(std::string& out, const ResultRow& row, double value, const std::string& text, bool first) {
+void AppendJsonResult(std::string& out, const ResultRow& row, double value, const std::string& text, bool first,
+                      const Explanation* explanation, std::ostream* stream) {
   if (!first) out += ',';
   out += "{\"box\":\"Edit";
   out += std::to_string(row.box);
@@ -97,6 +98,12 @@ void AppendJsonResult(std::string& out, const ResultRow& row, double value, cons
   AppendJsonString(out, text);
   out += ",\"value\":";
   AppendShortest(out, value);
+  if (explanation != nullptr) {
+    out += ",\"formula\":";
+    AppendJsonString(out, explanation->formula);
+    out += ",\"substituted\":";
+    AppendJsonString(out, explanation->substituted, stream);
+  }
   out += '}';
 }
 

@@ -22,8 +22,14 @@ namespace eco::cli {
 // Wherever a stream is given, the text so far goes out to it in blocks
 // while a long text is escaped, so a huge text is not held twice.
 
-// {"box":…,"code":…,"name":…,"text":…,"value":…}, a comma first unless `first`.
-void AppendJsonResult(std::string& out, const ResultRow& row, double value, const std::string& text, bool first);
+// {"box":…,"code":…,"name":…,"text":…,"value":…}, a comma first unless `first`;
+// with an explanation, "formula":… and "substituted":… follow.
+struct Explanation {
+  const std::string& formula;
+  const std::string& substituted;
+};
+void AppendJsonResult(std::string& out, const ResultRow& row, double value, const std::string& text, bool first,
+                      const Explanation* explanation = nullptr, std::ostream* stream = nullptr);
 
 // One press of a sheet's button: {"id":…,"sheet":…,"separator":…,
 // "results":[…],"error":…} and a line end. "id" only when one is given;
