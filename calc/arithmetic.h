@@ -95,6 +95,12 @@ class ResultWriter {
   ResultSink& sink_;
 };
 
+// "Расчет" of the air, terrain, storm runoff or waste sheet over a reader
+// and a writer: InputReader and ResultWriter, or TracedReader and
+// ExplainWriter (calc/traced.h).
+template <class Reader, class Writer>
+void RunResultSheet(Sheet sheet, Reader& in, Writer& out);
+
 // Mass per person-day (or per area-day, lamp-day): (a × b) × k.
 template <class I>
 auto ProductMass(const I& a, const I& b, Coef k) {

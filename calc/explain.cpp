@@ -1,10 +1,6 @@
 #include "calc/explain.h"
 
-#include "calc/air_emissions.h"
-#include "calc/storm_runoff.h"
-#include "calc/terrain.h"
 #include "calc/traced.h"
-#include "calc/waste.h"
 
 namespace eco {
 namespace {
@@ -25,16 +21,6 @@ class Collector final : public ResultSink {
   ExplainedSheet& out_;
   std::size_t written_ = 0;
 };
-
-void RunTraced(Sheet sheet, calc::TracedReader& in, calc::ExplainWriter& out) {
-  switch (sheet) {
-    case Sheet::Air: return RunAirEmissions(in, out);
-    case Sheet::Terrain: return RunTerrain(in, out);
-    case Sheet::Storm: return RunStormRunoff(in, out);
-    case Sheet::Waste: return RunWaste(in, out);
-    case Sheet::Combined: break;
-  }
-}
 
 }  // namespace
 
@@ -61,7 +47,7 @@ ExplainedSheet ExplainSheet(Sheet sheet, const InitialData& data, DecimalSeparat
   calc::TracedReader in(data, separator);
   calc::ExplainWriter writer(out, separator);
   try {
-    RunTraced(sheet, in, writer);
+    calc::RunResultSheet(sheet, in, writer);
   } catch (const EngineError& e) {
     const std::optional<Field> field = dynamic_cast<const EConvertError*>(&e) != nullptr ? in.Refused() : std::nullopt;
     out.stop = ExplainedStop{out.results.at(writer.Written()).row, field, e.TypeName(), e.Message()};

@@ -5,6 +5,7 @@
 #include "calc/combined.h"
 #include "calc/storm_runoff.h"
 #include "calc/terrain.h"
+#include "calc/traced.h"
 #include "calc/waste.h"
 
 namespace eco {
@@ -45,10 +46,8 @@ const ResultRow* FindRow(Sheet sheet, int box) noexcept {
   return nullptr;
 }
 
-void RunSheet(Sheet sheet, const InitialData& data, DecimalSeparator separator, ResultSink& sink) {
-  if (sheet == Sheet::Combined) return RunCombinedSheet(data, separator, sink);
-  calc::InputReader in(data, separator);
-  calc::ResultWriter out(Info(sheet), separator, sink);
+template <class Reader, class Writer>
+void calc::RunResultSheet(Sheet sheet, Reader& in, Writer& out) {
   switch (sheet) {
     case Sheet::Air: return RunAirEmissions(in, out);
     case Sheet::Terrain: return RunTerrain(in, out);
@@ -56,6 +55,16 @@ void RunSheet(Sheet sheet, const InitialData& data, DecimalSeparator separator, 
     case Sheet::Waste: return RunWaste(in, out);
     case Sheet::Combined: break;
   }
+}
+
+template void calc::RunResultSheet(Sheet, InputReader&, ResultWriter&);
+template void calc::RunResultSheet(Sheet, TracedReader&, ExplainWriter&);
+
+void RunSheet(Sheet sheet, const InitialData& data, DecimalSeparator separator, ResultSink& sink) {
+  if (sheet == Sheet::Combined) return RunCombinedSheet(data, separator, sink);
+  calc::InputReader in(data, separator);
+  calc::ResultWriter out(Info(sheet), separator, sink);
+  calc::RunResultSheet(sheet, in, out);
 }
 
 }  // namespace eco

@@ -144,7 +144,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Cli, HelpIsEnglishUsage) {
   const CliResult r = RunCli({"--help"});
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.out.rfind("Usage:\n  ecocalc-cli SHEET [FILE] [--separator C] [--json]\n", 0), 0u);
+  EXPECT_EQ(r.out.rfind("Usage:\n  ecocalc-cli SHEET [FILE] [--separator C] [--json] [--explain]\n", 0), 0u);
 }
 
 // A file of its own under the temporary directory, removed at the end of
