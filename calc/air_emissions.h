@@ -147,7 +147,7 @@ inline constexpr auto kRows = std::to_array<ResultRow>({
 inline constexpr auto kWriteOrder = WriteOrderOf(kRows);
 inline constexpr auto kBoxes = BoxesOf(kRows);
 inline constexpr SheetInfo kSheet{Sheet::Air, "air", "Form4", "РАСЧЕТ МАССЫ ЗАГРЯЗНЯЮЩИХ ВЕЩЕСТВ И ОТХОДОВ",
-                                  kRows, kWriteOrder, kBoxes};
+                                  kRows, kWriteOrder, kBoxes, "Выбросы вредных веществ в атмосферный воздух"};
 }  // namespace air
 
 // The 29 inputs, converted; N is calc::Plain or calc::Tracing.

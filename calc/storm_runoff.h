@@ -25,7 +25,7 @@ inline constexpr auto kRows = std::to_array<ResultRow>({
 inline constexpr auto kWriteOrder = WriteOrderOf(kRows);
 inline constexpr auto kBoxes = BoxesOf(kRows);
 inline constexpr SheetInfo kSheet{Sheet::Storm, "storm", "Form6", "Сбросы вредных веществ с ливневыми стоками",
-                                  kRows, kWriteOrder, kBoxes};
+                                  kRows, kWriteOrder, kBoxes, "Сбросы вредных веществ с ливневыми стоками"};
 }  // namespace storm
 
 // Masses in tonnes, in row order; an infinite mass marks an overflow.

@@ -35,7 +35,7 @@ inline constexpr auto kRows = std::to_array<ResultRow>({
 inline constexpr auto kWriteOrder = WriteOrderOf(kRows);
 inline constexpr auto kBoxes = BoxesOf(kRows);
 inline constexpr SheetInfo kSheet{Sheet::Terrain, "terrain", "Form5", "Сбросы вредных веществ на рельеф местности ",
-                                  kRows, kWriteOrder, kBoxes};
+                                  kRows, kWriteOrder, kBoxes, "Сбросы вредных веществ на рельеф местности "};
 }  // namespace terrain
 
 // Masses in tonnes, in row order.

@@ -19,6 +19,9 @@ from read_report import excel_decode, squeeze  # noqa: E402
 
 NS = {"m": "http://schemas.openxmlformats.org/spreadsheetml/2006/main"}
 SHEETS = ["air", "terrain", "storm", "waste"]
+# The sheets as users know them: the input sheet's buttons.
+TITLES = ["Выбросы вредных веществ в атмосферный воздух", "Сбросы вредных веществ на рельеф местности ",
+          "Сбросы вредных веществ с ливневыми стоками", "Отходы производства и потребления"]
 failures = []
 
 WORKED = """WorkedDays=250
@@ -97,6 +100,8 @@ def check_html(path, results, period_name, stop_message):
     check(html.escape(period_name) in text, "HTML lacks the period file's name")
     check("=1+2&lt;b&gt;&amp;amp;" in text, "HTML does not show the typed markup as text")
     shown = html.unescape(re.sub(r"<[^>]*>", "\n", text))
+    for t in TITLES:
+        check("\n" + t.strip() in shown, "HTML lacks the title %r" % t)
     for t in expected_texts(results):
         check(t in shown, "HTML lacks %r" % t[:80])
     if stop_message:
@@ -122,6 +127,8 @@ def check_xlsx(path, results):
             elif v is not None:
                 numbers.append(float(v.text))
     check("=1+2<b>&amp;" in strings, "XLSX lacks the typed text as a string cell")
+    for t in TITLES:
+        check(t in strings, "XLSX lacks the title %r" % t)
     for t in expected_texts(results):
         check(t in strings, "XLSX lacks the string %r" % t[:80])
     for sheet in SHEETS:
