@@ -358,6 +358,14 @@ int RunTotalCommand(TotalGroup group, InitialData& data, DecimalSeparator sep, b
 
 }  // namespace
 
+bool WantsReport(std::span<const std::string_view> args) {
+  try {
+    return ParseArguments(args).report;
+  } catch (const UsageError&) {
+    return false;  // Run reports it
+  }
+}
+
 int Run(std::span<const std::string_view> args, DecimalSeparator regional, std::istream& standard_input,
         std::ostream& out, std::ostream& err, ReportWriter write_report) {
   try {

@@ -25,6 +25,10 @@ using ReportWriter = std::optional<std::string> (*)(const InitialData& data, Dec
                                                     const std::optional<std::string>& period_file,
                                                     const std::string& path);
 
+// Whether `args` ask for the command 'report' (checked without reading any
+// file), so that a shell without the report writers can hand it on.
+bool WantsReport(std::span<const std::string_view> args);
+
 // `args` excludes the program name. `regional` is the separator the user's
 // regional settings give; --separator overrides it. Without `write_report`,
 // the command 'report' is refused as bad usage.

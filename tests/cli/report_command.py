@@ -8,6 +8,7 @@ import html
 import json
 import os
 import re
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -180,6 +181,13 @@ def main():
             check(p.returncode == 2, "refused path %s: exit %d" % (bad, p.returncode))
             check(bad in p.stderr.decode(), "the message does not name %s: %r" % (bad, p.stderr.decode()))
             check(not os.path.exists(bad), "%s written" % bad)
+        # Without its report writer beside it, the command says so.
+        alone = os.path.join(work, "alone", "ecocalc-cli")
+        os.makedirs(os.path.dirname(alone))
+        shutil.copy(cli, alone)
+        p = run(alone, "report", period, "-o", os.path.join(work, "alone.html"))
+        check(p.returncode == 2 and b"cannot start the report writer" in p.stderr,
+              "without the report writer: exit %d, %r" % (p.returncode, p.stderr[:200]))
         for args in (["report", period], ["report", period, "-o", "x.html", "--json"], ["air", "-o", "x.html"],
                      ["total", "area", "--explain"]):
             p = run(cli, *args)
