@@ -33,7 +33,11 @@ void RunStormRunoff(Reader& in, Writer& out) {
   const auto precipitation = in.ReadInteger(Field::QuarterPrecipitation);
   const auto area = in.ReadReal(Field::PavedArea);
   const auto runoff = RunoffTerm(area, precipitation);
-  for (const calc::Coef& k : kRates) out.Write(runoff * k);
+  // All three formed before the first is written, as ComputeStormRunoff does.
+  const auto oil = runoff * kRates[0], bod = runoff * kRates[1], solids = runoff * kRates[2];
+  out.Write(oil);
+  out.Write(bod);
+  out.Write(solids);
 }
 
 template void RunStormRunoff(calc::InputReader&, calc::ResultWriter&);

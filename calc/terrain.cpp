@@ -1,5 +1,7 @@
 #include "calc/terrain.h"
 
+#include <array>
+
 #include "calc/traced.h"
 
 namespace eco {
@@ -14,7 +16,11 @@ template <class Reader, class Writer>
 void RunTerrain(Reader& in, Writer& out) {
   const auto worked_days = in.ReadInteger(Field::WorkedDays);
   const auto headcount = in.ReadInteger(Field::Headcount);
-  for (const calc::Coef& k : terrain::kRates) out.Write(calc::ProductMass(worked_days, headcount, k));
+  // All six formed before the first is written, as ComputeTerrainDischarges does.
+  auto mass = [&](std::size_t i) { return calc::ProductMass(worked_days, headcount, terrain::kRates[i]); };
+  const std::array masses{mass(0), mass(1), mass(2), mass(3), mass(4), mass(5)};
+  static_assert(masses.size() == std::size(terrain::kRates));
+  for (const auto& m : masses) out.Write(m);
 }
 
 template void RunTerrain(calc::InputReader&, calc::ResultWriter&);
