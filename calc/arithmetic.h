@@ -95,8 +95,7 @@ class ResultWriter {
   ResultSink& sink_;
 };
 
-// "Расчет" of the air, terrain, storm runoff or waste sheet over a reader
-// and a writer: InputReader and ResultWriter, or TracedReader and
+// "Расчет" of a result sheet over a reader and a writer: InputReader and ResultWriter, or TracedReader and
 // ExplainWriter (calc/traced.h).
 template <class Reader, class Writer>
 void RunResultSheet(Sheet sheet, Reader& in, Writer& out);

@@ -3,26 +3,6 @@
 #include "calc/traced.h"
 
 namespace eco {
-namespace {
-
-// Collects what a press writes, for the sheets without traced formulas.
-class Collector final : public ResultSink {
- public:
-  explicit Collector(ExplainedSheet& out) : out_(out) {}
-  void Write(const ResultRow&, double value, const std::string& text) override {
-    ExplainedResult& r = out_.results[written_++];
-    r.computed = true;
-    r.value = value;
-    r.text = text;
-  }
-  std::size_t Written() const noexcept { return written_; }
-
- private:
-  ExplainedSheet& out_;
-  std::size_t written_ = 0;
-};
-
-}  // namespace
 
 ExplainedSheet ExplainSheet(Sheet sheet, const InitialData& data, DecimalSeparator separator) {
   ExplainedSheet out;
@@ -31,16 +11,6 @@ ExplainedSheet ExplainSheet(Sheet sheet, const InitialData& data, DecimalSeparat
     ExplainedResult r;
     r.row = row;
     out.results.push_back(std::move(r));
-  }
-  if (sheet == Sheet::Combined) {
-    // Texts only: the combined sheet is not part of the report.
-    Collector collector(out);
-    try {
-      RunSheet(sheet, data, separator, collector);
-    } catch (const EngineError& e) {
-      out.stop = ExplainedStop{out.results.at(collector.Written()).row, std::nullopt, e.TypeName(), e.Message()};
-    }
-    return out;
   }
   calc::Tape tape;
   const calc::Tape::Scope scope(tape);

@@ -29,7 +29,7 @@ struct ExplainedResult {
   std::string text;                // FormatResult(value), when computed
   // Symbols (field and coefficient names) and the same with the box texts
   // and coefficient values, for each computed result and for the one that
-  // overflowed; empty for the combined sheet, which the report leaves out.
+  // overflowed.
   std::string formula;
   std::string substituted;
 };

@@ -53,7 +53,7 @@ void calc::RunResultSheet(Sheet sheet, Reader& in, Writer& out) {
     case Sheet::Terrain: return RunTerrain(in, out);
     case Sheet::Storm: return RunStormRunoff(in, out);
     case Sheet::Waste: return RunWaste(in, out);
-    case Sheet::Combined: break;
+    case Sheet::Combined: return RunCombined(in, out);
   }
 }
 
@@ -61,7 +61,6 @@ template void calc::RunResultSheet(Sheet, InputReader&, ResultWriter&);
 template void calc::RunResultSheet(Sheet, TracedReader&, ExplainWriter&);
 
 void RunSheet(Sheet sheet, const InitialData& data, DecimalSeparator separator, ResultSink& sink) {
-  if (sheet == Sheet::Combined) return RunCombinedSheet(data, separator, sink);
   calc::InputReader in(data, separator);
   calc::ResultWriter out(Info(sheet), separator, sink);
   calc::RunResultSheet(sheet, in, out);

@@ -52,7 +52,7 @@ constexpr std::string_view kHelp =
     "  --separator C  decimal separator, one character (default: the regional\n"
     "                 setting of LC_ALL, LC_NUMERIC or LANG; '.' if none)\n"
     "  --json         print one JSON object instead of tab-separated lines\n"
-    "  --explain      with air, terrain, storm or waste: under each result, its\n"
+    "  --explain      with a sheet: under each result, its\n"
     "                 formula, and the same with the input texts and coefficient\n"
     "                 values put in (with --json: \"formula\" and \"substituted\")\n"
     "  -o OUT         with 'report': the file to write, .pdf, .xlsx or .html\n"
@@ -187,9 +187,7 @@ Options ParseArguments(std::span<const std::string_view> args) {
   if (positional.size() > next) o.file = positional[next++];
   if (positional.size() > next) throw UsageError{"unexpected argument " + Quoted(positional[next])};
   if (o.delimiter && !o.batch) throw UsageError{"--delimiter goes with 'batch'"};
-  if (o.explain && (o.batch || !o.sheet || *o.sheet == Sheet::Combined)) {
-    throw UsageError{"--explain goes with air, terrain, storm or waste"};
-  }
+  if (o.explain && (o.batch || !o.sheet)) throw UsageError{"--explain goes with a sheet"};
   if (o.output && !o.report) throw UsageError{"-o goes with 'report'"};
   if (o.report && !o.output) throw UsageError{"missing -o OUT after 'report'"};
   if (o.report && o.json) throw UsageError{"--json does not go with 'report'"};

@@ -189,7 +189,7 @@ def main():
         check(p.returncode == 2 and b"cannot start the report writer" in p.stderr,
               "without the report writer: exit %d, %r" % (p.returncode, p.stderr[:200]))
         for args in (["report", period], ["report", period, "-o", "x.html", "--json"], ["air", "-o", "x.html"],
-                     ["total", "area", "--explain"], ["combined", period, "--explain"]):
+                     ["total", "area", "--explain"]):
             p = run(cli, *args)
             check(p.returncode == 2, "%s: exit %d" % (args, p.returncode))
     for f in failures[:30]:

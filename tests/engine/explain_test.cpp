@@ -28,7 +28,7 @@ const Inputs kWorkedExample = {
     {Field::PavedArea, "10000,5"}, {Field::QuarterPrecipitation, "100"},
 };
 
-constexpr Sheet kExplained[] = {Sheet::Air, Sheet::Terrain, Sheet::Storm, Sheet::Waste};
+constexpr Sheet kExplained[] = {Sheet::Air, Sheet::Terrain, Sheet::Storm, Sheet::Waste, Sheet::Combined};
 
 // The explanation computes what "Расчет" writes, bit for bit, and stops
 // where it stops.
