@@ -322,7 +322,7 @@ int ExplainSheetCommand(Sheet sheet, const InitialData& data, DecimalSeparator s
   }
   if (json) {
     std::string doc;
-    AppendRunJson(doc, std::nullopt, sheet, sep, results, error, &out);
+    AppendRunJson(doc, std::nullopt, sheet, sep, results, error, &out, explained.stop ? &*explained.stop : nullptr);
     out << doc;
   } else if (error != nullptr) {
     PrintMessage(*error, out, err);

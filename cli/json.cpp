@@ -108,7 +108,8 @@ void AppendJsonResult(std::string& out, const ResultRow& row, double value, cons
 }
 
 void AppendRunJson(std::string& out, std::optional<std::string_view> id, Sheet sheet, DecimalSeparator separator,
-                   std::string_view results, const EngineError* error, std::ostream* stream) {
+                   std::string_view results, const EngineError* error, std::ostream* stream,
+                   const ExplainedStop* stop) {
   out += '{';
   if (id) {
     out += "\"id\":";
@@ -119,6 +120,17 @@ void AppendRunJson(std::string& out, std::optional<std::string_view> id, Sheet s
   out += ",\"results\":[";
   out += results;
   out += ']';
+  if (stop != nullptr) {
+    out += ",\"stopped_at\":{\"box\":\"Edit";
+    out += std::to_string(stop->row->box);
+    out += "\",\"field\":";
+    if (stop->field) {
+      AppendJsonString(out, Info(*stop->field).name);
+    } else {
+      out += "null";
+    }
+    out += '}';
+  }
   AppendJsonEnd(out, error, stream);
 }
 
