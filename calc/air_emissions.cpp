@@ -23,44 +23,50 @@ typename N::Real Formula(std::size_t result, const AirInputsOf<N>& x) {
   const auto& v = x.vehicles;
   switch (result) {
     case 0:  // 301
-      return calc::VehicleSum(kVehicle301, v, true) + x.NaturalGas * ECO_K(kNaturalGas_301) + x.FuelOil * ECO_K(kFuelOil_301) +
-             x.Coal * ECO_K(kCoal_301) + x.Firewood * ECO_K(kFirewood_301) + x.StoveFuel * ECO_K(kFuelOil_301) +
-             x.DieselFuel * ECO_K(kDieselFuel_301) + x.ElectrodesAno3Ano6 * ECO_K(kElectrodesAno3Ano6_301) +
-             x.CalciumCarbide * ECO_K(kCalciumCarbide_301) + x.Propane * ECO_K(kPropane_301);
+      return calc::VehicleSum(kVehicle301, v, true) + x.NaturalGas * ECO_K(kNaturalGas_301) +
+             x.FuelOil * ECO_K(kFuelOil_301) + x.Coal * ECO_K(kCoal_301) + x.Firewood * ECO_K(kFirewood_301) +
+             x.StoveFuel * ECO_K(kFuelOil_301) + x.DieselFuel * ECO_K(kDieselFuel_301) +
+             x.ElectrodesAno3Ano6 * ECO_K(kElectrodesAno3Ano6_301) + x.CalciumCarbide * ECO_K(kCalciumCarbide_301) +
+             x.Propane * ECO_K(kPropane_301);
     case 1:  // 328
-      return calc::VehicleSum(kVehicle328, v, true) + x.FuelOil * ECO_K(kFuelOil_328) + x.DieselFuel * ECO_K(kDieselFuel_328);
+      return calc::VehicleSum(kVehicle328, v, true) + x.FuelOil * ECO_K(kFuelOil_328) +
+             x.DieselFuel * ECO_K(kDieselFuel_328);
     case 2:  // 330
-      return calc::VehicleSum(kVehicle330, v, true) + x.NaturalGas * ECO_K(kNaturalGas_330) + x.FuelOil * ECO_K(kFuelOil_330) +
-             x.Coal * ECO_K(kCoal_330) + x.Firewood * ECO_K(kFirewood_330) + x.StoveFuel * ECO_K(kFuelOil_330) +
-             x.DieselFuel * ECO_K(kDieselFuel_330);
+      return calc::VehicleSum(kVehicle330, v, true) + x.NaturalGas * ECO_K(kNaturalGas_330) +
+             x.FuelOil * ECO_K(kFuelOil_330) + x.Coal * ECO_K(kCoal_330) + x.Firewood * ECO_K(kFirewood_330) +
+             x.StoveFuel * ECO_K(kFuelOil_330) + x.DieselFuel * ECO_K(kDieselFuel_330);
     case 3:  // 337
-      return calc::VehicleSum(kVehicle337, v, true) + x.NaturalGas * ECO_K(kNaturalGas_337) + x.FuelOil * ECO_K(kFuelOil_337) +
-             x.Coal * ECO_K(kCoal_337) + x.Firewood * ECO_K(kFirewood_337) + x.StoveFuel * ECO_K(kFuelOil_337) +
-             x.DieselFuel * ECO_K(kDieselFuel_337) + x.ElectrodesAno3Ano6 * ECO_K(kElectrodesAno3Ano6_337);
+      return calc::VehicleSum(kVehicle337, v, true) + x.NaturalGas * ECO_K(kNaturalGas_337) +
+             x.FuelOil * ECO_K(kFuelOil_337) + x.Coal * ECO_K(kCoal_337) + x.Firewood * ECO_K(kFirewood_337) +
+             x.StoveFuel * ECO_K(kFuelOil_337) + x.DieselFuel * ECO_K(kDieselFuel_337) +
+             x.ElectrodesAno3Ano6 * ECO_K(kElectrodesAno3Ano6_337);
     case 4: return x.ElectrodesAno3Ano6 * ECO_K(kElectrodesAno3Ano6_342);  // 342
     case 5: return x.ElectrodesAno3Ano6 * ECO_K(kElectrodesAno3Ano6_343);  // 343
     case 6:  // 703
-      return calc::VehicleSum(kVehicle703, v, true) + x.NaturalGas * ECO_K(kNaturalGas_703) + x.FuelOil * ECO_K(kFuelOil_703) +
-             x.Coal * ECO_K(kCoal_703) + x.Firewood * ECO_K(kFirewood_703) + x.StoveFuel * ECO_K(kFuelOil_703) +
-             x.DieselFuel * ECO_K(kDieselFuel_703);
+      return calc::VehicleSum(kVehicle703, v, true) + x.NaturalGas * ECO_K(kNaturalGas_703) +
+             x.FuelOil * ECO_K(kFuelOil_703) + x.Coal * ECO_K(kCoal_703) + x.Firewood * ECO_K(kFirewood_703) +
+             x.StoveFuel * ECO_K(kFuelOil_703) + x.DieselFuel * ECO_K(kDieselFuel_703);
     case 7: return calc::VehicleSum(kVehicle2704, v, true);  // 2704
     case 8: return x.Coal * ECO_K(kCoal_5023);  // 5023
     case 9: return x.Coal * ECO_K(kCoal_3714);  // 3714
     case 10: return x.Coal * ECO_K(kCoal_2902);  // 2902
     case 11: return (x.FuelOil + x.StoveFuel) * ECO_K(kFuelOil_2904);  // 2904
     case 12: return x.NitroPaint * ECO_K(kNitroPaint_621) + x.Solvent * ECO_K(kSolvent_621);  // 621
-    case 13: return x.NitroPaint * ECO_K(kNitroPaint_1042) + x.Solvent * ECO_K(kSolvent_1042) + x.Enamel * ECO_K(kEnamel_1042);  // 1042
+    case 13:  // 1042
+      return x.NitroPaint * ECO_K(kNitroPaint_1042) + x.Solvent * ECO_K(kSolvent_1042) + x.Enamel * ECO_K(kEnamel_1042);
     case 14: return x.NitroPaint * ECO_K(kNitroPaint_1061) + x.Solvent * ECO_K(kSolvent_1061);  // 1061
-    case 15: return x.NitroPaint * ECO_K(kNitroPaint_1119) + x.Solvent * ECO_K(kSolvent_1119) + x.Enamel * ECO_K(kEnamel_1119);  // 1119
+    case 15:  // 1119
+      return x.NitroPaint * ECO_K(kNitroPaint_1119) + x.Solvent * ECO_K(kSolvent_1119) + x.Enamel * ECO_K(kEnamel_1119);
     case 16: return x.NitroPaint * ECO_K(kNitroPaint_1210) + x.Solvent * ECO_K(kSolvent_1210);  // 1210
     case 17: return x.NitroPaint * ECO_K(kNitroPaint_1401) + x.Solvent * ECO_K(kSolvent_1401);  // 1401
     case 18: return x.Enamel * ECO_K(kEnamel_2750);  // 2750
     case 19: return x.OilPaint * ECO_K(kOilPaint_2752) + x.Enamel * ECO_K(kEnamel_2752);  // 2752
     case 20:  // 2902
-      return x.OilPaint * ECO_K(kOilPaint_2902) + x.Enamel * ECO_K(kEnamel_2902) + x.NitroPaint * ECO_K(kNitroPaint_2902) +
-             x.Firewood * ECO_K(kFirewood_2902);
+      return x.OilPaint * ECO_K(kOilPaint_2902) + x.Enamel * ECO_K(kEnamel_2902) +
+             x.NitroPaint * ECO_K(kNitroPaint_2902) + x.Firewood * ECO_K(kFirewood_2902);
     case 21:  // 2907
-      return x.Concrete * ECO_K(kConcrete_2907) + x.Sand * ECO_K(kSand_2907) + x.ElectrodesAno4 * ECO_K(kElectrodesAno4_2907);
+      return x.Concrete * ECO_K(kConcrete_2907) + x.Sand * ECO_K(kSand_2907) +
+             x.ElectrodesAno4 * ECO_K(kElectrodesAno4_2907);
     case 22:  // 2908
       return x.Concrete * ECO_K(kConcrete_2908) + x.SandGravel * ECO_K(kSandGravel_2908) +
              x.ElectrodesAno3Ano6 * ECO_K(kElectrodesAno3Ano6_2908);

@@ -50,7 +50,8 @@ inline constexpr auto kRows = [] {
 inline constexpr auto kWriteOrder = WriteOrderOf<kRows.size() - storm::kRows.size()>(
     kRows, [](const ResultRow& row) { return row.section != Section::Storm; });
 inline constexpr auto kBoxes = BoxesOf(kRows);
-inline constexpr SheetInfo kSheet{Sheet::Combined, "combined", "Form2", "Расчеты", kRows, kWriteOrder, kBoxes, "Расчеты"};
+inline constexpr SheetInfo kSheet{Sheet::Combined, "combined", "Form2", "Расчеты",
+                                  kRows, kWriteOrder, kBoxes, "Расчеты"};
 }  // namespace combined
 
 // Every input read as an integer, the mileages included.

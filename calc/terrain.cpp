@@ -8,7 +8,9 @@ namespace eco {
 
 TerrainDischarges ComputeTerrainDischarges(std::int32_t WorkedDays, std::int32_t Headcount) noexcept {
   double m[std::size(terrain::kRates)];
-  for (std::size_t i = 0; i < std::size(m); ++i) m[i] = calc::ToResult(calc::ProductMass(WorkedDays, Headcount, terrain::kRates[i]));
+  for (std::size_t i = 0; i < std::size(m); ++i) {
+    m[i] = calc::ToResult(calc::ProductMass(WorkedDays, Headcount, terrain::kRates[i]));
+  }
   return {m[0], m[1], m[2], m[3], m[4], m[5]};
 }
 

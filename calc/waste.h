@@ -32,13 +32,17 @@ constexpr double kCarMileage_ScrapMetal = 0.008;
 constexpr double kTruckMileage_ScrapMetal = 0.0202;
 constexpr double kBusMileage_ScrapMetal = 0.0262;
 
-constexpr calc::MileageRates kLeadBatteries{ECO_K(kCarMileage_LeadBatteries), ECO_K(kTruckMileage_LeadBatteries), ECO_K(kBusMileage_LeadBatteries)};
-constexpr calc::MileageRates kBatteryAcid{ECO_K(kCarMileage_BatteryAcid), ECO_K(kTruckMileage_BatteryAcid), ECO_K(kBusMileage_BatteryAcid)};
-constexpr calc::MileageRates kOilSludge{ECO_K(kCarMileage_OilSludge), ECO_K(kTruckMileage_OilSludge), ECO_K(kBusMileage_OilSludge)};
-constexpr calc::MileageRates kOilyRags{ECO_K(kCarMileage_OilyRags), ECO_K(kTruckMileage_OilyRags), ECO_K(kBusMileage_OilyRags)};
-constexpr calc::MileageRates kTyres{ECO_K(kCarMileage_Tyres), ECO_K(kTruckMileage_Tyres), ECO_K(kBusMileage_Tyres)};
-constexpr calc::MileageRates kRubberScraps{ECO_K(kCarMileage_RubberScraps), ECO_K(kTruckMileage_RubberScraps), ECO_K(kBusMileage_RubberScraps)};
-constexpr calc::MileageRates kScrapMetal{ECO_K(kCarMileage_ScrapMetal), ECO_K(kTruckMileage_ScrapMetal), ECO_K(kBusMileage_ScrapMetal)};
+// A row's three rates, by the row's result field.
+#define ECO_MILEAGE_RATES(result) \
+  calc::MileageRates { ECO_K(kCarMileage_##result), ECO_K(kTruckMileage_##result), ECO_K(kBusMileage_##result) }
+constexpr auto kLeadBatteries = ECO_MILEAGE_RATES(LeadBatteries);
+constexpr auto kBatteryAcid = ECO_MILEAGE_RATES(BatteryAcid);
+constexpr auto kOilSludge = ECO_MILEAGE_RATES(OilSludge);
+constexpr auto kOilyRags = ECO_MILEAGE_RATES(OilyRags);
+constexpr auto kTyres = ECO_MILEAGE_RATES(Tyres);
+constexpr auto kRubberScraps = ECO_MILEAGE_RATES(RubberScraps);
+constexpr auto kScrapMetal = ECO_MILEAGE_RATES(ScrapMetal);
+#undef ECO_MILEAGE_RATES
 
 constexpr double kFluorescentLamps_MercuryLamps = 1.06e-07;
 constexpr double kHeadcount_OfficeRubbish = 0.00015267175572519084;        // 0.02 / 131
