@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/conversions.h"
+#include "calc/explain.h"
 #include "calc/sheets.h"
 #include "input/initial_data.h"
 #include "input/totals.h"
@@ -116,6 +117,13 @@ void BM_Sheet(benchmark::State& s, eco::Sheet sheet) {
   s.SetItemsProcessed(s.iterations());
 }
 
+// The same press with every result explained, as the report runs it.
+void BM_Explain(benchmark::State& s, eco::Sheet sheet) {
+  const eco::InitialData data = WorkedExample();
+  for (auto _ : s) benchmark::DoNotOptimize(eco::ExplainSheet(sheet, data, kComma));
+  s.SetItemsProcessed(s.iterations());
+}
+
 void BM_RecomputeTotal(benchmark::State& s, eco::TotalGroup group) {
   eco::InitialData data = WorkedExample();
   for (auto _ : s) eco::RecomputeTotal(data, group, kComma);
@@ -140,6 +148,10 @@ BENCHMARK_CAPTURE(BM_Sheet, terrain, eco::Sheet::Terrain);
 BENCHMARK_CAPTURE(BM_Sheet, storm, eco::Sheet::Storm);
 BENCHMARK_CAPTURE(BM_Sheet, waste, eco::Sheet::Waste);
 BENCHMARK_CAPTURE(BM_Sheet, combined, eco::Sheet::Combined);
+BENCHMARK_CAPTURE(BM_Explain, air, eco::Sheet::Air);
+BENCHMARK_CAPTURE(BM_Explain, terrain, eco::Sheet::Terrain);
+BENCHMARK_CAPTURE(BM_Explain, storm, eco::Sheet::Storm);
+BENCHMARK_CAPTURE(BM_Explain, waste, eco::Sheet::Waste);
 BENCHMARK_CAPTURE(BM_RecomputeTotal, vehicles, eco::TotalGroup::Vehicles);
 BENCHMARK_CAPTURE(BM_RecomputeTotal, mileage, eco::TotalGroup::Mileage);
 BENCHMARK_CAPTURE(BM_RecomputeTotal, area, eco::TotalGroup::Area);

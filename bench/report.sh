@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Timing of the period's report writers: one full report (62 inputs in four
 # groups, 46 results with formulas and substitutions) written RUNS times
-# (default 20) as HTML, XLSX and PDF; prints the best and mean wall time per
-# format. Fonts and the offscreen QGuiApplication are set up once, before
+# (default 20) as HTML, XLSX and PDF; then the period's report of the worked
+# example, built from the input record (all four sheets explained by the
+# engine) and written; prints the best and mean wall time per file. Fonts and the offscreen QGuiApplication are set up once, before
 # the timed runs, as in a running program.
 #
 #   bench/report.sh [BUILD_DIR]        # default build/release
@@ -24,4 +25,4 @@ fi
 work=$(mktemp -d "${TMPDIR:-/tmp}/ecocalc-report-bench.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 "$build/bin/report_sample" time "$work" "${RUNS:-20}"
-ls -l "$work"/full.* | awk '{print $5, $NF}'
+ls -l "$work"/full.* "$work"/period.* | awk '{print $5, $NF}'

@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "calc/traced.h"
+
 namespace eco {
 namespace {
 
@@ -9,62 +11,72 @@ using namespace air;
 using calc::Real;
 
 // M = hours / 8 × count × k
-Real MachineTerm(Real count, Real hours, double k) { return hours / 8.0 * count * k; }
+template <class R>
+R MachineTerm(const R& count, const R& hours, calc::Coef k) {
+  return hours / 8.0 * count * k;
+}
 
 // One formula per result, by its place in the write order (Edit1 first),
 // terms added left to right.
-Real Formula(std::size_t result, const AirInputs& x) {
-  const calc::VehicleCounts& v = x.vehicles;
+template <class N>
+typename N::Real Formula(std::size_t result, const AirInputsOf<N>& x) {
+  const auto& v = x.vehicles;
   switch (result) {
     case 0:  // 301
-      return calc::VehicleSum(kVehicle301, v, true) + x.NaturalGas * kNaturalGas_301 + x.FuelOil * kFuelOil_301 +
-             x.Coal * kCoal_301 + x.Firewood * kFirewood_301 + x.StoveFuel * kFuelOil_301 +
-             x.DieselFuel * kDieselFuel_301 + x.ElectrodesAno3Ano6 * kElectrodesAno3Ano6_301 +
-             x.CalciumCarbide * kCalciumCarbide_301 + x.Propane * kPropane_301;
+      return calc::VehicleSum(kVehicle301, v, true) + x.NaturalGas * ECO_K(kNaturalGas_301) +
+             x.FuelOil * ECO_K(kFuelOil_301) + x.Coal * ECO_K(kCoal_301) + x.Firewood * ECO_K(kFirewood_301) +
+             x.StoveFuel * ECO_K(kFuelOil_301) + x.DieselFuel * ECO_K(kDieselFuel_301) +
+             x.ElectrodesAno3Ano6 * ECO_K(kElectrodesAno3Ano6_301) + x.CalciumCarbide * ECO_K(kCalciumCarbide_301) +
+             x.Propane * ECO_K(kPropane_301);
     case 1:  // 328
-      return calc::VehicleSum(kVehicle328, v, true) + x.FuelOil * kFuelOil_328 + x.DieselFuel * kDieselFuel_328;
+      return calc::VehicleSum(kVehicle328, v, true) + x.FuelOil * ECO_K(kFuelOil_328) +
+             x.DieselFuel * ECO_K(kDieselFuel_328);
     case 2:  // 330
-      return calc::VehicleSum(kVehicle330, v, true) + x.NaturalGas * kNaturalGas_330 + x.FuelOil * kFuelOil_330 +
-             x.Coal * kCoal_330 + x.Firewood * kFirewood_330 + x.StoveFuel * kFuelOil_330 +
-             x.DieselFuel * kDieselFuel_330;
+      return calc::VehicleSum(kVehicle330, v, true) + x.NaturalGas * ECO_K(kNaturalGas_330) +
+             x.FuelOil * ECO_K(kFuelOil_330) + x.Coal * ECO_K(kCoal_330) + x.Firewood * ECO_K(kFirewood_330) +
+             x.StoveFuel * ECO_K(kFuelOil_330) + x.DieselFuel * ECO_K(kDieselFuel_330);
     case 3:  // 337
-      return calc::VehicleSum(kVehicle337, v, true) + x.NaturalGas * kNaturalGas_337 + x.FuelOil * kFuelOil_337 +
-             x.Coal * kCoal_337 + x.Firewood * kFirewood_337 + x.StoveFuel * kFuelOil_337 +
-             x.DieselFuel * kDieselFuel_337 + x.ElectrodesAno3Ano6 * kElectrodesAno3Ano6_337;
-    case 4: return x.ElectrodesAno3Ano6 * kElectrodesAno3Ano6_342;  // 342
-    case 5: return x.ElectrodesAno3Ano6 * kElectrodesAno3Ano6_343;  // 343
+      return calc::VehicleSum(kVehicle337, v, true) + x.NaturalGas * ECO_K(kNaturalGas_337) +
+             x.FuelOil * ECO_K(kFuelOil_337) + x.Coal * ECO_K(kCoal_337) + x.Firewood * ECO_K(kFirewood_337) +
+             x.StoveFuel * ECO_K(kFuelOil_337) + x.DieselFuel * ECO_K(kDieselFuel_337) +
+             x.ElectrodesAno3Ano6 * ECO_K(kElectrodesAno3Ano6_337);
+    case 4: return x.ElectrodesAno3Ano6 * ECO_K(kElectrodesAno3Ano6_342);  // 342
+    case 5: return x.ElectrodesAno3Ano6 * ECO_K(kElectrodesAno3Ano6_343);  // 343
     case 6:  // 703
-      return calc::VehicleSum(kVehicle703, v, true) + x.NaturalGas * kNaturalGas_703 + x.FuelOil * kFuelOil_703 +
-             x.Coal * kCoal_703 + x.Firewood * kFirewood_703 + x.StoveFuel * kFuelOil_703 +
-             x.DieselFuel * kDieselFuel_703;
+      return calc::VehicleSum(kVehicle703, v, true) + x.NaturalGas * ECO_K(kNaturalGas_703) +
+             x.FuelOil * ECO_K(kFuelOil_703) + x.Coal * ECO_K(kCoal_703) + x.Firewood * ECO_K(kFirewood_703) +
+             x.StoveFuel * ECO_K(kFuelOil_703) + x.DieselFuel * ECO_K(kDieselFuel_703);
     case 7: return calc::VehicleSum(kVehicle2704, v, true);  // 2704
-    case 8: return x.Coal * kCoal_5023;  // 5023
-    case 9: return x.Coal * kCoal_3714;  // 3714
-    case 10: return x.Coal * kCoal_2902;  // 2902
-    case 11: return (x.FuelOil + x.StoveFuel) * kFuelOil_2904;  // 2904
-    case 12: return x.NitroPaint * kNitroPaint_621 + x.Solvent * kSolvent_621;  // 621
-    case 13: return x.NitroPaint * kNitroPaint_1042 + x.Solvent * kSolvent_1042 + x.Enamel * kEnamel_1042;  // 1042
-    case 14: return x.NitroPaint * kNitroPaint_1061 + x.Solvent * kSolvent_1061;  // 1061
-    case 15: return x.NitroPaint * kNitroPaint_1119 + x.Solvent * kSolvent_1119 + x.Enamel * kEnamel_1119;  // 1119
-    case 16: return x.NitroPaint * kNitroPaint_1210 + x.Solvent * kSolvent_1210;  // 1210
-    case 17: return x.NitroPaint * kNitroPaint_1401 + x.Solvent * kSolvent_1401;  // 1401
-    case 18: return x.Enamel * kEnamel_2750;  // 2750
-    case 19: return x.OilPaint * kOilPaint_2752 + x.Enamel * kEnamel_2752;  // 2752
+    case 8: return x.Coal * ECO_K(kCoal_5023);  // 5023
+    case 9: return x.Coal * ECO_K(kCoal_3714);  // 3714
+    case 10: return x.Coal * ECO_K(kCoal_2902);  // 2902
+    case 11: return (x.FuelOil + x.StoveFuel) * ECO_K(kFuelOil_2904);  // 2904
+    case 12: return x.NitroPaint * ECO_K(kNitroPaint_621) + x.Solvent * ECO_K(kSolvent_621);  // 621
+    case 13:  // 1042
+      return x.NitroPaint * ECO_K(kNitroPaint_1042) + x.Solvent * ECO_K(kSolvent_1042) + x.Enamel * ECO_K(kEnamel_1042);
+    case 14: return x.NitroPaint * ECO_K(kNitroPaint_1061) + x.Solvent * ECO_K(kSolvent_1061);  // 1061
+    case 15:  // 1119
+      return x.NitroPaint * ECO_K(kNitroPaint_1119) + x.Solvent * ECO_K(kSolvent_1119) + x.Enamel * ECO_K(kEnamel_1119);
+    case 16: return x.NitroPaint * ECO_K(kNitroPaint_1210) + x.Solvent * ECO_K(kSolvent_1210);  // 1210
+    case 17: return x.NitroPaint * ECO_K(kNitroPaint_1401) + x.Solvent * ECO_K(kSolvent_1401);  // 1401
+    case 18: return x.Enamel * ECO_K(kEnamel_2750);  // 2750
+    case 19: return x.OilPaint * ECO_K(kOilPaint_2752) + x.Enamel * ECO_K(kEnamel_2752);  // 2752
     case 20:  // 2902
-      return x.OilPaint * kOilPaint_2902 + x.Enamel * kEnamel_2902 + x.NitroPaint * kNitroPaint_2902 +
-             x.Firewood * kFirewood_2902;
+      return x.OilPaint * ECO_K(kOilPaint_2902) + x.Enamel * ECO_K(kEnamel_2902) +
+             x.NitroPaint * ECO_K(kNitroPaint_2902) + x.Firewood * ECO_K(kFirewood_2902);
     case 21:  // 2907
-      return x.Concrete * kConcrete_2907 + x.Sand * kSand_2907 + x.ElectrodesAno4 * kElectrodesAno4_2907;
+      return x.Concrete * ECO_K(kConcrete_2907) + x.Sand * ECO_K(kSand_2907) +
+             x.ElectrodesAno4 * ECO_K(kElectrodesAno4_2907);
     case 22:  // 2908
-      return x.Concrete * kConcrete_2908 + x.SandGravel * kSandGravel_2908 +
-             x.ElectrodesAno3Ano6 * kElectrodesAno3Ano6_2908;
+      return x.Concrete * ECO_K(kConcrete_2908) + x.SandGravel * ECO_K(kSandGravel_2908) +
+             x.ElectrodesAno3Ano6 * ECO_K(kElectrodesAno3Ano6_2908);
     case 23:  // 123
-      return MachineTerm(x.MetalMachines, x.MetalMachineHours, kMetalMachines_123) +
-             x.ElectrodesAno3Ano6 * kElectrodesAno3Ano6_123 + x.ElectrodesAno4 * kElectrodesAno4_123;
-    case 24: return MachineTerm(x.WoodMachines, x.WoodMachineHours, kWoodMachines_2936);  // 2936
-    case 25: return x.ElectrodesAno3Ano6 * kElectrodesAno3Ano6_143;  // 143
+      return MachineTerm(x.MetalMachines, x.MetalMachineHours, ECO_K(kMetalMachines_123)) +
+             x.ElectrodesAno3Ano6 * ECO_K(kElectrodesAno3Ano6_123) + x.ElectrodesAno4 * ECO_K(kElectrodesAno4_123);
+    case 24: return MachineTerm(x.WoodMachines, x.WoodMachineHours, ECO_K(kWoodMachines_2936));  // 2936
+    case 25: return x.ElectrodesAno3Ano6 * ECO_K(kElectrodesAno3Ano6_143);  // 143
   }
-  return 0;
+  return {};
 }
 
 // The place in the write order of the first result with this code.
@@ -79,23 +91,23 @@ consteval std::size_t PlaceOf(std::string_view code) {
 
 AirEmissions ComputeAirEmissions(const AirInputs& inputs) noexcept {
   AirEmissions r{};
-  for (std::size_t i = 0; i < r.mass.size(); ++i) r.mass[i] = calc::ToResult(Formula(i, inputs));
+  for (std::size_t i = 0; i < r.mass.size(); ++i) r.mass[i] = calc::ToResult(Formula<calc::Plain>(i, inputs));
   return r;
 }
 
-void RunAirEmissionsSheet(const InitialData& data, DecimalSeparator separator, ResultSink& sink) {
-  calc::InputReader in(data, separator);
-  calc::ResultWriter out(air::kSheet, separator, sink);
-  AirInputs x{};
+template <class Reader, class Writer>
+void RunAirEmissions(Reader& in, Writer& out) {
+  using N = typename Reader::Numbers;
+  AirInputsOf<N> x{};
   std::size_t written = 0;
   // Writes the results not yet written that stand before the given place
   // in the write order.
   auto write_before = [&](std::size_t end) {
-    for (; written < end; ++written) out.Write(calc::ToResult(Formula(written, x)));
+    for (; written < end; ++written) out.Write(Formula<N>(written, x));
   };
   // Each group of reads is what the next results need first, in reading
   // order; a refused text leaves the results before it written.
-  calc::VehicleCounts& v = x.vehicles;
+  auto& v = x.vehicles;
   v.WorkedDays = in.ReadInteger(Field::WorkedDays);
   v.Cars = in.ReadInteger(Field::Cars);
   v.DieselTrucks = in.ReadInteger(Field::DieselTrucks);
@@ -134,5 +146,8 @@ void RunAirEmissionsSheet(const InitialData& data, DecimalSeparator separator, R
   x.WoodMachineHours = in.ReadReal(Field::WoodMachineHours);
   write_before(kWriteOrder.size());
 }
+
+template void RunAirEmissions(calc::InputReader&, calc::ResultWriter&);
+template void RunAirEmissions(calc::TracedReader&, calc::ExplainWriter&);
 
 }  // namespace eco

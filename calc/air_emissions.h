@@ -99,12 +99,18 @@ constexpr double kMetalMachines_123 = 6.4e-05;
 constexpr double kWoodMachines_2936 = 0.0128;
 
 // Vehicle rates per substance, in the order of the vehicle results.
-constexpr calc::VehicleRates kVehicle301{kCars_301, kDieselTrucks_301, kPetrolTrucks_301, kBuses_301, true};
-constexpr calc::VehicleRates kVehicle328{kCars_328, kDieselTrucks_328, kPetrolTrucks_328, kBuses_328, true};
-constexpr calc::VehicleRates kVehicle330{kCars_330, kDieselTrucks_330, kPetrolTrucks_330, kBuses_330, true};
-constexpr calc::VehicleRates kVehicle337{kCars_337, kDieselTrucks_337, kPetrolTrucks_337, kBuses_337, true};
-constexpr calc::VehicleRates kVehicle703{kCars_703, kDieselTrucks_703, kPetrolTrucks_703, kBuses_703, true};
-constexpr calc::VehicleRates kVehicle2704{kCars_2704, kDieselTrucks_2704, kPetrolTrucks_2704, 0.0, false};
+constexpr calc::VehicleRates kVehicle301{ECO_K(kCars_301), ECO_K(kDieselTrucks_301), ECO_K(kPetrolTrucks_301),
+                                       ECO_K(kBuses_301), true};
+constexpr calc::VehicleRates kVehicle328{ECO_K(kCars_328), ECO_K(kDieselTrucks_328), ECO_K(kPetrolTrucks_328),
+                                       ECO_K(kBuses_328), true};
+constexpr calc::VehicleRates kVehicle330{ECO_K(kCars_330), ECO_K(kDieselTrucks_330), ECO_K(kPetrolTrucks_330),
+                                       ECO_K(kBuses_330), true};
+constexpr calc::VehicleRates kVehicle337{ECO_K(kCars_337), ECO_K(kDieselTrucks_337), ECO_K(kPetrolTrucks_337),
+                                       ECO_K(kBuses_337), true};
+constexpr calc::VehicleRates kVehicle703{ECO_K(kCars_703), ECO_K(kDieselTrucks_703), ECO_K(kPetrolTrucks_703),
+                                       ECO_K(kBuses_703), true};
+constexpr calc::VehicleRates kVehicle2704{ECO_K(kCars_2704), ECO_K(kDieselTrucks_2704), ECO_K(kPetrolTrucks_2704),
+                                           {0.0, ""}, false};
 
 // Rows as on screen: the left column top to bottom, then the right one,
 // where Edit26 stands above Edit25.
@@ -141,18 +147,21 @@ inline constexpr auto kRows = std::to_array<ResultRow>({
 inline constexpr auto kWriteOrder = WriteOrderOf(kRows);
 inline constexpr auto kBoxes = BoxesOf(kRows);
 inline constexpr SheetInfo kSheet{Sheet::Air, "air", "Form4", "РАСЧЕТ МАССЫ ЗАГРЯЗНЯЮЩИХ ВЕЩЕСТВ И ОТХОДОВ",
-                                  kRows, kWriteOrder, kBoxes};
+                                  kRows, kWriteOrder, kBoxes, "Выбросы вредных веществ в атмосферный воздух"};
 }  // namespace air
 
-// The 29 inputs, converted.
-struct AirInputs {
-  calc::VehicleCounts vehicles;
-  long double NaturalGas, FuelOil, Coal, Firewood, StoveFuel, DieselFuel;
-  long double ElectrodesAno3Ano6, CalciumCarbide, Propane;
-  long double NitroPaint, Solvent, Enamel, OilPaint;
-  long double Concrete, Sand, ElectrodesAno4, SandGravel;
-  long double MetalMachines, MetalMachineHours, WoodMachines, WoodMachineHours;
+// The 29 inputs, converted; N is calc::Plain or calc::Tracing.
+template <class N>
+struct AirInputsOf {
+  using Real = typename N::Real;
+  calc::VehicleCountsOf<typename N::Int> vehicles;
+  Real NaturalGas, FuelOil, Coal, Firewood, StoveFuel, DieselFuel;
+  Real ElectrodesAno3Ano6, CalciumCarbide, Propane;
+  Real NitroPaint, Solvent, Enamel, OilPaint;
+  Real Concrete, Sand, ElectrodesAno4, SandGravel;
+  Real MetalMachines, MetalMachineHours, WoodMachines, WoodMachineHours;
 };
+using AirInputs = AirInputsOf<calc::Plain>;
 
 // Masses in tonnes, in write order: mass[i] belongs in air::kWriteOrder[i],
 // so mass[N - 1] in EditN. Infinite marks an overflow.
@@ -162,7 +171,10 @@ struct AirEmissions {
 
 AirEmissions ComputeAirEmissions(const AirInputs& inputs) noexcept;
 
-// "Расчет" on the air-emission sheet, in write order.
-void RunAirEmissionsSheet(const InitialData& data, DecimalSeparator separator, ResultSink& sink);
+// "Расчет" on the sheet, over calc::InputReader and ResultWriter; the
+// explanation runs it over calc::TracedReader and ExplainWriter.
+// or calc::TracedReader and ExplainWriter).
+template <class Reader, class Writer>
+void RunAirEmissions(Reader& in, Writer& out);
 
 }  // namespace eco

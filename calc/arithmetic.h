@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <limits>
 #include <span>
+#include <string_view>
 
 #include "app/conversions.h"
 #include "calc/sheets.h"
@@ -22,6 +23,28 @@ using Real = long double;
 static_assert(std::numeric_limits<Real>::digits == 64, "needs the x87 80-bit extended format");
 
 constexpr Real Exact(std::int64_t v) noexcept { return static_cast<Real>(v); }
+
+// Integer products and sums, formed in 64 bits.
+constexpr std::int64_t IntProduct(std::int32_t a, std::int32_t b) noexcept { return static_cast<std::int64_t>(a) * b; }
+constexpr std::int64_t IntSum(std::int32_t a, std::int32_t b) noexcept { return static_cast<std::int64_t>(a) + b; }
+
+// A coefficient with its name, so that a formula can show it; write it as
+// ECO_K(kCars_301). For plain values, x * k is x * k.value: the same
+// operation, the same code.
+struct Coef {
+  double value;
+  std::string_view name;
+};
+#define ECO_K(name) (::eco::calc::Coef{(name), #name})
+
+constexpr Real operator*(Real x, Coef k) noexcept { return x * k.value; }
+
+// The number types the formulas are written over: plain values for
+// "Расчет"; Traced values (calc/traced.h) record the expression as well.
+struct Plain {
+  using Real = calc::Real;
+  using Int = std::int32_t;
+};
 
 // Rounds a finished result to double. An infinite value marks an overflow:
 // the extended value was not finite (an intermediate overflow) or does not
@@ -38,6 +61,8 @@ constexpr bool IsOverflow(double result) noexcept {
 // exactly where a fresh read would.
 class InputReader {
  public:
+  using Numbers = Plain;
+
   InputReader(const InitialData& data, DecimalSeparator separator) noexcept
       : data_(data), separator_(separator) {}
 
@@ -61,6 +86,7 @@ class ResultWriter {
       : order_(sheet.write_order), separator_(separator), sink_(sink) {}
 
   void Write(double result);
+  void Write(Real result) { Write(ToResult(result)); }
 
  private:
   std::span<const ResultRow* const> order_;
@@ -69,53 +95,63 @@ class ResultWriter {
   ResultSink& sink_;
 };
 
+// "Расчет" of a result sheet over a reader and a writer: InputReader and ResultWriter, or TracedReader and
+// ExplainWriter (calc/traced.h).
+template <class Reader, class Writer>
+void RunResultSheet(Sheet sheet, Reader& in, Writer& out);
+
 // Mass per person-day (or per area-day, lamp-day): (a × b) × k.
-inline Real ProductMass(std::int32_t a, std::int32_t b, double k) noexcept {
-  return Exact(static_cast<std::int64_t>(a) * b) * k;
+template <class I>
+auto ProductMass(const I& a, const I& b, Coef k) {
+  return Exact(IntProduct(a, b)) * k;
 }
 
 // Coefficients of one vehicle-waste row, per km.
 struct MileageRates {
-  double car;
-  double truck;
-  double bus;
+  Coef car;
+  Coef truck;
+  Coef bus;
 };
 
 // (((lorries) × truck + car × car) + bus × bus) / 10000
-inline Real MileageMass(Real lorries, Real car, std::int32_t bus, const MileageRates& k) noexcept {
+template <class R, class I>
+R MileageMass(const R& lorries, const R& car, const I& bus, const MileageRates& k) {
   return ((lorries * k.truck + car * k.car) + Exact(bus) * k.bus) / 10000;
 }
 
 // Lorry and car mileages read as integers; the lorry sum is exact.
-inline Real MileageMass(std::int32_t petrol, std::int32_t diesel, std::int32_t car, std::int32_t bus,
-                        const MileageRates& k) noexcept {
-  return MileageMass(Exact(static_cast<std::int64_t>(petrol) + diesel), Exact(car), bus, k);
+template <class I>
+auto MileageMass(const I& petrol, const I& diesel, const I& car, const I& bus, const MileageRates& k) {
+  return MileageMass(Exact(IntSum(petrol, diesel)), Exact(car), bus, k);
 }
 
 // Per-vehicle daily rates of one substance; buses have none for 2704.
 struct VehicleRates {
-  double cars;
-  double diesel_trucks;  // also tractors, combines and other machinery
-  double petrol_trucks;
-  double buses;
+  Coef cars;
+  Coef diesel_trucks;  // also tractors, combines and other machinery
+  Coef petrol_trucks;
+  Coef buses;
   bool has_buses;
 };
 
-struct VehicleCounts {
-  std::int32_t WorkedDays;
-  std::int32_t Cars;
-  std::int32_t DieselTrucks;
-  std::int32_t PetrolTrucks;
-  std::int32_t Buses;
-  std::int32_t Tractors;
-  std::int32_t Combines;
-  std::int32_t OtherMachines;
+template <class I>
+struct VehicleCountsOf {
+  I WorkedDays;
+  I Cars;
+  I DieselTrucks;
+  I PetrolTrucks;
+  I Buses;
+  I Tractors;
+  I Combines;
+  I OtherMachines;
 };
+using VehicleCounts = VehicleCountsOf<std::int32_t>;
 
 // Sum over the groups, left to right from the cars, times the days worked.
 // The combined sheet counts only the four road-vehicle groups.
-inline Real VehicleSum(const VehicleRates& k, const VehicleCounts& n, bool with_machinery) noexcept {
-  Real sum = Exact(n.Cars) * k.cars;
+template <class I>
+auto VehicleSum(const VehicleRates& k, const VehicleCountsOf<I>& n, bool with_machinery) {
+  auto sum = Exact(n.Cars) * k.cars;
   sum = sum + Exact(n.DieselTrucks) * k.diesel_trucks;
   sum = sum + Exact(n.PetrolTrucks) * k.petrol_trucks;
   if (k.has_buses) sum = sum + Exact(n.Buses) * k.buses;

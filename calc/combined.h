@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 
+#include "calc/arithmetic.h"
 #include "calc/sheets.h"
 #include "calc/storm_runoff.h"
 #include "calc/terrain.h"
@@ -49,15 +50,19 @@ inline constexpr auto kRows = [] {
 inline constexpr auto kWriteOrder = WriteOrderOf<kRows.size() - storm::kRows.size()>(
     kRows, [](const ResultRow& row) { return row.section != Section::Storm; });
 inline constexpr auto kBoxes = BoxesOf(kRows);
-inline constexpr SheetInfo kSheet{Sheet::Combined, "combined", "Form2", "Расчеты", kRows, kWriteOrder, kBoxes};
+inline constexpr SheetInfo kSheet{Sheet::Combined, "combined", "Form2", "Расчеты",
+                                  kRows, kWriteOrder, kBoxes, "Расчеты"};
 }  // namespace combined
 
 // Every input read as an integer, the mileages included.
-struct CombinedInputs {
-  std::int32_t WorkedDays, Cars, DieselTrucks, PetrolTrucks, Buses, Headcount, FluorescentLamps;
-  std::int32_t PetrolTruckMileage, DieselTruckMileage, CarMileage, BusMileage;
-  std::int32_t FoodStoreArea, GoodsStoreArea;
+template <class N>
+struct CombinedInputsOf {
+  using Int = typename N::Int;
+  Int WorkedDays, Cars, DieselTrucks, PetrolTrucks, Buses, Headcount, FluorescentLamps;
+  Int PetrolTruckMileage, DieselTruckMileage, CarMileage, BusMileage;
+  Int FoodStoreArea, GoodsStoreArea;
 };
+using CombinedInputs = CombinedInputsOf<calc::Plain>;
 
 // The written boxes, in write order: Edit1 to Edit6, Edit7 to Edit12,
 // Edit16 to Edit26.
@@ -69,7 +74,9 @@ struct CombinedResults {
 
 CombinedResults ComputeCombined(const CombinedInputs& inputs) noexcept;
 
-// "Расчет" on the combined sheet; Edit13 to Edit15 are never written.
-void RunCombinedSheet(const InitialData& data, DecimalSeparator separator, ResultSink& sink);
+// "Расчет" on the combined sheet (see RunAirEmissions); Edit13 to Edit15 are
+// never written.
+template <class Reader, class Writer>
+void RunCombined(Reader& in, Writer& out);
 
 }  // namespace eco

@@ -27,8 +27,11 @@ struct ExplainedResult {
   bool computed = false;           // false: the sheet stopped at or before it
   double value = 0;                // the result's double, when computed
   std::string text;                // FormatResult(value), when computed
-  std::string formula;             // symbols: field and coefficient names
-  std::string substituted;         // box texts and coefficient values
+  // Symbols (field and coefficient names) and the same with the box texts
+  // and coefficient values, for each computed result and for the one that
+  // overflowed.
+  std::string formula;
+  std::string substituted;
 };
 
 // Where and why a sheet stopped: the result being computed, the input whose

@@ -1,9 +1,11 @@
 #include "calc/sheets.h"
 
 #include "calc/air_emissions.h"
+#include "calc/arithmetic.h"
 #include "calc/combined.h"
 #include "calc/storm_runoff.h"
 #include "calc/terrain.h"
+#include "calc/traced.h"
 #include "calc/waste.h"
 
 namespace eco {
@@ -44,14 +46,24 @@ const ResultRow* FindRow(Sheet sheet, int box) noexcept {
   return nullptr;
 }
 
-void RunSheet(Sheet sheet, const InitialData& data, DecimalSeparator separator, ResultSink& sink) {
+template <class Reader, class Writer>
+void calc::RunResultSheet(Sheet sheet, Reader& in, Writer& out) {
   switch (sheet) {
-    case Sheet::Air: return RunAirEmissionsSheet(data, separator, sink);
-    case Sheet::Terrain: return RunTerrainSheet(data, separator, sink);
-    case Sheet::Storm: return RunStormRunoffSheet(data, separator, sink);
-    case Sheet::Waste: return RunWasteSheet(data, separator, sink);
-    case Sheet::Combined: return RunCombinedSheet(data, separator, sink);
+    case Sheet::Air: return RunAirEmissions(in, out);
+    case Sheet::Terrain: return RunTerrain(in, out);
+    case Sheet::Storm: return RunStormRunoff(in, out);
+    case Sheet::Waste: return RunWaste(in, out);
+    case Sheet::Combined: return RunCombined(in, out);
   }
+}
+
+template void calc::RunResultSheet(Sheet, InputReader&, ResultWriter&);
+template void calc::RunResultSheet(Sheet, TracedReader&, ExplainWriter&);
+
+void RunSheet(Sheet sheet, const InitialData& data, DecimalSeparator separator, ResultSink& sink) {
+  calc::InputReader in(data, separator);
+  calc::ResultWriter out(Info(sheet), separator, sink);
+  calc::RunResultSheet(sheet, in, out);
 }
 
 }  // namespace eco

@@ -42,6 +42,9 @@ struct SheetInfo {
   // points into `rows`.
   std::span<const ResultRow* const> write_order;
   std::span<const int> emptied_on_close;    // boxes "Закрыть" empties, by box number
+  // What users call the sheet: the text of the input sheet's button that
+  // opens it (the combined sheet, which no button opens: its caption).
+  std::string_view button_text;
 };
 
 const SheetInfo& Info(Sheet sheet) noexcept;

@@ -25,7 +25,7 @@ inline constexpr auto kRows = std::to_array<ResultRow>({
 inline constexpr auto kWriteOrder = WriteOrderOf(kRows);
 inline constexpr auto kBoxes = BoxesOf(kRows);
 inline constexpr SheetInfo kSheet{Sheet::Storm, "storm", "Form6", "Сбросы вредных веществ с ливневыми стоками",
-                                  kRows, kWriteOrder, kBoxes};
+                                  kRows, kWriteOrder, kBoxes, "Сбросы вредных веществ с ливневыми стоками"};
 }  // namespace storm
 
 // Masses in tonnes, in row order; an infinite mass marks an overflow.
@@ -37,7 +37,8 @@ struct StormRunoffDischarges {
 
 StormRunoffDischarges ComputeStormRunoff(long double PavedArea, std::int32_t QuarterPrecipitation) noexcept;
 
-// "Расчет" on the storm runoff sheet, row by row.
-void RunStormRunoffSheet(const InitialData& data, DecimalSeparator separator, ResultSink& sink);
+// "Расчет" on the sheet (see RunAirEmissions).
+template <class Reader, class Writer>
+void RunStormRunoff(Reader& in, Writer& out);
 
 }  // namespace eco

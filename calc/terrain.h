@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 
+#include "calc/arithmetic.h"
 #include "calc/sheets.h"
 
 namespace eco {
@@ -17,9 +18,9 @@ constexpr double kHeadcount_Bod = 2.475e-05;
 constexpr double kHeadcount_SuspendedSolids = 2.145e-05;
 
 // In row order, for the sheets that list all six.
-constexpr double kRates[] = {
-    kHeadcount_Ammonium, kHeadcount_Surfactants, kHeadcount_Phosphates,
-    kHeadcount_Chlorides, kHeadcount_Bod, kHeadcount_SuspendedSolids,
+constexpr calc::Coef kRates[] = {
+    ECO_K(kHeadcount_Ammonium), ECO_K(kHeadcount_Surfactants), ECO_K(kHeadcount_Phosphates),
+    ECO_K(kHeadcount_Chlorides), ECO_K(kHeadcount_Bod),        ECO_K(kHeadcount_SuspendedSolids),
 };
 
 // Rows top to bottom. {box, code, name lines, copy button, column, section}
@@ -34,7 +35,7 @@ inline constexpr auto kRows = std::to_array<ResultRow>({
 inline constexpr auto kWriteOrder = WriteOrderOf(kRows);
 inline constexpr auto kBoxes = BoxesOf(kRows);
 inline constexpr SheetInfo kSheet{Sheet::Terrain, "terrain", "Form5", "Сбросы вредных веществ на рельеф местности ",
-                                  kRows, kWriteOrder, kBoxes};
+                                  kRows, kWriteOrder, kBoxes, "Сбросы вредных веществ на рельеф местности "};
 }  // namespace terrain
 
 // Masses in tonnes, in row order.
@@ -49,7 +50,8 @@ struct TerrainDischarges {
 
 TerrainDischarges ComputeTerrainDischarges(std::int32_t WorkedDays, std::int32_t Headcount) noexcept;
 
-// "Расчет" on the terrain sheet, row by row.
-void RunTerrainSheet(const InitialData& data, DecimalSeparator separator, ResultSink& sink);
+// "Расчет" on the sheet (see RunAirEmissions).
+template <class Reader, class Writer>
+void RunTerrain(Reader& in, Writer& out);
 
 }  // namespace eco

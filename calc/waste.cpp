@@ -1,19 +1,23 @@
 #include "calc/waste.h"
 
+#include "calc/traced.h"
+
 namespace eco {
 namespace {
 
 using namespace waste;
 using calc::Real;
 
-Real MileageRow(const WasteInputs& x, const calc::MileageRates& k) {
+template <class N>
+typename N::Real MileageRow(const WasteInputsOf<N>& x, const calc::MileageRates& k) {
   return calc::MileageMass(x.PetrolTruckMileage, x.DieselTruckMileage, x.CarMileage, x.BusMileage, k);
 }
 
 // Row 1 to 11 of the sheet.
-Real Formula(int row, const WasteInputs& x) {
+template <class N>
+typename N::Real Formula(int row, const WasteInputsOf<N>& x) {
   switch (row) {
-    case 1: return calc::ProductMass(x.WorkedDays, x.FluorescentLamps, kFluorescentLamps_MercuryLamps);
+    case 1: return calc::ProductMass(x.WorkedDays, x.FluorescentLamps, ECO_K(kFluorescentLamps_MercuryLamps));
     case 2:
       return calc::MileageMass(x.PetrolTruckMileageReal + x.DieselTruckMileageReal, x.CarMileageReal,
                                x.BusMileage, kLeadBatteries);
@@ -22,28 +26,28 @@ Real Formula(int row, const WasteInputs& x) {
     case 5: return MileageRow(x, kOilyRags);
     case 6: return MileageRow(x, kTyres);
     case 7:
-      return calc::ProductMass(x.WorkedDays, x.Headcount, kHeadcount_OfficeRubbish) +
-             calc::ProductMass(x.WorkedDays, x.WarehouseArea, kWarehouseArea_OfficeRubbish);
+      return calc::ProductMass(x.WorkedDays, x.Headcount, ECO_K(kHeadcount_OfficeRubbish)) +
+             calc::ProductMass(x.WorkedDays, x.WarehouseArea, ECO_K(kWarehouseArea_OfficeRubbish));
     case 8: return MileageRow(x, kRubberScraps);
     case 9: return MileageRow(x, kScrapMetal);
-    case 10: return calc::ProductMass(x.WorkedDays, x.FoodStoreArea, kFoodStoreArea_FoodTradeRubbish);
-    case 11: return calc::ProductMass(x.WorkedDays, x.GoodsStoreArea, kGoodsStoreArea_GoodsTradeRubbish);
+    case 10: return calc::ProductMass(x.WorkedDays, x.FoodStoreArea, ECO_K(kFoodStoreArea_FoodTradeRubbish));
+    case 11: return calc::ProductMass(x.WorkedDays, x.GoodsStoreArea, ECO_K(kGoodsStoreArea_GoodsTradeRubbish));
   }
-  return 0;
+  return {};
 }
 
 }  // namespace
 
 WasteMasses ComputeWaste(const WasteInputs& x) noexcept {
-  auto m = [&](int row) { return calc::ToResult(Formula(row, x)); };
+  auto m = [&](int row) { return calc::ToResult(Formula<calc::Plain>(row, x)); };
   return {m(1), m(2), m(3), m(4), m(5), m(6), m(7), m(8), m(9), m(10), m(11)};
 }
 
-void RunWasteSheet(const InitialData& data, DecimalSeparator separator, ResultSink& sink) {
-  calc::InputReader in(data, separator);
-  calc::ResultWriter out(waste::kSheet, separator, sink);
-  WasteInputs x{};
-  auto write = [&](int row) { out.Write(calc::ToResult(Formula(row, x))); };
+template <class Reader, class Writer>
+void RunWaste(Reader& in, Writer& out) {
+  using N = typename Reader::Numbers;
+  WasteInputsOf<N> x{};
+  auto write = [&](int row) { out.Write(Formula<N>(row, x)); };
   auto read_integer_mileages = [&] {
     x.PetrolTruckMileage = in.ReadInteger(Field::PetrolTruckMileage);
     x.DieselTruckMileage = in.ReadInteger(Field::DieselTruckMileage);
@@ -70,5 +74,8 @@ void RunWasteSheet(const InitialData& data, DecimalSeparator separator, ResultSi
   x.GoodsStoreArea = in.ReadInteger(Field::GoodsStoreArea);
   write(11);
 }
+
+template void RunWaste(calc::InputReader&, calc::ResultWriter&);
+template void RunWaste(calc::TracedReader&, calc::ExplainWriter&);
 
 }  // namespace eco

@@ -10,13 +10,39 @@
 namespace eco {
 
 namespace waste {
-constexpr calc::MileageRates kLeadBatteries{0.00094, 0.00418, 0.00131};
-constexpr calc::MileageRates kBatteryAcid{0.0006, 0.0027, 0.00094};
-constexpr calc::MileageRates kOilSludge{0.00805, 0.00992, 0.00791};
-constexpr calc::MileageRates kOilyRags{0.00105, 0.00218, 0.003};
-constexpr calc::MileageRates kTyres{0.0037, 0.0191, 0.0173};
-constexpr calc::MileageRates kRubberScraps{0.0001, 0.0002, 0.0012};
-constexpr calc::MileageRates kScrapMetal{0.008, 0.0202, 0.0262};
+constexpr double kCarMileage_LeadBatteries = 0.00094;
+constexpr double kTruckMileage_LeadBatteries = 0.00418;
+constexpr double kBusMileage_LeadBatteries = 0.00131;
+constexpr double kCarMileage_BatteryAcid = 0.0006;
+constexpr double kTruckMileage_BatteryAcid = 0.0027;
+constexpr double kBusMileage_BatteryAcid = 0.00094;
+constexpr double kCarMileage_OilSludge = 0.00805;
+constexpr double kTruckMileage_OilSludge = 0.00992;
+constexpr double kBusMileage_OilSludge = 0.00791;
+constexpr double kCarMileage_OilyRags = 0.00105;
+constexpr double kTruckMileage_OilyRags = 0.00218;
+constexpr double kBusMileage_OilyRags = 0.003;
+constexpr double kCarMileage_Tyres = 0.0037;
+constexpr double kTruckMileage_Tyres = 0.0191;
+constexpr double kBusMileage_Tyres = 0.0173;
+constexpr double kCarMileage_RubberScraps = 0.0001;
+constexpr double kTruckMileage_RubberScraps = 0.0002;
+constexpr double kBusMileage_RubberScraps = 0.0012;
+constexpr double kCarMileage_ScrapMetal = 0.008;
+constexpr double kTruckMileage_ScrapMetal = 0.0202;
+constexpr double kBusMileage_ScrapMetal = 0.0262;
+
+// A row's three rates, by the row's result field.
+#define ECO_MILEAGE_RATES(result) \
+  calc::MileageRates { ECO_K(kCarMileage_##result), ECO_K(kTruckMileage_##result), ECO_K(kBusMileage_##result) }
+constexpr auto kLeadBatteries = ECO_MILEAGE_RATES(LeadBatteries);
+constexpr auto kBatteryAcid = ECO_MILEAGE_RATES(BatteryAcid);
+constexpr auto kOilSludge = ECO_MILEAGE_RATES(OilSludge);
+constexpr auto kOilyRags = ECO_MILEAGE_RATES(OilyRags);
+constexpr auto kTyres = ECO_MILEAGE_RATES(Tyres);
+constexpr auto kRubberScraps = ECO_MILEAGE_RATES(RubberScraps);
+constexpr auto kScrapMetal = ECO_MILEAGE_RATES(ScrapMetal);
+#undef ECO_MILEAGE_RATES
 
 constexpr double kFluorescentLamps_MercuryLamps = 1.06e-07;
 constexpr double kHeadcount_OfficeRubbish = 0.00015267175572519084;        // 0.02 / 131
@@ -41,16 +67,19 @@ inline constexpr auto kRows = std::to_array<ResultRow>({
 inline constexpr auto kWriteOrder = WriteOrderOf(kRows);
 inline constexpr auto kBoxes = BoxesOf(kRows);
 inline constexpr SheetInfo kSheet{Sheet::Waste, "waste", "Form7", "Отходы производства и потребления",
-                                  kRows, kWriteOrder, kBoxes};
+                                  kRows, kWriteOrder, kBoxes, "Отходы производства и потребления"};
 }  // namespace waste
 
-struct WasteInputs {
-  std::int32_t WorkedDays, Headcount, FluorescentLamps, WarehouseArea, FoodStoreArea, GoodsStoreArea;
-  std::int32_t BusMileage;
+template <class N>
+struct WasteInputsOf {
+  using Int = typename N::Int;
+  Int WorkedDays, Headcount, FluorescentLamps, WarehouseArea, FoodStoreArea, GoodsStoreArea;
+  Int BusMileage;
   // Read as integers everywhere but in the lead batteries row.
-  std::int32_t CarMileage, PetrolTruckMileage, DieselTruckMileage;
-  long double CarMileageReal, PetrolTruckMileageReal, DieselTruckMileageReal;
+  Int CarMileage, PetrolTruckMileage, DieselTruckMileage;
+  typename N::Real CarMileageReal, PetrolTruckMileageReal, DieselTruckMileageReal;
 };
+using WasteInputs = WasteInputsOf<calc::Plain>;
 
 // Masses in tonnes, in row order; an infinite mass marks an overflow.
 struct WasteMasses {
@@ -60,7 +89,8 @@ struct WasteMasses {
 
 WasteMasses ComputeWaste(const WasteInputs& inputs) noexcept;
 
-// "Расчет" on the waste sheet, row by row.
-void RunWasteSheet(const InitialData& data, DecimalSeparator separator, ResultSink& sink);
+// "Расчет" on the sheet (see RunAirEmissions).
+template <class Reader, class Writer>
+void RunWaste(Reader& in, Writer& out);
 
 }  // namespace eco

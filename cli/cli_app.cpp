@@ -13,6 +13,7 @@
 
 #include "app/error_text.h"
 #include "app/version.h"
+#include "calc/explain.h"
 #include "calc/sheets.h"
 #include "cli/batch.h"
 #include "cli/json.h"
@@ -26,10 +27,11 @@ namespace {
 
 constexpr std::string_view kHelp =
     "Usage:\n"
-    "  ecocalc-cli SHEET [FILE] [--separator C] [--json]\n"
+    "  ecocalc-cli SHEET [FILE] [--separator C] [--json] [--explain]\n"
     "  ecocalc-cli total GROUP [FILE] [--separator C] [--json]\n"
     "  ecocalc-cli batch SHEET FILE [--separator C] [--delimiter D] [--json]\n"
     "  ecocalc-cli template [--separator C]\n"
+    "  ecocalc-cli report [FILE] -o OUT [--separator C]\n"
     "  ecocalc-cli --help\n"
     "\n"
     "Runs one press of a result sheet's calculation button, or one automatic\n"
@@ -58,10 +60,18 @@ constexpr std::string_view kHelp =
     "                 separator line, else the regional setting of LC_ALL,\n"
     "                 LC_NUMERIC or LANG; '.' if none)\n"
     "  --json         print one JSON object instead of tab-separated lines\n"
+    "  --explain      with a sheet: under each result, its\n"
+    "                 formula, and the same with the input texts and coefficient\n"
+    "                 values put in (with --json: \"formula\" and \"substituted\")\n"
+    "  -o OUT         with 'report': the file to write, .pdf, .xlsx or .html\n"
     "  --help         print this help\n"
     "\n"
     "Output: a sheet prints BOX<TAB>CODE<TAB>NAME<TAB>TEXT per result written;\n"
     "a total prints BOX<TAB>TEXT for the total, then for each member.\n"
+    "\n"
+    "Report: the period's report of the four result sheets (the inputs, every\n"
+    "result with its formula and substitution), written to OUT in the format\n"
+    "of its extension.\n"
     "\n"
     "Batch: FILE is CSV (RFC 4180, UTF-8, optional byte-order mark), one input\n"
     "set per row; the header names fields or boxes, and a column 'id' is carried\n"
@@ -82,6 +92,9 @@ struct UsageError {
 struct Options {
   bool batch = false;
   bool period_template = false;
+  bool report = false;
+  bool explain = false;
+  std::optional<std::string_view> output;
   std::optional<char> delimiter;
   std::optional<Sheet> sheet;
   std::optional<TotalGroup> group;
@@ -136,6 +149,11 @@ Options ParseArguments(std::span<const std::string_view> args) {
       o.help = true;
     } else if (a == "--json") {
       o.json = true;
+    } else if (a == "--explain") {
+      o.explain = true;
+    } else if (a == "-o" || a == "--output") {
+      if (i + 1 == args.size()) throw UsageError{std::string(a) + " needs a file name"};
+      o.output = args[++i];
     } else if (const auto value = OptionValue(args, i, "--separator")) {
       o.separator = DecimalSeparator::FromUtf8(*value);
       if (!o.separator) throw UsageError{"--separator takes exactly one character, not " + Quoted(*value)};
@@ -158,6 +176,8 @@ Options ParseArguments(std::span<const std::string_view> args) {
   if (positional[0] == "template") {
     o.period_template = true;
     if (positional.size() > 1) throw UsageError{"unexpected argument " + Quoted(positional[1])};
+  } else if (positional[0] == "report") {
+    o.report = true;
   } else if (positional[0] == "batch") {
     o.batch = true;
     if (positional.size() < 2) throw UsageError{"missing SHEET after 'batch'"};
@@ -180,6 +200,10 @@ Options ParseArguments(std::span<const std::string_view> args) {
   if (positional.size() > next) throw UsageError{"unexpected argument " + Quoted(positional[next])};
   if (o.delimiter && !o.batch) throw UsageError{"--delimiter goes with 'batch'"};
   if (o.json && o.period_template) throw UsageError{"--json does not go with 'template'"};
+  if (o.explain && (o.batch || !o.sheet)) throw UsageError{"--explain goes with a sheet"};
+  if (o.output && !o.report) throw UsageError{"-o goes with 'report'"};
+  if (o.report && !o.output) throw UsageError{"missing -o OUT after 'report'"};
+  if (o.report && o.json) throw UsageError{"--json does not go with 'report'"};
   return o;
 }
 
@@ -259,6 +283,43 @@ int RunSheetCommand(Sheet sheet, const InitialData& data, DecimalSeparator sep, 
   return finish(nullptr);
 }
 
+// As RunSheetCommand, every result with its formula and substitution.
+int ExplainSheetCommand(Sheet sheet, const InitialData& data, DecimalSeparator sep, bool json, std::ostream& out,
+                        std::ostream& err) {
+  const ExplainedSheet explained = ExplainSheet(sheet, data, sep);
+  std::string results;
+  int count = 0;
+  for (const ExplainedResult& r : explained.results) {
+    if (!r.computed) break;
+    if (json) {
+      const Explanation explanation{r.formula, r.substituted};
+      AppendJsonResult(results, *r.row, r.value, r.text, count++ == 0, &explanation, &out);
+    } else {
+      out << "Edit" << r.row->box << '\t' << r.row->code << '\t' << r.row->JoinedName() << '\t' << r.text << '\n'
+          << "  formula: " << r.formula << '\n'
+          << "  substituted: " << r.substituted << '\n';
+    }
+  }
+  std::optional<EConvertError> refused;
+  std::optional<EOverflow> overflow;
+  const EngineError* error = nullptr;
+  if (explained.stop) {
+    if (explained.stop->type == EOverflow().TypeName()) {
+      error = &overflow.emplace();
+    } else {
+      error = &refused.emplace(explained.stop->message);
+    }
+  }
+  if (json) {
+    std::string doc;
+    AppendRunJson(doc, std::nullopt, sheet, sep, results, error, &out, explained.stop ? &*explained.stop : nullptr);
+    out << doc;
+  } else if (error != nullptr) {
+    PrintMessage(*error, out, err);
+  }
+  return error == nullptr ? kExitOk : kExitStopped;
+}
+
 int RunTotalCommand(TotalGroup group, InitialData& data, DecimalSeparator sep, bool json, std::ostream& out,
                     std::ostream& err) {
   const TotalGroupInfo& g = Info(group);
@@ -287,8 +348,16 @@ int RunTotalCommand(TotalGroup group, InitialData& data, DecimalSeparator sep, b
 
 }  // namespace
 
+bool WantsReport(std::span<const std::string_view> args) {
+  try {
+    return ParseArguments(args).report;
+  } catch (const UsageError&) {
+    return false;  // Run reports it
+  }
+}
+
 int Run(std::span<const std::string_view> args, DecimalSeparator regional, std::istream& standard_input,
-        std::ostream& out, std::ostream& err) {
+        std::ostream& out, std::ostream& err, ReportWriter write_report) {
   try {
     const Options o = ParseArguments(args);
     if (o.help) {
@@ -319,6 +388,17 @@ int Run(std::span<const std::string_view> args, DecimalSeparator regional, std::
     InitialData& data = period.data;
     // The separator the texts were typed with, unless the user says otherwise.
     if (!o.separator && period.separator) sep = *period.separator;
+    if (o.report) {
+      if (write_report == nullptr) throw UsageError{"this build cannot write reports"};
+      std::optional<std::string> period_file;
+      if (o.file != "-") period_file = std::filesystem::path(std::string(o.file)).filename().string();
+      if (const std::optional<std::string> problem = write_report(data, sep, period_file, std::string(*o.output))) {
+        err << "ecocalc-cli: " << *problem << '\n';
+        return kExitUsage;
+      }
+      return kExitOk;
+    }
+    if (o.sheet && o.explain) return ExplainSheetCommand(*o.sheet, data, sep, o.json, out, err);
     if (o.sheet) return RunSheetCommand(*o.sheet, data, sep, o.json, out, err);
     return RunTotalCommand(*o.group, data, sep, o.json, out, err);
   } catch (const UsageError& e) {

@@ -85,7 +85,8 @@ void AppendJsonEnd(std::string& out, const EngineError* error, std::ostream* str
 
 }  // namespace
 
-void AppendJsonResult(std::string& out, const ResultRow& row, double value, const std::string& text, bool first) {
+void AppendJsonResult(std::string& out, const ResultRow& row, double value, const std::string& text, bool first,
+                      const Explanation* explanation, std::ostream* stream) {
   if (!first) out += ',';
   out += "{\"box\":\"Edit";
   out += std::to_string(row.box);
@@ -97,11 +98,18 @@ void AppendJsonResult(std::string& out, const ResultRow& row, double value, cons
   AppendJsonString(out, text);
   out += ",\"value\":";
   AppendShortest(out, value);
+  if (explanation != nullptr) {
+    out += ",\"formula\":";
+    AppendJsonString(out, explanation->formula);
+    out += ",\"substituted\":";
+    AppendJsonString(out, explanation->substituted, stream);
+  }
   out += '}';
 }
 
 void AppendRunJson(std::string& out, std::optional<std::string_view> id, Sheet sheet, DecimalSeparator separator,
-                   std::string_view results, const EngineError* error, std::ostream* stream) {
+                   std::string_view results, const EngineError* error, std::ostream* stream,
+                   const ExplainedStop* stop) {
   out += '{';
   if (id) {
     out += "\"id\":";
@@ -112,6 +120,17 @@ void AppendRunJson(std::string& out, std::optional<std::string_view> id, Sheet s
   out += ",\"results\":[";
   out += results;
   out += ']';
+  if (stop != nullptr) {
+    out += ",\"stopped_at\":{\"box\":\"Edit";
+    out += std::to_string(stop->row->box);
+    out += "\",\"field\":";
+    if (stop->field) {
+      AppendJsonString(out, Info(*stop->field).name);
+    } else {
+      out += "null";
+    }
+    out += '}';
+  }
   AppendJsonEnd(out, error, stream);
 }
 

@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "app/conversions.h"
+#include "calc/explain.h"
 #include "calc/sheets.h"
 #include "input/initial_data.h"
 #include "input/totals.h"
@@ -22,15 +23,24 @@ namespace eco::cli {
 // Wherever a stream is given, the text so far goes out to it in blocks
 // while a long text is escaped, so a huge text is not held twice.
 
-// {"box":…,"code":…,"name":…,"text":…,"value":…}, a comma first unless `first`.
-void AppendJsonResult(std::string& out, const ResultRow& row, double value, const std::string& text, bool first);
+// {"box":…,"code":…,"name":…,"text":…,"value":…}, a comma first unless `first`;
+// with an explanation, "formula":… and "substituted":… follow.
+struct Explanation {
+  const std::string& formula;
+  const std::string& substituted;
+};
+void AppendJsonResult(std::string& out, const ResultRow& row, double value, const std::string& text, bool first,
+                      const Explanation* explanation = nullptr, std::ostream* stream = nullptr);
 
 // One press of a sheet's button: {"id":…,"sheet":…,"separator":…,
 // "results":[…],"error":…} and a line end. "id" only when one is given;
 // `results` as AppendJsonResult wrote them; `error` null when the press
 // ran to its end.
+// With `stop` (an explained run that stopped), "stopped_at":{"box":…,
+// "field":…} comes before "error", field null for an overflow.
 void AppendRunJson(std::string& out, std::optional<std::string_view> id, Sheet sheet, DecimalSeparator separator,
-                   std::string_view results, const EngineError* error, std::ostream* stream = nullptr);
+                   std::string_view results, const EngineError* error, std::ostream* stream = nullptr,
+                   const ExplainedStop* stop = nullptr);
 
 // One automatic total: {"group":…,"separator":…,"fields":{BOX:TEXT,…},
 // "error":…} and a line end, with the texts of `shown` as `data` holds them.

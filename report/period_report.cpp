@@ -35,7 +35,7 @@ std::vector<InputGroup> Inputs(const InitialData& data) {
 
 ResultSheet Explained(Sheet sheet, const InitialData& data, DecimalSeparator separator) {
   const ExplainedSheet explained = ExplainSheet(sheet, data, separator);
-  ResultSheet out{std::string(Info(sheet).caption), {}, std::nullopt};
+  ResultSheet out{std::string(Info(sheet).button_text), {}, std::nullopt};
   for (const ExplainedResult& r : explained.results) {
     ResultLine line{std::string(r.row->code), r.row->JoinedName(), std::nullopt, r.formula, r.substituted};
     if (r.computed) line.mass = Mass{r.text, r.value};

@@ -68,6 +68,40 @@ TEST(Cli, OverflowInJson) {
                    "\"error\":{\"type\":\"EOverflow\",\"message\":\"Floating point overflow.\"}}\n");
 }
 
+// With --explain, the text output of a press gains two lines per result and
+// nothing else; JSON names where a stopped press stopped.
+TEST(Cli, ExplainAddsTwoLinesPerResult) {
+  const std::string input = "WorkedDays=250\nHeadcount=12\n";
+  const CliResult plain = RunCli({"terrain"}, input);
+  const CliResult r = RunCli({"terrain", "--explain"}, input);
+  EXPECT_EQ(r.status, 0);
+  std::string without;
+  std::size_t lines = 0;
+  for (std::size_t at = 0; at < r.out.size();) {
+    const std::size_t end = r.out.find('\n', at) + 1;
+    const std::string line = r.out.substr(at, end - at);
+    if (lines++ % 3 == 0) without += line;
+    at = end;
+  }
+  EXPECT_EQ(without, plain.out);
+  EXPECT_EQ(lines, 18u);
+  EXPECT_NE(r.out.find("Edit7\t1\tАммоний-ион (NH+)\t0,0079200000\n"
+                       "  formula: WorkedDays × Headcount × kHeadcount_Ammonium\n"
+                       "  substituted: 250 × 12 × 0,00000264\n"),
+            std::string::npos);
+
+  const CliResult stopped = RunCli({"air", "--explain", "--json"}, "Solvent=x\n");
+  EXPECT_EQ(stopped.status, 1);
+  EXPECT_NE(stopped.out.find("\"formula\":\"Coal × kCoal_2902\",\"substituted\":\"0 × 0,000339\"}"), std::string::npos);
+  EXPECT_NE(stopped.out.find("],\"stopped_at\":{\"box\":\"Edit13\",\"field\":\"Solvent\"},\"error\":{\"type\":"
+                             "\"EConvertError\",\"message\":\"'x' is not a valid floating point value.\"}}\n"),
+            std::string::npos);
+  const CliResult overflow = RunCli({"storm", "--explain", "--json"}, "PavedArea=1E4000\nQuarterPrecipitation=1\n");
+  EXPECT_EQ(overflow.status, 1);
+  EXPECT_EQ(overflow.out, "{\"sheet\":\"storm\",\"separator\":\",\",\"results\":[],\"stopped_at\":{\"box\":\"Edit13\","
+                          "\"field\":null},\"error\":{\"type\":\"EOverflow\",\"message\":\"Floating point overflow.\"}}\n");
+}
+
 TEST(Cli, TotalOutput) {
   const CliResult r = RunCli({"total", "area"}, "PavedArea=100\nEdit19=50\nFluorescentLamps=10\nEdit22=\n");
   EXPECT_EQ(r.status, 0);
@@ -144,7 +178,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Cli, HelpIsEnglishUsage) {
   const CliResult r = RunCli({"--help"});
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.out.rfind("Usage:\n  ecocalc-cli SHEET [FILE] [--separator C] [--json]\n", 0), 0u);
+  EXPECT_EQ(r.out.rfind("Usage:\n  ecocalc-cli SHEET [FILE] [--separator C] [--json] [--explain]\n", 0), 0u);
 }
 
 // A file of its own under the temporary directory, removed at the end of

@@ -1,6 +1,9 @@
 // Writes the sample reports for the Python reader, or times the writers.
 //   report_sample write DIR    DIR/hostile.{html,xlsx,pdf} and DIR/expected.json
-//   report_sample time DIR [N] the full report N times in each format
+//   report_sample time DIR [N] the full report N times in each format, then
+//                              the period's report of the worked example,
+//                              built (all four sheets explained) and written
+#include <functional>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -9,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "input/initial_data.h"
+#include "report/period_report.h"
 #include "report/report_writers.h"
 #include "tests/report/sample_report.h"
 
@@ -72,19 +77,41 @@ void WriteExpected(const Report& r, const std::string& path) {
   if (!out) throw std::runtime_error("cannot write " + path);
 }
 
-double Milliseconds(void (*write)(const Report&, const std::string&), const Report& r, const std::string& path,
-                    int runs) {
+double Milliseconds(const std::function<void(const std::string&)>& write, const std::string& path, int runs) {
   double best = 1e300, total = 0;
   for (int i = 0; i < runs; ++i) {
     const auto start = std::chrono::steady_clock::now();
-    write(r, path);
+    write(path);
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     best = std::min(best, ms);
     total += ms;
   }
-  std::printf("%-5s best %8.2f ms  mean %8.2f ms  (%d runs)\n", path.substr(path.rfind('.') + 1).c_str(), best,
+  std::printf("%-12s best %8.2f ms  mean %8.2f ms  (%d runs)\n", path.substr(path.rfind('/') + 1).c_str(), best,
               total / runs, runs);
   return best;
+}
+
+// The worked example of the four sheets.
+eco::InitialData WorkedExample() {
+  eco::InitialData data;
+  const std::pair<eco::Field, const char*> texts[] = {
+      {eco::Field::WorkedDays, "250"}, {eco::Field::Cars, "4"}, {eco::Field::DieselTrucks, "2"},
+      {eco::Field::PetrolTrucks, "3"}, {eco::Field::Buses, "1"}, {eco::Field::Tractors, "5"},
+      {eco::Field::Combines, "2"}, {eco::Field::OtherMachines, "1"}, {eco::Field::NaturalGas, "12,5"},
+      {eco::Field::FuelOil, "3"}, {eco::Field::StoveFuel, "1,5"}, {eco::Field::Coal, "20"},
+      {eco::Field::Firewood, "4"}, {eco::Field::DieselFuel, "10"}, {eco::Field::ElectrodesAno3Ano6, "0,2"},
+      {eco::Field::ElectrodesAno4, "0,1"}, {eco::Field::CalciumCarbide, "0,05"}, {eco::Field::Propane, "30"},
+      {eco::Field::Enamel, "40"}, {eco::Field::OilPaint, "25"}, {eco::Field::Solvent, "15"},
+      {eco::Field::NitroPaint, "0,3"}, {eco::Field::Concrete, "100"}, {eco::Field::SandGravel, "50"},
+      {eco::Field::Sand, "20"}, {eco::Field::WoodMachines, "3"}, {eco::Field::WoodMachineHours, "1200"},
+      {eco::Field::MetalMachines, "2"}, {eco::Field::MetalMachineHours, "800"},
+      {eco::Field::PetrolTruckMileage, "10000"}, {eco::Field::DieselTruckMileage, "20000"},
+      {eco::Field::CarMileage, "50000"}, {eco::Field::BusMileage, "30000"}, {eco::Field::FluorescentLamps, "40"},
+      {eco::Field::Headcount, "10"}, {eco::Field::WarehouseArea, "100"}, {eco::Field::FoodStoreArea, "50"},
+      {eco::Field::GoodsStoreArea, "40"}, {eco::Field::PavedArea, "10000"}, {eco::Field::QuarterPrecipitation, "100"},
+  };
+  for (const auto& [field, text] : texts) data.Set(field, text);
+  return data;
 }
 
 }  // namespace
@@ -107,9 +134,17 @@ int main(int argc, char** argv) {
       const Report r = eco::report::sample::FullReport();
       eco::report::EnsureGuiApplication();
       eco::report::WritePdf(r, dir + "/warmup.pdf");  // fonts loaded once per process
-      Milliseconds(eco::report::WriteHtml, r, dir + "/full.html", runs);
-      Milliseconds(eco::report::WriteXlsx, r, dir + "/full.xlsx", runs);
-      Milliseconds(eco::report::WritePdf, r, dir + "/full.pdf", runs);
+      for (const char* name : {"/full.html", "/full.xlsx", "/full.pdf"})
+        Milliseconds([&](const std::string& path) { eco::report::WriteReport(r, path); }, dir + name, runs);
+      const eco::InitialData data = WorkedExample();
+      for (const char* name : {"/period.html", "/period.xlsx", "/period.pdf"}) {
+        Milliseconds(
+            [&](const std::string& path) {
+              const eco::report::PeriodReportOptions options{"квартал.ecocalc", "22.12.2026 06:40"};
+              eco::report::WriteReport(eco::report::BuildPeriodReport(data, eco::DecimalSeparator(','), options), path);
+            },
+            dir + name, runs);
+      }
       return 0;
     }
     std::cerr << "usage: report_sample write DIR | time DIR [RUNS]\n";

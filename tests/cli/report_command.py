@@ -1,0 +1,202 @@
+"""`ecocalc-cli report` end to end: the three formats written from a period
+file, read back independently, against what `ecocalc-cli SHEET --explain
+--json` says for the same file.
+
+    report_command.py CLI
+"""
+import html
+import json
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import xml.etree.ElementTree as ET
+import zipfile
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "report"))
+from read_report import excel_decode, squeeze  # noqa: E402
+
+NS = {"m": "http://schemas.openxmlformats.org/spreadsheetml/2006/main"}
+SHEETS = ["air", "terrain", "storm", "waste"]
+# The sheets as users know them: the input sheet's buttons.
+TITLES = ["Выбросы вредных веществ в атмосферный воздух", "Сбросы вредных веществ на рельеф местности ",
+          "Сбросы вредных веществ с ливневыми стоками", "Отходы производства и потребления"]
+failures = []
+
+WORKED = """WorkedDays=250
+Cars=4
+DieselTrucks=2
+PetrolTrucks=3
+Buses=1
+Tractors=5
+Combines=2
+OtherMachines=1
+NaturalGas=12,5
+FuelOil=3
+StoveFuel=1,5
+Coal=20
+Firewood=4
+DieselFuel=10
+ElectrodesAno3Ano6=0,2
+ElectrodesAno4=0,1
+CalciumCarbide=0,05
+Propane=30
+Enamel=40
+OilPaint=25
+Solvent=15
+NitroPaint=0,3
+Concrete=100
+SandGravel=50
+Sand=20
+WoodMachines=3
+WoodMachineHours=1200
+MetalMachines=2
+MetalMachineHours=800
+PetrolTruckMileage=10000
+DieselTruckMileage=20000
+CarMileage=50000
+BusMileage=30000
+FluorescentLamps=40
+Headcount=10
+WarehouseArea=100
+FoodStoreArea=50
+GoodsStoreArea=40
+PavedArea=10000,5
+QuarterPrecipitation=100
+ElectrodeWire==1+2<b>&amp;
+"""
+
+
+def check(condition, message):
+    if not condition:
+        failures.append(message)
+
+
+def run(cli, *args):
+    return subprocess.run([cli, *args], capture_output=True)
+
+
+def explained(cli, path):
+    out = {}
+    for sheet in SHEETS:
+        p = run(cli, sheet, path, "--explain", "--json", "--separator", ",")
+        if not p.stdout:
+            raise AssertionError("%s: exit %d, %r" % (sheet, p.returncode, p.stderr.decode()[:300]))
+        out[sheet] = json.loads(p.stdout.decode())
+    return out
+
+
+def expected_texts(results):
+    for sheet in SHEETS:
+        for r in results[sheet]["results"]:
+            yield r["text"]
+            yield r["formula"]
+            yield r["substituted"]
+
+
+def check_html(path, results, period_name, stop_message):
+    text = open(path, encoding="utf-8").read()
+    check(html.escape(period_name) in text, "HTML lacks the period file's name")
+    check("=1+2&lt;b&gt;&amp;amp;" in text, "HTML does not show the typed markup as text")
+    shown = html.unescape(re.sub(r"<[^>]*>", "\n", text))
+    for t in TITLES:
+        check("\n" + t.strip() in shown, "HTML lacks the title %r" % t)
+    for t in expected_texts(results):
+        check(t in shown, "HTML lacks %r" % t[:80])
+    if stop_message:
+        check(stop_message in shown, "HTML lacks the stop message")
+
+
+def check_xlsx(path, results):
+    book = zipfile.ZipFile(path)
+    check(book.testzip() is None, "damaged XLSX")
+    shared = [excel_decode("".join(t.text or "" for t in si.iter("{%s}t" % NS["m"])))
+              for si in ET.fromstring(book.read("xl/sharedStrings.xml")).findall("m:si", NS)]
+    strings, numbers = set(), []
+    for name in book.namelist():
+        if not re.fullmatch(r"xl/worksheets/sheet\d+\.xml", name):
+            continue
+        for c in ET.fromstring(book.read(name)).iter("{%s}c" % NS["m"]):
+            check(c.find("m:f", NS) is None, "formula cell in %s" % name)
+            v = c.find("m:v", NS)
+            if c.get("t") == "s":
+                strings.add(shared[int(v.text)])
+            elif c.get("t") == "inlineStr":
+                strings.add(excel_decode("".join(t.text or "" for t in c.iter("{%s}t" % NS["m"]))))
+            elif v is not None:
+                numbers.append(float(v.text))
+    check("=1+2<b>&amp;" in strings, "XLSX lacks the typed text as a string cell")
+    for t in TITLES:
+        check(t in strings, "XLSX lacks the title %r" % t)
+    for t in expected_texts(results):
+        check(t in strings, "XLSX lacks the string %r" % t[:80])
+    for sheet in SHEETS:
+        for r in results[sheet]["results"]:
+            check(r["value"] in numbers, "XLSX lacks the number %r (%s %s)" % (r["value"], sheet, r["box"]))
+
+
+def check_pdf(path, results, period_name):
+    text = subprocess.run(["pdftotext", "-enc", "UTF-8", path, "-"], capture_output=True, check=True).stdout.decode()
+    flat = squeeze(re.sub(r"стр\. \d+ из \d+", "", text))
+    check(squeeze(period_name) in flat, "PDF lacks the period file's name")
+    # The formulas share lines with their neighbours' cells in the text a
+    # PDF gives back, so only the single-line cells are looked for whole.
+    for sheet in SHEETS:
+        for r in results[sheet]["results"]:
+            check(squeeze(r["text"]) in flat, "PDF lacks the result text %r" % r["text"])
+    check(squeeze("=1+2<b>&amp;") in flat, "PDF lacks the typed text")
+
+
+def main():
+    cli = sys.argv[1]
+    with tempfile.TemporaryDirectory() as work:
+        for label, text, stop in [("worked", WORKED, None),
+                                  ("stopped", WORKED.replace("Solvent=15", "Solvent=abc"),
+                                   "'abc' is not a valid floating point value")]:
+            period = os.path.join(work, "квартал %s.ecocalc" % label)
+            with open(period, "w", encoding="utf-8") as f:
+                f.write(text)
+            results = explained(cli, period)
+            if stop:
+                check(results["air"]["error"] is not None, "the air sheet should stop")
+            for fmt in ("html", "xlsx", "pdf"):
+                out = os.path.join(work, "%s.%s" % (label, fmt))
+                p = run(cli, "report", period, "-o", out, "--separator", ",")
+                check(p.returncode == 0, "%s %s: exit %d %s" % (label, fmt, p.returncode, p.stderr.decode()))
+                check(p.stdout == b"", "report printed %r" % p.stdout[:80])
+                if p.returncode != 0:
+                    continue
+                name = os.path.basename(period)
+                if fmt == "html":
+                    check_html(out, results, name, stop)
+                elif fmt == "xlsx":
+                    check_xlsx(out, results)
+                else:
+                    check_pdf(out, results, name)
+        period = os.path.join(work, "квартал worked.ecocalc")
+        for bad in (os.path.join(work, "no such dir", "r.pdf"), os.path.join(work, "r.txt")):
+            p = run(cli, "report", period, "-o", bad)
+            check(p.returncode == 2, "refused path %s: exit %d" % (bad, p.returncode))
+            check(bad in p.stderr.decode(), "the message does not name %s: %r" % (bad, p.stderr.decode()))
+            check(not os.path.exists(bad), "%s written" % bad)
+        # Without its report writer beside it, the command says so.
+        alone = os.path.join(work, "alone", "ecocalc-cli")
+        os.makedirs(os.path.dirname(alone))
+        shutil.copy(cli, alone)
+        p = run(alone, "report", period, "-o", os.path.join(work, "alone.html"))
+        check(p.returncode == 2 and b"cannot start the report writer" in p.stderr,
+              "without the report writer: exit %d, %r" % (p.returncode, p.stderr[:200]))
+        for args in (["report", period], ["report", period, "-o", "x.html", "--json"], ["air", "-o", "x.html"],
+                     ["total", "area", "--explain"]):
+            p = run(cli, *args)
+            check(p.returncode == 2, "%s: exit %d" % (args, p.returncode))
+    for f in failures[:30]:
+        print("FAIL", f)
+    print("%d failed" % len(failures))
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
