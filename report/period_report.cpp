@@ -1,5 +1,6 @@
 #include "report/period_report.h"
 
+#include <algorithm>
 #include <ctime>
 #include <string_view>
 
@@ -36,9 +37,14 @@ std::vector<InputGroup> Inputs(const InitialData& data) {
 ResultSheet Explained(Sheet sheet, const InitialData& data, DecimalSeparator separator) {
   const ExplainedSheet explained = ExplainSheet(sheet, data, separator);
   ResultSheet out{std::string(Info(sheet).button_text), {}, std::nullopt};
-  for (const ExplainedResult& r : explained.results) {
-    ResultLine line{std::string(r.row->code), r.row->JoinedName(), std::nullopt, r.formula, r.substituted};
-    if (r.computed) line.mass = Mass{r.text, r.value};
+  // Rows as the sheet shows them (the air sheet's right column ends 143,
+  // 2936), though they are computed by box number.
+  for (const ResultRow& row : Info(sheet).rows) {
+    const auto r = std::find_if(explained.results.begin(), explained.results.end(),
+                                [&](const ExplainedResult& e) { return e.row == &row; });
+    if (r == explained.results.end()) continue;
+    ResultLine line{std::string(row.code), row.JoinedName(), std::nullopt, r->formula, r->substituted};
+    if (r->computed) line.mass = Mass{r->text, r->value};
     out.rows.push_back(std::move(line));
   }
   if (explained.stop) {
