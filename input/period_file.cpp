@@ -8,8 +8,16 @@
 namespace eco {
 namespace {
 
-std::string Quoted(std::string_view s) { return "'" + std::string(s) + "'"; }
-std::string Guillemets(std::string_view s) { return "«" + std::string(s) + "»"; }
+// Built by appending: GCC 12 at -O3 warns falsely (-Wrestrict) on
+// "literal" + std::string(...).
+std::string Between(std::string_view open, std::string_view s, std::string_view close) {
+  std::string out;
+  out.reserve(open.size() + s.size() + close.size());
+  out.append(open).append(s).append(close);
+  return out;
+}
+std::string Quoted(std::string_view s) { return Between("'", s, "'"); }
+std::string Guillemets(std::string_view s) { return Between("«", s, "»"); }
 
 // TextProblem names broken UTF-8 first, a NUL only in a well-formed text.
 bool IsNulProblem(const char* problem) { return std::string_view(problem) == "NUL character"; }
