@@ -15,7 +15,8 @@
 
 int main(int argc, char* argv[]) {
   QApplication application(argc, argv);
-  QFont font(QStringLiteral("DejaVu Sans"));
+  QFont font;
+  font.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
   font.setPointSize(8);
   QApplication::setFont(font);
   QWidget window;
