@@ -3,13 +3,16 @@
 #include "app/conversions.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <optional>
+#include <utility>
 
 #include "app/digit_expansion.h"
+#include "app/number_formatting.h"
 
 namespace eco {
 namespace {
@@ -49,18 +52,27 @@ static_assert(kLongestIntegerText == 1 + std::numeric_limits<std::int64_t>::digi
 
 // Fixed-size text under construction: a number text needs no heap until
 // it becomes the returned string (short ones not even then).
+// Short pieces go in by moves of a fixed length, which need no call;
+// the room after the text takes what is copied beyond a piece.
 class TextBuffer {
  public:
-  static constexpr std::size_t kCapacity = 32;
+  static constexpr std::size_t kLongestPiece = 16;
+  static constexpr std::size_t kCapacity = 48;
 
   void Append(char c) noexcept { data_[size_++] = c; }
-  void Append(std::string_view s) noexcept { Append(s.data(), s.size()); }
-  void Append(const char* p, std::size_t n) noexcept {
-    std::memcpy(data_ + size_, p, n);
+  // n <= kLongestPiece; p has kLongestPiece bytes to read.
+  void AppendPiece(const char* p, std::size_t n) noexcept {
+    std::memcpy(data_ + size_, p, kLongestPiece);
     size_ += n;
   }
+  void Append(DecimalSeparator sep) noexcept {
+    const std::string_view s = sep.Utf8();
+    std::memcpy(data_ + size_, s.data(), kLongestUtf8Char);  // a separator keeps all four bytes
+    size_ += s.size();
+  }
+  // n <= kLongestPiece.
   void AppendZeros(std::size_t n) noexcept {
-    std::memset(data_ + size_, '0', n);
+    std::memset(data_ + size_, '0', kLongestPiece);
     size_ += n;
   }
   // Decimal, a minus sign first when negative.
@@ -73,7 +85,11 @@ class TextBuffer {
   char data_[kCapacity];
   std::size_t size_ = 0;
 };
-static_assert(TextBuffer::kCapacity >= std::max({kLongestResultText, kLongestRealText, kLongestIntegerText}));
+static_assert(TextBuffer::kCapacity >=
+              std::max({kLongestResultText, kLongestRealText, kLongestIntegerText}) + TextBuffer::kLongestPiece);
+// The digits copied start within the first 16 places (after at most 15 integer digits).
+static_assert(detail::kDigitRoom >= kRealPrecision + TextBuffer::kLongestPiece &&
+              detail::kDigitRoom >= kResultIntegerDigits + TextBuffer::kLongestPiece);
 
 // The second rounding: keep n = min(P, E + D) digits, half up on digit n+1.
 // Then trailing zeros go, and the digits left are spelled out.
@@ -106,6 +122,7 @@ void Retain(Expansion& x, int precision, long decimals) {
     x.value /= 10;
     --x.count;
   }
+  std::memset(x.digits, '0', sizeof x.digits);
   std::uint64_t v = x.value;
   for (int i = x.count - 1; i >= 0; --i) {
     x.digits[i] = static_cast<char>('0' + v % 10);
@@ -113,23 +130,191 @@ void Retain(Expansion& x, int precision, long decimals) {
   }
 }
 
+// The fast route: the second rounding by products instead of divisions,
+// and the digits kept in registers, written by stores of fixed length.
+using Uint128 = unsigned __int128;
+
+// floor(v / 10^j) for v < 2^61 and j from 0 to 18, as (v * magic) >> shift:
+// with magic = ceil(2^(61 + l) / 10^j), 10^j <= 2^l, the product's error
+// stays below one step for every v below 2^61 (the round-up by less than
+// 10^j of 2^(61 + l) is at most 2^l).
+struct Reciprocal {
+  std::uint64_t magic;
+  int shift;
+};
+constexpr int kDividendBits = 61;
+constexpr auto kReciprocals = [] {
+  std::array<Reciprocal, kExpansionDigits + 1> r{};
+  for (std::size_t j = 0; j < r.size(); ++j) {
+    int l = 0;
+    while ((Uint128{1} << l) < kPow10[j]) ++l;
+    const Uint128 numerator = Uint128{1} << (kDividendBits + l);
+    r[j] = {static_cast<std::uint64_t>((numerator + kPow10[j] - 1) / kPow10[j]), kDividendBits + l};
+  }
+  return r;
+}();
+static_assert(kPow10[kExpansionDigits] + kPow10[kExpansionDigits] / 2 < std::uint64_t{1} << kDividendBits);
+
+std::uint64_t DividePow10(std::uint64_t v, int j) noexcept {
+  const Reciprocal& r = kReciprocals[static_cast<std::size_t>(j)];
+  return static_cast<std::uint64_t>((static_cast<Uint128>(v) * r.magic) >> r.shift);
+}
+
+// The eight decimal digits of n < 10^8 as bytes 0 to 9, the first digit in
+// the lowest byte: halves, quarters and digits split in the lanes of one
+// word by products with reciprocals (x * 10486 >> 20 is x / 100 below
+// 10^4, x * 103 >> 10 is x / 10 below 100; no lane overflows into the next).
+std::uint64_t EightDigits(std::uint64_t n) noexcept {
+  const std::uint64_t halves = n / 10000 | (n % 10000) << 32;
+  const std::uint64_t hundreds = (halves * 10486 >> 20) & 0x0000007F0000007Full;
+  const std::uint64_t quarters = hundreds | (halves - hundreds * 100) << 16;
+  const std::uint64_t tens = (quarters * 103 >> 10) & 0x000F000F000F000Full;
+  return tens | (quarters - tens * 10) << 8;
+}
+
+constexpr int kRegisterDigits = 16;
+constexpr Uint128 kAsciiZeros = static_cast<Uint128>(0x3030303030303030ull) << 64 | 0x3030303030303030ull;
+
+// The `count` <= 16 lowest decimal digits of v < 10^16 as ASCII, the first
+// in the lowest byte, '0' after them up to byte 16.
+Uint128 AsciiDigits(std::uint64_t v, int count) noexcept {
+  const Uint128 raw = EightDigits(v / 100000000) | static_cast<Uint128>(EightDigits(v % 100000000)) << 64;
+  return (raw >> (8 * (kRegisterDigits - count))) + kAsciiZeros;
+}
+
+// Up to 32 bytes of text gathered in two registers and stored at once:
+// pieces written to memory one by one and read back as the string's copy
+// would wait for each store to land.
+class FastText {
+ public:
+  void Put(char c) noexcept { Put(static_cast<unsigned char>(c), 1); }
+  // The low n <= 16 bytes of `piece`.
+  void Put(Uint128 piece, std::size_t n) noexcept {
+    if (n < kHalf) piece &= (Uint128{1} << (8 * n)) - 1;
+    if (size_ < kHalf) {
+      low_ |= piece << (8 * size_);
+      if (size_ != 0) high_ |= piece >> (8 * (kHalf - size_));
+    } else {
+      high_ |= piece << (8 * (size_ - kHalf));
+    }
+    size_ += n;
+  }
+  void Put(DecimalSeparator sep) noexcept {
+    const std::string_view s = sep.Utf8();
+    std::uint32_t bytes;
+    std::memcpy(&bytes, s.data(), sizeof bytes);  // a separator keeps all four bytes
+    Put(bytes, s.size());
+  }
+  std::string Text() const {
+    char data[2 * kHalf];
+    std::memcpy(data, &low_, kHalf);
+    std::memcpy(data + kHalf, &high_, kHalf);
+    return std::string(data, size_);
+  }
+
+ private:
+  static constexpr std::size_t kHalf = sizeof(Uint128);
+  Uint128 low_ = 0;
+  Uint128 high_ = 0;
+  std::size_t size_ = 0;
+};
+static_assert(kLongestResultText <= 32 && kLongestRealText <= 32);
+
+// The ten lowest decimal digits of v < 10^10 as ASCII, the first in the
+// lowest byte, '0' in bytes 10 to 15: a pair from a table, then eight.
+Uint128 TenAsciiDigits(std::uint64_t v) noexcept {
+  static constexpr auto kPairs = [] {
+    std::array<std::uint16_t, 100> pairs{};
+    for (std::uint16_t i = 0; i < 100; ++i) pairs[i] = static_cast<std::uint16_t>(('0' + i / 10) | ('0' + i % 10) << 8);
+    return pairs;
+  }();
+  const Uint128 low = EightDigits(v % 100000000) + 0x3030303030303030ull;
+  return kAsciiZeros << 80 | low << 16 | kPairs[v / 100000000];
+}
+
+// The fixed form of a result from its 18-digit expansion; false for the
+// forms left to the general writer (exponent form, zero).
+bool FastResultText(const Expansion& x, DecimalSeparator sep, std::string& text) noexcept {
+  int exp10 = x.exp10;
+  const int n = std::min(kResultPrecision, exp10 + kResultDecimals);
+  if (n <= 0 || exp10 > kResultIntegerDigits) return false;
+  // The n digits kept, half up, as the first of ten: for a negative exp10
+  // the -exp10 zeros in front are the decimals' first.
+  std::uint64_t kept = DividePow10(x.value + kPow10[static_cast<std::size_t>(kExpansionDigits - n)] / 2,
+                                   kExpansionDigits - n);
+  FastText out;
+  if (x.negative) out.Put('-');
+  if (exp10 <= 0) {
+    const bool carry = kept == kPow10[kResultDecimals];  // 0,9999999999|5 becomes 1
+    out.Put(carry ? '1' : '0');
+    out.Put(sep);
+    out.Put(TenAsciiDigits(carry ? 0 : kept), kResultDecimals);
+  } else {
+    if (kept == kPow10[kResultPrecision]) {
+      kept = kPow10[kResultPrecision - 1];  // the carry ran out of the first digit
+      if (++exp10 > kResultIntegerDigits) return false;
+    }
+    const Uint128 digits = TenAsciiDigits(kept);
+    const int shift = 8 * exp10;
+    out.Put(digits, static_cast<std::size_t>(exp10));
+    out.Put(sep);
+    out.Put(digits >> shift | kAsciiZeros << (128 - shift), kResultDecimals);
+  }
+  text = out.Text();
+  return true;
+}
+
+// The fixed forms of a general text from its 18-digit expansion; false
+// for the exponent form.
+bool FastRealText(const Expansion& x, DecimalSeparator sep, std::string& text) noexcept {
+  constexpr int kDropped = kExpansionDigits - kRealPrecision;
+  std::uint64_t kept = DividePow10(x.value + kPow10[kDropped] / 2, kDropped);
+  int exp10 = x.exp10;
+  int count = kRealPrecision;
+  if (kept == kPow10[kRealPrecision]) {
+    kept = 1;  // the carry ran out of the first digit
+    count = 1;
+    ++exp10;
+  }
+  if (exp10 > kRealFixedHighestExp10 || exp10 < kRealFixedLowestExp10) return false;
+  const Uint128 digits = AsciiDigits(kept, count);
+  // Trailing zeros go: the digits shown end at the highest non-zero digit.
+  const Uint128 raw = digits - kAsciiZeros;
+  const auto high = static_cast<std::uint64_t>(raw >> 64);
+  const int shown = high != 0 ? 16 - std::countl_zero(high) / 8 : 8 - std::countl_zero(static_cast<std::uint64_t>(raw)) / 8;
+  FastText out;
+  if (x.negative) out.Put('-');
+  if (exp10 >= 1) {
+    out.Put(digits, static_cast<std::size_t>(exp10));
+    if (shown > exp10) {
+      out.Put(sep);
+      out.Put(digits >> (8 * exp10), static_cast<std::size_t>(shown - exp10));
+    }
+  } else {
+    out.Put('0');
+    out.Put(sep);
+    out.Put(kAsciiZeros, static_cast<std::size_t>(-exp10));
+    out.Put(digits, static_cast<std::size_t>(shown));
+  }
+  text = out.Text();
+  return true;
+}
+
 void AppendExponentForm(const Expansion& x, DecimalSeparator sep, TextBuffer& out) {
   if (x.negative) out.Append('-');
   out.Append(x.digits[0]);
   if (x.count > 1) {
-    out.Append(sep.Utf8());
-    out.Append(x.digits + 1, static_cast<std::size_t>(x.count - 1));
+    out.Append(sep);
+    out.AppendPiece(x.digits + 1, static_cast<std::size_t>(x.count - 1));
   }
   out.Append('E');
   out.AppendInteger(x.exp10 - 1);
 }
 
-// Digits d[from, to) of the expansion, '0' where they run out.
+// Digits d[from, to) of the expansion, '0' where they run out; from < 16,
+// at most 16 of them.
 void AppendDigits(const Expansion& x, int from, int to, TextBuffer& out) {
-  const int real_end = std::min(to, x.count);
-  if (real_end > from) out.Append(x.digits + from, static_cast<std::size_t>(real_end - from));
-  const int zeros_from = std::max(from, real_end);
-  if (to > zeros_from) out.AppendZeros(static_cast<std::size_t>(to - zeros_from));
+  if (to > from) out.AppendPiece(x.digits + from, static_cast<std::size_t>(to - from));
 }
 
 // Never produced by a calculation; written recognisably all the same.
@@ -139,18 +324,27 @@ std::optional<std::string> SpecialText(const Decoded& d, long double v) {
   return d.negative ? "-INF" : "INF";
 }
 
-}  // namespace
+// Which way the texts are found; both give the same texts.
+enum class Route { kFastWherePossible, kGeneral };
 
-std::string FormatResult(double value, DecimalSeparator separator) {
+// The 18-digit expansion of a finite value; true when the fast route found it.
+bool Expand(const Decoded& d, Route route, Expansion& x) {
+  if (route == Route::kFastWherePossible && d.mantissa != 0 && detail::ExpandFast(d, x)) return true;
+  detail::ExpandExact(d, x);
+  return false;
+}
+
+std::string ResultText(double value, DecimalSeparator separator, Route route) {
   const Decoded d = detail::DecodeDouble(value);
   if (auto special = SpecialText(d, value)) return *special;
   Expansion x;
   if (d.mantissa != 0 && detail::FloorLog2(d.mantissa, d.exponent) >= kResultVanishesBelowLog2) {
-    detail::ExpandExact(d, x);
+    std::string text;
+    if (Expand(d, route, x) && FastResultText(x, separator, text)) return text;
+    Retain(x, kResultPrecision, kResultDecimals);
   } else {
     x.negative = d.negative;
   }
-  Retain(x, kResultPrecision, kResultDecimals);
   TextBuffer out;
   if (x.count != 0 && x.exp10 > kResultIntegerDigits) {
     AppendExponentForm(x, separator, out);
@@ -158,29 +352,30 @@ std::string FormatResult(double value, DecimalSeparator separator) {
   }
   if (x.count == 0) {
     out.Append('0');
-    out.Append(separator.Utf8());
+    out.Append(separator);
     out.AppendZeros(kResultDecimals);
     return out.Text();
   }
   if (x.negative) out.Append('-');
   if (x.exp10 <= 0) {
     out.Append('0');
-    out.Append(separator.Utf8());
+    out.Append(separator);
     out.AppendZeros(static_cast<std::size_t>(-x.exp10));
     AppendDigits(x, 0, kResultDecimals + x.exp10, out);
   } else {
     AppendDigits(x, 0, x.exp10, out);
-    out.Append(separator.Utf8());
+    out.Append(separator);
     AppendDigits(x, x.exp10, x.exp10 + kResultDecimals, out);
   }
   return out.Text();
 }
 
-std::string FormatReal(long double value, DecimalSeparator separator) {
+std::string RealText(long double value, DecimalSeparator separator, Route route) {
   const Decoded d = detail::Decode(value);
   if (auto special = SpecialText(d, value)) return *special;
   Expansion x;
-  detail::ExpandExact(d, x);
+  std::string text;
+  if (Expand(d, route, x) && FastRealText(x, separator, text)) return text;
   Retain(x, kRealPrecision, kAnyDecimals);
   if (x.count == 0) return "0";
   TextBuffer out;
@@ -192,16 +387,32 @@ std::string FormatReal(long double value, DecimalSeparator separator) {
   if (x.exp10 >= 1) {
     AppendDigits(x, 0, x.exp10, out);
     if (x.count > x.exp10) {
-      out.Append(separator.Utf8());
+      out.Append(separator);
       AppendDigits(x, x.exp10, x.count, out);
     }
   } else {
     out.Append('0');
-    out.Append(separator.Utf8());
+    out.Append(separator);
     out.AppendZeros(static_cast<std::size_t>(-x.exp10));
     AppendDigits(x, 0, x.count, out);
   }
   return out.Text();
+}
+
+}  // namespace
+
+std::string FormatResult(double value, DecimalSeparator separator) {
+  return ResultText(value, separator, Route::kFastWherePossible);
+}
+std::string FormatReal(long double value, DecimalSeparator separator) {
+  return RealText(value, separator, Route::kFastWherePossible);
+}
+
+std::string detail::FormatResultGeneral(double value, DecimalSeparator separator) {
+  return ResultText(value, separator, Route::kGeneral);
+}
+std::string detail::FormatRealGeneral(long double value, DecimalSeparator separator) {
+  return RealText(value, separator, Route::kGeneral);
 }
 
 std::string FormatInteger(std::int64_t value) {
