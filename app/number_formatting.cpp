@@ -182,9 +182,7 @@ Uint128 AsciiDigits(std::uint64_t v, int count) noexcept {
   return (raw >> (8 * (kRegisterDigits - count))) + kAsciiZeros;
 }
 
-// Up to 32 bytes of text gathered in two registers and stored at once:
-// pieces written to memory one by one and read back as the string's copy
-// would wait for each store to land.
+// Up to 32 bytes of text gathered in two registers.
 class FastText {
  public:
   void Put(char c) noexcept { Put(static_cast<unsigned char>(c), 1); }
@@ -214,6 +212,7 @@ class FastText {
 
  private:
   static constexpr std::size_t kHalf = sizeof(Uint128);
+
   Uint128 low_ = 0;
   Uint128 high_ = 0;
   std::size_t size_ = 0;
