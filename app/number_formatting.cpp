@@ -91,47 +91,6 @@ static_assert(TextBuffer::kCapacity >=
 static_assert(detail::kDigitRoom >= kRealPrecision + TextBuffer::kLongestPiece &&
               detail::kDigitRoom >= kResultIntegerDigits + TextBuffer::kLongestPiece);
 
-// The second rounding: keep n = min(P, E + D) digits, half up on digit n+1.
-// Then trailing zeros go, and the digits left are spelled out.
-void Retain(Expansion& x, int precision, long decimals) {
-  if (x.count == 0) return;
-  const long n = std::min<long>(precision, x.exp10 + decimals);
-  if (n < 0) {
-    x.count = 0;
-    return;
-  }
-  if (n < kExpansionDigits) {
-    const std::uint64_t unit = kPow10[static_cast<std::size_t>(kExpansionDigits - n)];
-    std::uint64_t kept = x.value / unit;
-    // Digit n+1 is 5 or more exactly when the rest is half a unit or more.
-    if (x.value % unit >= unit / 2) ++kept;
-    if (kept == kPow10[static_cast<std::size_t>(n)] && kept != 0) {
-      kept = 1;  // the carry ran out of the first digit
-      x.count = 1;
-      ++x.exp10;
-    } else {
-      x.count = static_cast<int>(n);
-    }
-    x.value = kept;
-    if (kept == 0) {
-      x.count = 0;
-      return;
-    }
-  }
-  while (x.value % 10 == 0) {
-    x.value /= 10;
-    --x.count;
-  }
-  std::memset(x.digits, '0', sizeof x.digits);
-  std::uint64_t v = x.value;
-  for (int i = x.count - 1; i >= 0; --i) {
-    x.digits[i] = static_cast<char>('0' + v % 10);
-    v /= 10;
-  }
-}
-
-// The fast route: the second rounding by products instead of divisions,
-// and the digits kept in registers, written by stores of fixed length.
 using Uint128 = unsigned __int128;
 
 // floor(v / 10^j) for v < 2^61 and j from 0 to 18, as (v * magic) >> shift:
@@ -160,143 +119,68 @@ std::uint64_t DividePow10(std::uint64_t v, int j) noexcept {
   return static_cast<std::uint64_t>((static_cast<Uint128>(v) * r.magic) >> r.shift);
 }
 
-// The eight decimal digits of n < 10^8 as bytes 0 to 9, the first digit in
-// the lowest byte: halves, quarters and digits split in the lanes of one
-// word by products with reciprocals (x * 10486 >> 20 is x / 100 below
-// 10^4, x * 103 >> 10 is x / 10 below 100; no lane overflows into the next).
-std::uint64_t EightDigits(std::uint64_t n) noexcept {
-  const std::uint64_t halves = n / 10000 | (n % 10000) << 32;
-  const std::uint64_t hundreds = (halves * 10486 >> 20) & 0x0000007F0000007Full;
-  const std::uint64_t quarters = hundreds | (halves - hundreds * 100) << 16;
-  const std::uint64_t tens = (quarters * 103 >> 10) & 0x000F000F000F000Full;
-  return tens | (quarters - tens * 10) << 8;
-}
+constexpr auto kDigitPairs = [] {
+  std::array<char, 200> pairs{};
+  for (std::size_t i = 0; i < 100; ++i) {
+    pairs[2 * i] = static_cast<char>('0' + i / 10);
+    pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
+  }
+  return pairs;
+}();
 
-constexpr int kRegisterDigits = 16;
-constexpr Uint128 kAsciiZeros = static_cast<Uint128>(0x3030303030303030ull) << 64 | 0x3030303030303030ull;
+// Which way the texts are found; both give the same texts.
+enum class Route { kFastWherePossible, kGeneral };
 
-// The `count` <= 16 lowest decimal digits of v < 10^16 as ASCII, the first
-// in the lowest byte, '0' after them up to byte 16.
-Uint128 AsciiDigits(std::uint64_t v, int count) noexcept {
-  const Uint128 raw = EightDigits(v / 100000000) | static_cast<Uint128>(EightDigits(v % 100000000)) << 64;
-  return (raw >> (8 * (kRegisterDigits - count))) + kAsciiZeros;
-}
-
-// Up to 32 bytes of text gathered in two registers.
-class FastText {
- public:
-  void Put(char c) noexcept { Put(static_cast<unsigned char>(c), 1); }
-  // The low n <= 16 bytes of `piece`.
-  void Put(Uint128 piece, std::size_t n) noexcept {
-    if (n < kHalf) piece &= (Uint128{1} << (8 * n)) - 1;
-    if (size_ < kHalf) {
-      low_ |= piece << (8 * size_);
-      if (size_ != 0) high_ |= piece >> (8 * (kHalf - size_));
+// The second rounding: keep n = min(P, E + D) digits, half up on digit n+1.
+// Then trailing zeros go, and the digits left are spelled out.
+void Retain(Expansion& x, int precision, long decimals, Route route) {
+  if (x.count == 0) return;
+  const long n = std::min<long>(precision, x.exp10 + decimals);
+  if (n < 0) {
+    x.count = 0;
+    return;
+  }
+  if (n < kExpansionDigits) {
+    const std::uint64_t unit = kPow10[static_cast<std::size_t>(kExpansionDigits - n)];
+    std::uint64_t kept;
+    if (route == Route::kFastWherePossible) {
+      // Adding half a unit carries into the quotient exactly when the rest is half a unit or more.
+      kept = DividePow10(x.value + unit / 2, static_cast<int>(kExpansionDigits - n));
     } else {
-      high_ |= piece << (8 * (size_ - kHalf));
+      kept = x.value / unit;
+      // Digit n+1 is 5 or more exactly when the rest is half a unit or more.
+      if (x.value % unit >= unit / 2) ++kept;
     }
-    size_ += n;
-  }
-  void Put(DecimalSeparator sep) noexcept {
-    const std::string_view s = sep.Utf8();
-    std::uint32_t bytes;
-    std::memcpy(&bytes, s.data(), sizeof bytes);  // a separator keeps all four bytes
-    Put(bytes, s.size());
-  }
-  std::string Text() const {
-    char data[2 * kHalf];
-    std::memcpy(data, &low_, kHalf);
-    std::memcpy(data + kHalf, &high_, kHalf);
-    return std::string(data, size_);
-  }
-
- private:
-  static constexpr std::size_t kHalf = sizeof(Uint128);
-
-  Uint128 low_ = 0;
-  Uint128 high_ = 0;
-  std::size_t size_ = 0;
-};
-static_assert(kLongestResultText <= 32 && kLongestRealText <= 32);
-
-// The ten lowest decimal digits of v < 10^10 as ASCII, the first in the
-// lowest byte, '0' in bytes 10 to 15: a pair from a table, then eight.
-Uint128 TenAsciiDigits(std::uint64_t v) noexcept {
-  static constexpr auto kPairs = [] {
-    std::array<std::uint16_t, 100> pairs{};
-    for (std::uint16_t i = 0; i < 100; ++i) pairs[i] = static_cast<std::uint16_t>(('0' + i / 10) | ('0' + i % 10) << 8);
-    return pairs;
-  }();
-  const Uint128 low = EightDigits(v % 100000000) + 0x3030303030303030ull;
-  return kAsciiZeros << 80 | low << 16 | kPairs[v / 100000000];
-}
-
-// The fixed form of a result from its 18-digit expansion; false for the
-// forms left to the general writer (exponent form, zero).
-bool FastResultText(const Expansion& x, DecimalSeparator sep, std::string& text) noexcept {
-  int exp10 = x.exp10;
-  const int n = std::min(kResultPrecision, exp10 + kResultDecimals);
-  if (n <= 0 || exp10 > kResultIntegerDigits) return false;
-  // The n digits kept, half up, as the first of ten: for a negative exp10
-  // the -exp10 zeros in front are the decimals' first.
-  std::uint64_t kept = DividePow10(x.value + kPow10[static_cast<std::size_t>(kExpansionDigits - n)] / 2,
-                                   kExpansionDigits - n);
-  FastText out;
-  if (x.negative) out.Put('-');
-  if (exp10 <= 0) {
-    const bool carry = kept == kPow10[kResultDecimals];  // 0,9999999999|5 becomes 1
-    out.Put(carry ? '1' : '0');
-    out.Put(sep);
-    out.Put(TenAsciiDigits(carry ? 0 : kept), kResultDecimals);
-  } else {
-    if (kept == kPow10[kResultPrecision]) {
-      kept = kPow10[kResultPrecision - 1];  // the carry ran out of the first digit
-      if (++exp10 > kResultIntegerDigits) return false;
+    if (kept == kPow10[static_cast<std::size_t>(n)] && kept != 0) {
+      kept = 1;  // the carry ran out of the first digit
+      x.count = 1;
+      ++x.exp10;
+    } else {
+      x.count = static_cast<int>(n);
     }
-    const Uint128 digits = TenAsciiDigits(kept);
-    const int shift = 8 * exp10;
-    out.Put(digits, static_cast<std::size_t>(exp10));
-    out.Put(sep);
-    out.Put(digits >> shift | kAsciiZeros << (128 - shift), kResultDecimals);
-  }
-  text = out.Text();
-  return true;
-}
-
-// The fixed forms of a general text from its 18-digit expansion; false
-// for the exponent form.
-bool FastRealText(const Expansion& x, DecimalSeparator sep, std::string& text) noexcept {
-  constexpr int kDropped = kExpansionDigits - kRealPrecision;
-  std::uint64_t kept = DividePow10(x.value + kPow10[kDropped] / 2, kDropped);
-  int exp10 = x.exp10;
-  int count = kRealPrecision;
-  if (kept == kPow10[kRealPrecision]) {
-    kept = 1;  // the carry ran out of the first digit
-    count = 1;
-    ++exp10;
-  }
-  if (exp10 > kRealFixedHighestExp10 || exp10 < kRealFixedLowestExp10) return false;
-  const Uint128 digits = AsciiDigits(kept, count);
-  // Trailing zeros go: the digits shown end at the highest non-zero digit.
-  const Uint128 raw = digits - kAsciiZeros;
-  const auto high = static_cast<std::uint64_t>(raw >> 64);
-  const int shown = high != 0 ? 16 - std::countl_zero(high) / 8 : 8 - std::countl_zero(static_cast<std::uint64_t>(raw)) / 8;
-  FastText out;
-  if (x.negative) out.Put('-');
-  if (exp10 >= 1) {
-    out.Put(digits, static_cast<std::size_t>(exp10));
-    if (shown > exp10) {
-      out.Put(sep);
-      out.Put(digits >> (8 * exp10), static_cast<std::size_t>(shown - exp10));
+    x.value = kept;
+    if (kept == 0) {
+      x.count = 0;
+      return;
     }
-  } else {
-    out.Put('0');
-    out.Put(sep);
-    out.Put(kAsciiZeros, static_cast<std::size_t>(-exp10));
-    out.Put(digits, static_cast<std::size_t>(shown));
   }
-  text = out.Text();
-  return true;
+  // Two digits a step: the steps depend on each other.
+  while (x.value % 100 == 0) {
+    x.value /= 100;
+    x.count -= 2;
+  }
+  if (x.value % 10 == 0) {
+    x.value /= 10;
+    --x.count;
+  }
+  std::memset(x.digits, '0', sizeof x.digits);
+  std::uint64_t v = x.value;
+  int i = x.count;
+  for (; i >= 2; i -= 2) {
+    std::memcpy(x.digits + i - 2, &kDigitPairs[2 * (v % 100)], 2);
+    v /= 100;
+  }
+  if (i == 1) x.digits[0] = static_cast<char>('0' + v);
 }
 
 void AppendExponentForm(const Expansion& x, DecimalSeparator sep, TextBuffer& out) {
@@ -323,14 +207,10 @@ std::optional<std::string> SpecialText(const Decoded& d, long double v) {
   return d.negative ? "-INF" : "INF";
 }
 
-// Which way the texts are found; both give the same texts.
-enum class Route { kFastWherePossible, kGeneral };
-
-// The 18-digit expansion of a finite value; true when the fast route found it.
-bool Expand(const Decoded& d, Route route, Expansion& x) {
-  if (route == Route::kFastWherePossible && d.mantissa != 0 && detail::ExpandFast(d, x)) return true;
+// The 18-digit expansion of a finite value.
+void Expand(const Decoded& d, Route route, Expansion& x) {
+  if (route == Route::kFastWherePossible && d.mantissa != 0 && detail::ExpandFast(d, x)) return;
   detail::ExpandExact(d, x);
-  return false;
 }
 
 std::string ResultText(double value, DecimalSeparator separator, Route route) {
@@ -338,9 +218,8 @@ std::string ResultText(double value, DecimalSeparator separator, Route route) {
   if (auto special = SpecialText(d, value)) return *special;
   Expansion x;
   if (d.mantissa != 0 && detail::FloorLog2(d.mantissa, d.exponent) >= kResultVanishesBelowLog2) {
-    std::string text;
-    if (Expand(d, route, x) && FastResultText(x, separator, text)) return text;
-    Retain(x, kResultPrecision, kResultDecimals);
+    Expand(d, route, x);
+    Retain(x, kResultPrecision, kResultDecimals, route);
   } else {
     x.negative = d.negative;
   }
@@ -373,9 +252,8 @@ std::string RealText(long double value, DecimalSeparator separator, Route route)
   const Decoded d = detail::Decode(value);
   if (auto special = SpecialText(d, value)) return *special;
   Expansion x;
-  std::string text;
-  if (Expand(d, route, x) && FastRealText(x, separator, text)) return text;
-  Retain(x, kRealPrecision, kAnyDecimals);
+  Expand(d, route, x);
+  Retain(x, kRealPrecision, kAnyDecimals, route);
   if (x.count == 0) return "0";
   TextBuffer out;
   if (x.exp10 > kRealFixedHighestExp10 || x.exp10 < kRealFixedLowestExp10) {
