@@ -37,7 +37,8 @@ constexpr std::size_t kLargestKeptBuffer = 4 * kBlockBytes;
 struct Record {
   std::size_t line;        // the physical line where it starts
   std::size_t first_cell;  // index into Block::ends
-  std::size_t cells;
+  std::size_t cells;       // for a line without quotes, 1: the whole line, split by the worker
+  bool unsplit;
 };
 
 struct Block {
@@ -56,6 +57,27 @@ struct Block {
   std::string_view Cell(std::size_t i) const {
     const std::size_t begin = i == 0 ? 0 : ends[i - 1];
     return std::string_view(text).substr(begin, ends[i] - begin);
+  }
+
+  // The record's cells; a line without quotes is split here, on the
+  // worker's thread, which leaves the reader only the line ends to find.
+  void Cells(const Record& r, char delimiter, std::vector<std::string_view>& cells) const {
+    cells.clear();
+    if (!r.unsplit) {
+      for (std::size_t i = 0; i < r.cells; ++i) cells.push_back(Cell(r.first_cell + i));
+      return;
+    }
+    std::string_view rest = Cell(r.first_cell);
+    for (;;) {
+      const void* d = std::memchr(rest.data(), delimiter, rest.size());
+      if (d == nullptr) {
+        cells.push_back(rest);
+        return;
+      }
+      const auto k = static_cast<std::size_t>(static_cast<const char*>(d) - rest.data());
+      cells.push_back(rest.substr(0, k));
+      rest.remove_prefix(k + 1);
+    }
   }
 
   void Reset() {
@@ -102,13 +124,20 @@ class CsvReader {
     const std::size_t line = line_;
     const std::size_t text_size = block.text.size();
     const std::size_t first = block.ends.size();
+    if (std::memchr(physical.data(), '"', physical.size()) == nullptr) {
+      if (!physical.empty() && physical.back() == '\r') physical.remove_suffix(1);
+      block.text += physical;
+      block.ends.push_back(block.text.size());
+      block.records.push_back({line, first, 1, true});
+      return true;
+    }
     auto parsed = [&](std::string_view rec) {
       if (!Parse(rec, block)) {
         block.text.resize(text_size);
         block.ends.resize(first);
         return false;
       }
-      block.records.push_back({line, first, block.ends.size() - first});
+      block.records.push_back({line, first, block.ends.size() - first, false});
       return true;
     };
     if (parsed(physical)) return true;
@@ -328,15 +357,16 @@ class Worker {
   bool Row(Block& block, const Record& r) {
     const Layout& l = layout_;
     const BatchOptions& o = l.options;
-    if (r.cells == 1 && block.Cell(r.first_cell).empty()) return true;  // a blank line
-    if (r.cells != l.columns.size()) {
+    block.Cells(r, l.delimiter, cells_);
+    if (cells_.size() == 1 && cells_[0].empty()) return true;  // a blank line
+    if (cells_.size() != l.columns.size()) {
       block.row_error = BatchInputError{
-          r.line, std::to_string(r.cells) + " cells where the header has " + std::to_string(l.columns.size())};
+          r.line, std::to_string(cells_.size()) + " cells where the header has " + std::to_string(l.columns.size())};
       return false;
     }
     std::string_view id;
-    for (std::size_t i = 0; i < r.cells; ++i) {
-      const std::string_view cell = block.Cell(r.first_cell + i);
+    for (std::size_t i = 0; i < cells_.size(); ++i) {
+      const std::string_view cell = cells_[i];
       if (const char* problem = TextProblem(cell)) {
         block.row_error = BatchInputError{r.line, problem};
         return false;
@@ -378,6 +408,7 @@ class Worker {
   InitialData data_;
   std::string results_;  // this row's results, JSON or cells
   RowSink sink_;
+  std::vector<std::string_view> cells_;
 };
 
 // Prints a computed block; throws what ended the input at it.
@@ -516,13 +547,15 @@ void RunBatch(const BatchOptions& options, std::istream& in, std::ostream& out) 
   Block header;
   if (!reader.Next(header)) throw BatchInputError{1, "the file is empty: a header row is needed"};
   const std::size_t line = header.records[0].line;
+  std::vector<std::string_view> names;
+  header.Cells(header.records[0], delimiter, names);
 
   Layout layout{options, {}, false, delimiter, false, 0};
   std::vector<Column>& columns = layout.columns;
   bool& has_id = layout.has_id;
   std::array<std::size_t, kFieldCount + 1> seen{};
-  for (std::size_t i = 0; i < header.ends.size(); ++i) {
-    const std::string_view name = header.Cell(i);
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    const std::string_view name = names[i];
     if (const char* problem = TextProblem(name)) throw BatchInputError{line, problem};
     if (name == "id") {
       if (has_id) throw BatchInputError{line, "two columns are named id"};
