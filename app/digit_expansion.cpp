@@ -1,6 +1,7 @@
 #include "app/digit_expansion.h"
 
 #include <algorithm>
+#include <array>
 #include <limits>
 
 namespace eco::detail {
@@ -218,7 +219,80 @@ void ScaleBig(std::uint64_t m, int e, int s, Uint128& q, int& half) noexcept {
   half = c < 0 ? -1 : (c == 0 ? 0 : 1);
 }
 
+// 5^0 … 5^55, all that 128 bits hold, and their bit lengths.
+constexpr auto kPow5Wide = Powers<Uint128, 56>(5);
+constexpr auto kPow5WideBits = [] {
+  std::array<int, kPow5Wide.size()> bits{};
+  for (std::size_t i = 0; i < bits.size(); ++i) {
+    for (Uint128 p = kPow5Wide[i]; p != 0; p >>= 1) ++bits[i];
+  }
+  return bits;
+}();
+
+// floor(log10 v) + 1 or one less, from the binary exponent: 78913 / 2^18 is
+// just above log10 2.
+int GuessExp10(std::uint64_t m, int e) noexcept {
+  constexpr int kLog10Of2Scaled = 78913;
+  constexpr int kLog10Of2Shift = 18;
+  return ((FloorLog2(m, e) * kLog10Of2Scaled) >> kLog10Of2Shift) + 1;
+}
+
+// The 18 digits from the scaled magnitude and its rest, ties to even.
+void Round18(std::uint64_t q, int half, int exp10, Expansion& out) noexcept {
+  std::uint64_t n = q;
+  if (half > 0 || (half == 0 && (n & 1) != 0)) ++n;
+  if (n == kScaledLimit) {
+    n = kSmallestScaled;
+    ++exp10;
+  }
+  out.value = n;
+  out.count = kExpansionDigits;
+  out.exp10 = exp10;
+}
+
 }  // namespace
+
+bool ExpandFast(const Decoded& d, Expansion& out) noexcept {
+  constexpr int kWordBits = 64;
+  constexpr Uint128 kHalf = static_cast<Uint128>(1) << (2 * kWordBits - 1);
+  out.negative = d.negative;
+  const std::uint64_t m = d.mantissa;
+  const int e = d.exponent;
+  int exp10 = GuessExp10(m, e);
+  const int s = kExpansionDigits - exp10;
+  if (s < 0 || s >= static_cast<int>(kPow5Wide.size())) return false;
+  const auto index = static_cast<std::size_t>(s);
+  if (kWordBits - std::countl_zero(m) + kPow5WideBits[index] > 2 * kWordBits) return false;
+  // m * 10^s * 2^e = num * 2^t; num below 2^128 by the check above.
+  const Uint128 num = static_cast<Uint128>(m) * kPow5Wide[index];
+  const int t = s + e;
+  std::uint64_t q;
+  Uint128 fraction;  // what the floor drops, as a binary fraction of 128 bits
+  if (t >= 0) {
+    if (t >= kWordBits || (num >> (kWordBits - t)) != 0) return false;
+    q = static_cast<std::uint64_t>(num << t);
+    fraction = 0;
+  } else {
+    const int k = -t;
+    if (k >= 2 * kWordBits || (num >> k >> kWordBits) != 0) return false;
+    q = static_cast<std::uint64_t>(num >> k);
+    fraction = num << (2 * kWordBits - k);
+  }
+  int half;
+  if (q >= kScaledLimit) {
+    // The guess was one low: drop one more digit, which joins the fraction.
+    if (q >= kScaledLimit * 10) return false;
+    const std::uint64_t digit = q % 10;
+    q /= 10;
+    ++exp10;
+    half = digit != 5 ? (digit > 5 ? 1 : -1) : (fraction != 0 ? 1 : 0);
+  } else {
+    half = fraction < kHalf ? -1 : (fraction == kHalf ? 0 : 1);
+  }
+  if (q < kSmallestScaled) return false;
+  Round18(q, half, exp10, out);
+  return true;
+}
 
 void ExpandExact(const Decoded& d, Expansion& out) {
   out.negative = d.negative;
@@ -227,12 +301,8 @@ void ExpandExact(const Decoded& d, Expansion& out) {
   const int tz = std::countr_zero(d.mantissa);
   const std::uint64_t m = d.mantissa >> tz;
   const int e = d.exponent + tz;
-  // floor(log10 v) is floor(floor_log2 * log10 2) or one more. A guess at
-  // floor(log10 v) + 1 (78913 / 2^18 is about log10 2); the loop below
-  // corrects it by one either way.
-  constexpr int kLog10Of2Scaled = 78913;
-  constexpr int kLog10Of2Shift = 18;
-  int exp10 = ((FloorLog2(m, e) * kLog10Of2Scaled) >> kLog10Of2Shift) + 1;
+  // The loop corrects the guess by one either way.
+  int exp10 = GuessExp10(m, e);
   for (;;) {
     Uint128 q;
     int half;
@@ -246,15 +316,7 @@ void ExpandExact(const Decoded& d, Expansion& out) {
       --exp10;
       continue;
     }
-    auto n = static_cast<std::uint64_t>(q);
-    if (half > 0 || (half == 0 && (n & 1) != 0)) ++n;
-    if (n == kScaledLimit) {
-      n = kSmallestScaled;
-      ++exp10;
-    }
-    out.value = n;
-    out.count = kExpansionDigits;
-    out.exp10 = exp10;
+    Round18(static_cast<std::uint64_t>(q), half, exp10, out);
     return;
   }
 }

@@ -16,6 +16,9 @@
 namespace eco::detail {
 
 inline constexpr int kExpansionDigits = 18;
+// Room for the ASCII digits: the writers copy 16 bytes at a time from any
+// of the first 16 places.
+inline constexpr int kDigitRoom = 32;
 
 // 10^0 … 10^19, all that 64 bits hold.
 inline constexpr auto kPow10 = Powers<std::uint64_t, 20>(10);
@@ -74,14 +77,22 @@ inline Decoded DecodeDouble(double v) noexcept {
 // |v| = 0.d1 d2 … × 10^exp10, d1 not zero; zero has no digits.
 struct Expansion {
   std::uint64_t value = 0;          // the digits as a whole number, `count` of them
-  char digits[kExpansionDigits];    // the same as ASCII, filled in by the writer
+  char digits[kDigitRoom];          // the same as ASCII, filled in by the writer, then '0' to the end
   int count = 0;                    // 0 for zero
   int exp10 = 0;
   bool negative = false;
 };
 
 // The 18-digit expansion of a decoded finite value (count 18), or zero
-// (count 0) for a zero mantissa; the sign is kept either way.
+// (count 0) for a zero mantissa; the sign is kept either way. Any magnitude.
 void ExpandExact(const Decoded& d, Expansion& out);
+
+// The same expansion of a non-zero finite value by one 128-bit product and
+// a shift, where they suffice: the scale 18 - exp10 from 0 to 55 with
+// mantissa * 5^scale below 2^128, and no left shift beyond 64 bits. That is
+// doubles from about 1E-14 (all that a result text does not show as zero)
+// and extended values from about 1E-9, up to 1E18 for both. False, with
+// `out` unspecified, outside those limits: ExpandExact then.
+bool ExpandFast(const Decoded& d, Expansion& out) noexcept;
 
 }  // namespace eco::detail

@@ -3,13 +3,16 @@
 #include "app/conversions.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <optional>
+#include <utility>
 
 #include "app/digit_expansion.h"
+#include "app/number_formatting.h"
 
 namespace eco {
 namespace {
@@ -49,18 +52,27 @@ static_assert(kLongestIntegerText == 1 + std::numeric_limits<std::int64_t>::digi
 
 // Fixed-size text under construction: a number text needs no heap until
 // it becomes the returned string (short ones not even then).
+// Short pieces go in by moves of a fixed length, which need no call;
+// the room after the text takes what is copied beyond a piece.
 class TextBuffer {
  public:
-  static constexpr std::size_t kCapacity = 32;
+  static constexpr std::size_t kLongestPiece = 16;
+  static constexpr std::size_t kCapacity = 48;
 
   void Append(char c) noexcept { data_[size_++] = c; }
-  void Append(std::string_view s) noexcept { Append(s.data(), s.size()); }
-  void Append(const char* p, std::size_t n) noexcept {
-    std::memcpy(data_ + size_, p, n);
+  // n <= kLongestPiece; p has kLongestPiece bytes to read.
+  void AppendPiece(const char* p, std::size_t n) noexcept {
+    std::memcpy(data_ + size_, p, kLongestPiece);
     size_ += n;
   }
+  void Append(DecimalSeparator sep) noexcept {
+    const std::string_view s = sep.Utf8();
+    std::memcpy(data_ + size_, s.data(), kLongestUtf8Char);  // a separator keeps all four bytes
+    size_ += s.size();
+  }
+  // n <= kLongestPiece.
   void AppendZeros(std::size_t n) noexcept {
-    std::memset(data_ + size_, '0', n);
+    std::memset(data_ + size_, '0', kLongestPiece);
     size_ += n;
   }
   // Decimal, a minus sign first when negative.
@@ -73,11 +85,55 @@ class TextBuffer {
   char data_[kCapacity];
   std::size_t size_ = 0;
 };
-static_assert(TextBuffer::kCapacity >= std::max({kLongestResultText, kLongestRealText, kLongestIntegerText}));
+static_assert(TextBuffer::kCapacity >=
+              std::max({kLongestResultText, kLongestRealText, kLongestIntegerText}) + TextBuffer::kLongestPiece);
+// The digits copied start within the first 16 places (after at most 15 integer digits).
+static_assert(detail::kDigitRoom >= kRealPrecision + TextBuffer::kLongestPiece &&
+              detail::kDigitRoom >= kResultIntegerDigits + TextBuffer::kLongestPiece);
+
+using Uint128 = unsigned __int128;
+
+// floor(v / 10^j) for v < 2^61 and j from 0 to 18, as (v * magic) >> shift:
+// with magic = ceil(2^(61 + l) / 10^j), 10^j <= 2^l, the product's error
+// stays below one step for every v below 2^61 (the round-up by less than
+// 10^j of 2^(61 + l) is at most 2^l).
+struct Reciprocal {
+  std::uint64_t magic;
+  int shift;
+};
+constexpr int kDividendBits = 61;
+constexpr auto kReciprocals = [] {
+  std::array<Reciprocal, kExpansionDigits + 1> r{};
+  for (std::size_t j = 0; j < r.size(); ++j) {
+    int l = 0;
+    while ((Uint128{1} << l) < kPow10[j]) ++l;
+    const Uint128 numerator = Uint128{1} << (kDividendBits + l);
+    r[j] = {static_cast<std::uint64_t>((numerator + kPow10[j] - 1) / kPow10[j]), kDividendBits + l};
+  }
+  return r;
+}();
+static_assert(kPow10[kExpansionDigits] + kPow10[kExpansionDigits] / 2 < std::uint64_t{1} << kDividendBits);
+
+std::uint64_t DividePow10(std::uint64_t v, int j) noexcept {
+  const Reciprocal& r = kReciprocals[static_cast<std::size_t>(j)];
+  return static_cast<std::uint64_t>((static_cast<Uint128>(v) * r.magic) >> r.shift);
+}
+
+constexpr auto kDigitPairs = [] {
+  std::array<char, 200> pairs{};
+  for (std::size_t i = 0; i < 100; ++i) {
+    pairs[2 * i] = static_cast<char>('0' + i / 10);
+    pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
+  }
+  return pairs;
+}();
+
+// Which way the texts are found; both give the same texts.
+enum class Route { kFastWherePossible, kGeneral };
 
 // The second rounding: keep n = min(P, E + D) digits, half up on digit n+1.
 // Then trailing zeros go, and the digits left are spelled out.
-void Retain(Expansion& x, int precision, long decimals) {
+void Retain(Expansion& x, int precision, long decimals, Route route) {
   if (x.count == 0) return;
   const long n = std::min<long>(precision, x.exp10 + decimals);
   if (n < 0) {
@@ -86,9 +142,15 @@ void Retain(Expansion& x, int precision, long decimals) {
   }
   if (n < kExpansionDigits) {
     const std::uint64_t unit = kPow10[static_cast<std::size_t>(kExpansionDigits - n)];
-    std::uint64_t kept = x.value / unit;
-    // Digit n+1 is 5 or more exactly when the rest is half a unit or more.
-    if (x.value % unit >= unit / 2) ++kept;
+    std::uint64_t kept;
+    if (route == Route::kFastWherePossible) {
+      // Adding half a unit carries into the quotient exactly when the rest is half a unit or more.
+      kept = DividePow10(x.value + unit / 2, static_cast<int>(kExpansionDigits - n));
+    } else {
+      kept = x.value / unit;
+      // Digit n+1 is 5 or more exactly when the rest is half a unit or more.
+      if (x.value % unit >= unit / 2) ++kept;
+    }
     if (kept == kPow10[static_cast<std::size_t>(n)] && kept != 0) {
       kept = 1;  // the carry ran out of the first digit
       x.count = 1;
@@ -102,34 +164,40 @@ void Retain(Expansion& x, int precision, long decimals) {
       return;
     }
   }
-  while (x.value % 10 == 0) {
+  // Two digits a step: the steps depend on each other.
+  while (x.value % 100 == 0) {
+    x.value /= 100;
+    x.count -= 2;
+  }
+  if (x.value % 10 == 0) {
     x.value /= 10;
     --x.count;
   }
+  std::memset(x.digits, '0', sizeof x.digits);
   std::uint64_t v = x.value;
-  for (int i = x.count - 1; i >= 0; --i) {
-    x.digits[i] = static_cast<char>('0' + v % 10);
-    v /= 10;
+  int i = x.count;
+  for (; i >= 2; i -= 2) {
+    std::memcpy(x.digits + i - 2, &kDigitPairs[2 * (v % 100)], 2);
+    v /= 100;
   }
+  if (i == 1) x.digits[0] = static_cast<char>('0' + v);
 }
 
 void AppendExponentForm(const Expansion& x, DecimalSeparator sep, TextBuffer& out) {
   if (x.negative) out.Append('-');
   out.Append(x.digits[0]);
   if (x.count > 1) {
-    out.Append(sep.Utf8());
-    out.Append(x.digits + 1, static_cast<std::size_t>(x.count - 1));
+    out.Append(sep);
+    out.AppendPiece(x.digits + 1, static_cast<std::size_t>(x.count - 1));
   }
   out.Append('E');
   out.AppendInteger(x.exp10 - 1);
 }
 
-// Digits d[from, to) of the expansion, '0' where they run out.
+// Digits d[from, to) of the expansion, '0' where they run out; from < 16,
+// at most 16 of them.
 void AppendDigits(const Expansion& x, int from, int to, TextBuffer& out) {
-  const int real_end = std::min(to, x.count);
-  if (real_end > from) out.Append(x.digits + from, static_cast<std::size_t>(real_end - from));
-  const int zeros_from = std::max(from, real_end);
-  if (to > zeros_from) out.AppendZeros(static_cast<std::size_t>(to - zeros_from));
+  if (to > from) out.AppendPiece(x.digits + from, static_cast<std::size_t>(to - from));
 }
 
 // Never produced by a calculation; written recognisably all the same.
@@ -139,18 +207,22 @@ std::optional<std::string> SpecialText(const Decoded& d, long double v) {
   return d.negative ? "-INF" : "INF";
 }
 
-}  // namespace
+// The 18-digit expansion of a finite value.
+void Expand(const Decoded& d, Route route, Expansion& x) {
+  if (route == Route::kFastWherePossible && d.mantissa != 0 && detail::ExpandFast(d, x)) return;
+  detail::ExpandExact(d, x);
+}
 
-std::string FormatResult(double value, DecimalSeparator separator) {
+std::string ResultText(double value, DecimalSeparator separator, Route route) {
   const Decoded d = detail::DecodeDouble(value);
   if (auto special = SpecialText(d, value)) return *special;
   Expansion x;
   if (d.mantissa != 0 && detail::FloorLog2(d.mantissa, d.exponent) >= kResultVanishesBelowLog2) {
-    detail::ExpandExact(d, x);
+    Expand(d, route, x);
+    Retain(x, kResultPrecision, kResultDecimals, route);
   } else {
     x.negative = d.negative;
   }
-  Retain(x, kResultPrecision, kResultDecimals);
   TextBuffer out;
   if (x.count != 0 && x.exp10 > kResultIntegerDigits) {
     AppendExponentForm(x, separator, out);
@@ -158,30 +230,30 @@ std::string FormatResult(double value, DecimalSeparator separator) {
   }
   if (x.count == 0) {
     out.Append('0');
-    out.Append(separator.Utf8());
+    out.Append(separator);
     out.AppendZeros(kResultDecimals);
     return out.Text();
   }
   if (x.negative) out.Append('-');
   if (x.exp10 <= 0) {
     out.Append('0');
-    out.Append(separator.Utf8());
+    out.Append(separator);
     out.AppendZeros(static_cast<std::size_t>(-x.exp10));
     AppendDigits(x, 0, kResultDecimals + x.exp10, out);
   } else {
     AppendDigits(x, 0, x.exp10, out);
-    out.Append(separator.Utf8());
+    out.Append(separator);
     AppendDigits(x, x.exp10, x.exp10 + kResultDecimals, out);
   }
   return out.Text();
 }
 
-std::string FormatReal(long double value, DecimalSeparator separator) {
+std::string RealText(long double value, DecimalSeparator separator, Route route) {
   const Decoded d = detail::Decode(value);
   if (auto special = SpecialText(d, value)) return *special;
   Expansion x;
-  detail::ExpandExact(d, x);
-  Retain(x, kRealPrecision, kAnyDecimals);
+  Expand(d, route, x);
+  Retain(x, kRealPrecision, kAnyDecimals, route);
   if (x.count == 0) return "0";
   TextBuffer out;
   if (x.exp10 > kRealFixedHighestExp10 || x.exp10 < kRealFixedLowestExp10) {
@@ -192,16 +264,32 @@ std::string FormatReal(long double value, DecimalSeparator separator) {
   if (x.exp10 >= 1) {
     AppendDigits(x, 0, x.exp10, out);
     if (x.count > x.exp10) {
-      out.Append(separator.Utf8());
+      out.Append(separator);
       AppendDigits(x, x.exp10, x.count, out);
     }
   } else {
     out.Append('0');
-    out.Append(separator.Utf8());
+    out.Append(separator);
     out.AppendZeros(static_cast<std::size_t>(-x.exp10));
     AppendDigits(x, 0, x.count, out);
   }
   return out.Text();
+}
+
+}  // namespace
+
+std::string FormatResult(double value, DecimalSeparator separator) {
+  return ResultText(value, separator, Route::kFastWherePossible);
+}
+std::string FormatReal(long double value, DecimalSeparator separator) {
+  return RealText(value, separator, Route::kFastWherePossible);
+}
+
+std::string detail::FormatResultGeneral(double value, DecimalSeparator separator) {
+  return ResultText(value, separator, Route::kGeneral);
+}
+std::string detail::FormatRealGeneral(long double value, DecimalSeparator separator) {
+  return RealText(value, separator, Route::kGeneral);
 }
 
 std::string FormatInteger(std::int64_t value) {

@@ -8,6 +8,7 @@
 #include <limits>
 #include <locale.h>
 
+#include "app/number_parsing.h"
 #include "app/powers.h"
 
 namespace eco {
@@ -122,6 +123,42 @@ std::int32_t ParseInteger(std::string_view text) {
 }
 
 long double ParseReal(std::string_view text, DecimalSeparator separator) {
+  // What operators type: an optional sign, digits, the separator and digits,
+  // no spaces or exponent, at most 19 digits in all. The digits then form a
+  // whole number below 10^19 < 2^64 and the power of ten has at most 19
+  // digits, both exact in extended precision: the value is one correctly
+  // rounded division, exactly what the general route computes for them.
+  constexpr std::size_t kShortDigits = kExactDigits;
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  if (p != end && text.size() <= 1 + kShortDigits + kLongestUtf8Char) {
+    const bool negative = *p == '-';
+    if (negative || *p == '+') ++p;
+    const char* const first = p;
+    std::uint64_t digits = 0;
+    while (p != end && IsDigit(*p)) digits = digits * 10 + static_cast<unsigned>(*p++ - '0');
+    const auto integer_digits = static_cast<std::size_t>(p - first);
+    std::size_t fraction = 0;
+    bool any = integer_digits != 0;
+    const std::string_view sep = separator.Utf8();
+    if (p != end && *p == sep[0] && static_cast<std::size_t>(end - p) >= sep.size() &&
+            std::memcmp(p + 1, sep.data() + 1, sep.size() - 1) == 0) {
+      any = true;
+      p += sep.size();
+      const char* const fraction_begin = p;
+      while (p != end && IsDigit(*p)) digits = digits * 10 + static_cast<unsigned>(*p++ - '0');
+      fraction = static_cast<std::size_t>(p - fraction_begin);
+    }
+    if (p == end && any && integer_digits + fraction <= kShortDigits) {
+      const auto m = static_cast<long double>(digits);
+      const long double value = fraction == 0 ? m : m / kPowersOfTen[fraction];
+      return negative ? -value : value;
+    }
+  }
+  return detail::ParseRealGeneral(text, separator);
+}
+
+long double detail::ParseRealGeneral(std::string_view text, DecimalSeparator separator) {
   const std::string_view sep = separator.Utf8();
   const char* p = text.data();
   const char* const end = p + text.size();

@@ -2,7 +2,7 @@
 # One ecocalc-cli process next to /bin/true and to a program that only loads
 # QtCore (built here), and batch mode's rows per second next to single runs.
 #
-#   bench/cli.sh [BUILD_DIR]      (default build/release; RUNS=50 ROWS=200000)
+#   bench/cli.sh [BUILD_DIR]      (default build/release; RUNS=50 ROWS=200000 ROUNDS=5 JOBS="1 2 4 8")
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build/release}
@@ -90,9 +90,35 @@ for i in range(int(sys.argv[1])):
     row += ["%d,%d" % (random.randint(0, 1000), random.randint(0, 99)) for _ in range(21)]
     w(";".join(row) + "\n")
 PY
-start=$EPOCHREALTIME
-taskset -c 0 "$cli" batch air "$work/rows.csv" --separator , >/dev/null
-end=$EPOCHREALTIME
-awk -v s="$start" -v e="$end" -v n="$rows" -v one="$t_cli" 'BEGIN {
-  printf "batch air: %d rows in %.2f s on one core = %.0f rows/s (target 200000); single runs: %.0f rows/s\n",
-         n, e - s, n / (e - s), 1000 / one }'
+# Batch on 1, 2, 4, 8 cores (taskset -c 0..N-1, --jobs N), interleaved
+# rounds; medians of the times and of the per-round speed-ups over one job.
+rounds=${ROUNDS:-5}
+jobs_list=${JOBS:-1 2 4 8}
+: >"$work/times"
+for round in $(seq "$rounds"); do
+  for j in $jobs_list; do
+    start=$EPOCHREALTIME
+    taskset -c "0-$((j - 1))" "$cli" batch air "$work/rows.csv" --separator , --jobs "$j" >/dev/null
+    end=$EPOCHREALTIME
+    awk -v r="$round" -v j="$j" -v s="$start" -v e="$end" 'BEGIN { printf "%d %d %.6f\n", r, j, e - s }' >>"$work/times"
+  done
+done
+t_single=$t_cli
+awk -v n="$rows" -v one="$t_single" '
+  { t[$2, $1] = $3; js[$2] = 1; rs[$1] = 1 }
+  function median(a, k,   i, j, x) {
+    for (i = 2; i <= k; i++) { x = a[i]; for (j = i - 1; j >= 1 && a[j] > x; j--) a[j + 1] = a[j]; a[j + 1] = x }
+    return k % 2 ? a[(k + 1) / 2] : (a[k / 2] + a[k / 2 + 1]) / 2
+  }
+  END {
+    printf "%-8s %12s %14s %10s\n", "jobs", "median s", "rows/s", "speed-up"
+    for (j in js) order[++nj] = j + 0
+    for (i = 2; i <= nj; i++) { x = order[i]; for (k = i - 1; k >= 1 && order[k] > x; k--) order[k + 1] = order[k]; order[k + 1] = x }
+    for (i = 1; i <= nj; i++) {
+      j = order[i]; k = 0; m = 0
+      for (r in rs) { times[++k] = t[j, r]; ratio[++m] = t[order[1], r] / t[j, r] }
+      tm = median(times, k)
+      printf "%-8d %12.3f %14.0f %10.2f\n", j, tm, n / tm, median(ratio, m)
+    }
+    printf "(target: 500000 rows/s on one core, 4x that on 8; single runs give %.0f rows/s)\n", 1000 / one
+  }' "$work/times"

@@ -10,6 +10,8 @@
 
 #include "app/conversions.h"
 #include "calc/explain.h"
+#include "app/number_formatting.h"
+#include "app/number_parsing.h"
 #include "calc/sheets.h"
 #include "input/initial_data.h"
 #include "input/totals.h"
@@ -65,6 +67,11 @@ void StrtoldBench(benchmark::State& s, const std::vector<std::string>& texts) {
   });
 }
 void BM_ParseReal_Short(benchmark::State& s) { RealBench(s, kShortReals); }
+// The route every text took before short ones got their own.
+void BM_ParseReal_Short_General(benchmark::State& s) {
+  Cycle(s, kShortReals.size(),
+        [&](std::size_t i) { benchmark::DoNotOptimize(eco::detail::ParseRealGeneral(kShortReals[i], kComma)); });
+}
 void BM_strtold_Short(benchmark::State& s) { StrtoldBench(s, kShortRealsC); }
 void BM_ParseReal_LongMantissa(benchmark::State& s) { RealBench(s, kLongReals); }
 void BM_strtold_LongMantissa(benchmark::State& s) { StrtoldBench(s, kLongRealsC); }
@@ -73,6 +80,16 @@ void BM_strtold_Exponent(benchmark::State& s) { StrtoldBench(s, kExponentRealsC)
 
 void BM_FormatResult(benchmark::State& s) {
   Cycle(s, kResults.size(), [](std::size_t i) { benchmark::DoNotOptimize(eco::FormatResult(kResults[i], kComma)); });
+}
+// The general route alone: exact expansion of any magnitude, plain division.
+void BM_FormatResult_General(benchmark::State& s) {
+  Cycle(s, kResults.size(),
+        [](std::size_t i) { benchmark::DoNotOptimize(eco::detail::FormatResultGeneral(kResults[i], kComma)); });
+}
+void BM_FormatReal_General(benchmark::State& s) {
+  Cycle(s, kResults.size(), [](std::size_t i) {
+    benchmark::DoNotOptimize(eco::detail::FormatRealGeneral(static_cast<long double>(kResults[i]), kComma));
+  });
 }
 void BM_FormatReal(benchmark::State& s) {
   Cycle(s, kResults.size(), [](std::size_t i) {
@@ -135,13 +152,16 @@ void BM_RecomputeTotal(benchmark::State& s, eco::TotalGroup group) {
 BENCHMARK(BM_ParseInteger);
 BENCHMARK(BM_strtol);
 BENCHMARK(BM_ParseReal_Short);
+BENCHMARK(BM_ParseReal_Short_General);
 BENCHMARK(BM_strtold_Short);
 BENCHMARK(BM_ParseReal_LongMantissa);
 BENCHMARK(BM_strtold_LongMantissa);
 BENCHMARK(BM_ParseReal_Exponent);
 BENCHMARK(BM_strtold_Exponent);
 BENCHMARK(BM_FormatResult);
+BENCHMARK(BM_FormatResult_General);
 BENCHMARK(BM_FormatReal);
+BENCHMARK(BM_FormatReal_General);
 BENCHMARK(BM_snprintf_17Le);
 BENCHMARK_CAPTURE(BM_Sheet, air, eco::Sheet::Air);
 BENCHMARK_CAPTURE(BM_Sheet, terrain, eco::Sheet::Terrain);

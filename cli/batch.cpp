@@ -1,11 +1,19 @@
 #include "cli/batch.h"
 
+#include <sched.h>
+
+#include <algorithm>
 #include <array>
+#include <condition_variable>
 #include <cstring>
+#include <exception>
 #include <istream>
+#include <mutex>
+#include <optional>
 #include <ostream>
 #include <span>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "app/error_text.h"
@@ -18,7 +26,76 @@ namespace {
 
 constexpr char kCandidates[] = {';', '\t', ','};
 
-// RFC 4180 records from a stream, read in blocks. Line numbers are those of
+// Rows travel in blocks: the reader fills one, a worker computes it, the
+// writer prints it; a block is a few hundred rows, so a fixed number of
+// them bounds the memory whatever the size of the file.
+constexpr std::size_t kBlockRows = 512;
+constexpr std::size_t kBlockBytes = std::size_t{1} << 17;
+// A block whose buffers grew beyond this (a huge cell) gives them back.
+constexpr std::size_t kLargestKeptBuffer = 4 * kBlockBytes;
+
+struct Record {
+  std::size_t line;        // the physical line where it starts
+  std::size_t first_cell;  // index into Block::ends
+  std::size_t cells;       // for a line without quotes, 1: the whole line, split by the worker
+  bool unsplit;
+};
+
+struct Block {
+  // Input: the cells' bytes one after another, and where each ends.
+  std::string text;
+  std::vector<std::size_t> ends;
+  std::vector<Record> records;
+  std::optional<BatchInputError> read_error;  // the line after the records is malformed
+  std::exception_ptr read_failure;            // reading failed otherwise
+  bool last = false;
+  // Output: the rows' text, up to the first malformed row if any.
+  std::string out;
+  std::optional<BatchInputError> row_error;
+  std::exception_ptr row_failure;
+
+  std::string_view Cell(std::size_t i) const {
+    const std::size_t begin = i == 0 ? 0 : ends[i - 1];
+    return std::string_view(text).substr(begin, ends[i] - begin);
+  }
+
+  // The record's cells; a line without quotes is split here, on the
+  // worker's thread, which leaves the reader only the line ends to find.
+  void Cells(const Record& r, char delimiter, std::vector<std::string_view>& cells) const {
+    cells.clear();
+    if (!r.unsplit) {
+      for (std::size_t i = 0; i < r.cells; ++i) cells.push_back(Cell(r.first_cell + i));
+      return;
+    }
+    std::string_view rest = Cell(r.first_cell);
+    for (;;) {
+      const void* d = std::memchr(rest.data(), delimiter, rest.size());
+      if (d == nullptr) {
+        cells.push_back(rest);
+        return;
+      }
+      const auto k = static_cast<std::size_t>(static_cast<const char*>(d) - rest.data());
+      cells.push_back(rest.substr(0, k));
+      rest.remove_prefix(k + 1);
+    }
+  }
+
+  void Reset() {
+    for (std::string* s : {&text, &out}) {
+      s->clear();
+      if (s->capacity() > kLargestKeptBuffer) s->shrink_to_fit();
+    }
+    ends.clear();
+    records.clear();
+    read_error.reset();
+    read_failure = nullptr;
+    last = false;
+    row_error.reset();
+    row_failure = nullptr;
+  }
+};
+
+// RFC 4180 records from a stream, read in chunks. Line numbers are those of
 // the physical line where a record starts.
 class CsvReader {
  public:
@@ -30,7 +107,7 @@ class CsvReader {
   // mark, for guessing the delimiter. The mark is skipped for good, so that
   // a quoted first cell still reads as quoted.
   std::string PeekFirstLine() {
-    while (std::memchr(buffer_.data() + pos_, '\n', size_ - pos_) == nullptr && Fill()) {
+    while (std::memchr(buffer_.data() + pos_, '\n', size_ - pos_) == nullptr && FillBuffer()) {
     }
     if (std::string_view(buffer_).substr(pos_).starts_with("\xEF\xBB\xBF")) pos_ += 3;
     const char* begin = buffer_.data() + pos_;
@@ -40,56 +117,93 @@ class CsvReader {
     return line;
   }
 
-  // False at the end of the input.
-  bool Next(std::vector<std::string>& cells, std::size_t& line) {
+  // Appends the next record to the block; false at the end of the input.
+  bool Next(Block& block) {
     std::string_view physical;
     if (!NextLine(physical)) return false;
-    line = line_;
-    if (Parse(physical, cells)) return true;
+    const std::size_t line = line_;
+    const std::size_t text_size = block.text.size();
+    const std::size_t first = block.ends.size();
+    if (std::memchr(physical.data(), '"', physical.size()) == nullptr) {
+      if (!physical.empty() && physical.back() == '\r') physical.remove_suffix(1);
+      block.text += physical;
+      block.ends.push_back(block.text.size());
+      block.records.push_back({line, first, 1, true});
+      return true;
+    }
+    auto parsed = [&](std::string_view rec) {
+      if (!Parse(rec, block)) {
+        block.text.resize(text_size);
+        block.ends.resize(first);
+        return false;
+      }
+      block.records.push_back({line, first, block.ends.size() - first, false});
+      return true;
+    };
+    if (parsed(physical)) return true;
     // A quoted cell runs on over the line end: gather lines until it closes.
     std::string record(physical);
     for (;;) {
       if (!NextLine(physical)) throw BatchInputError{line, "a quoted cell is never closed"};
       record += '\n';
       record += physical;
-      if (Parse(record, cells)) return true;
+      if (parsed(record)) return true;
+    }
+  }
+
+  // Fills an empty block with the next records; marks it last at the end
+  // of the input or at a malformed line, which it keeps for after them.
+  void Fill(Block& block) {
+    try {
+      while (block.records.size() < kBlockRows && block.text.size() < kBlockBytes) {
+        if (!Next(block)) {
+          block.last = true;
+          return;
+        }
+      }
+    } catch (const BatchInputError& e) {
+      block.read_error = e;
+      block.last = true;
+    } catch (...) {
+      block.read_failure = std::current_exception();
+      block.last = true;
     }
   }
 
  private:
-  // Splits a whole record; false when a quoted cell is still open.
-  bool Parse(std::string_view rec, std::vector<std::string>& cells) const {
+  // Splits a whole record into the block's cells; false when a quoted cell
+  // is still open.
+  bool Parse(std::string_view rec, Block& block) const {
     if (!rec.empty() && rec.back() == '\r') rec.remove_suffix(1);
-    cells.clear();
+    std::string& text = block.text;
     std::size_t i = 0;
     for (;;) {
-      std::string& cell = cells.emplace_back();
       if (i < rec.size() && rec[i] == '"') {
         ++i;
         for (;;) {
           const std::size_t q = rec.find('"', i);
           if (q == std::string_view::npos) return false;
-          cell.append(rec.data() + i, q - i);
+          text.append(rec.data() + i, q - i);
           if (q + 1 < rec.size() && rec[q + 1] == '"') {
-            cell += '"';
+            text += '"';
             i = q + 2;
             continue;
           }
           i = q + 1;
           break;
         }
+        block.ends.push_back(text.size());
         if (i == rec.size()) return true;
         if (rec[i] != delimiter_) throw BatchInputError{line_, "text after the closing quote of a cell"};
         ++i;
         continue;
       }
-      const std::size_t d = rec.find(delimiter_, i);
-      if (d == std::string_view::npos) {
-        cell.assign(rec.data() + i, rec.size() - i);
-        return true;
-      }
-      cell.assign(rec.data() + i, d - i);
-      i = d + 1;
+      const void* d = std::memchr(rec.data() + i, delimiter_, rec.size() - i);
+      const std::size_t cell_end = d ? static_cast<std::size_t>(static_cast<const char*>(d) - rec.data()) : rec.size();
+      text.append(rec.data() + i, cell_end - i);
+      block.ends.push_back(text.size());
+      if (d == nullptr) return true;
+      i = cell_end + 1;
     }
   }
 
@@ -105,7 +219,7 @@ class CsvReader {
         pos_ += len + 1;
         return true;
       }
-      if (!Fill()) break;
+      if (!FillBuffer()) break;
     }
     if (pos_ == size_) return false;
     out = std::string_view(buffer_.data() + pos_, size_ - pos_);
@@ -114,20 +228,20 @@ class CsvReader {
   }
 
   // Keeps what is unread and appends one more block; false at the end.
-  bool Fill() {
+  bool FillBuffer() {
     if (!in_) return false;
     buffer_.erase(0, pos_);
     size_ -= pos_;
     pos_ = 0;
-    buffer_.resize(size_ + kBlock);
-    in_.read(buffer_.data() + size_, kBlock);
+    buffer_.resize(size_ + kChunk);
+    in_.read(buffer_.data() + size_, kChunk);
     const auto got = static_cast<std::size_t>(in_.gcount());
     size_ += got;
     buffer_.resize(size_);
     return got > 0;
   }
 
-  static constexpr std::size_t kBlock = 1 << 16;
+  static constexpr std::size_t kChunk = 1 << 16;
   std::istream& in_;
   std::string buffer_;
   std::size_t pos_ = 0;
@@ -211,22 +325,237 @@ class RowSink final : public ResultSink {
   std::size_t count_ = 0;
 };
 
+// What every worker shares: the header's meaning and the options.
+struct Layout {
+  const BatchOptions& options;
+  std::vector<Column> columns;
+  bool has_id = false;
+  char delimiter = ',';
+  bool quote_results = false;
+  std::size_t result_count = 0;
+};
+
+// Computes the rows of one block after another, with a record of its own.
+class Worker {
+ public:
+  explicit Worker(const Layout& layout)
+      : layout_(layout), sink_(results_, layout.options.json, layout.delimiter, layout.quote_results) {}
+
+  // Fills block.out with the rows up to the first malformed one, which
+  // goes into block.row_error; never throws.
+  void Compute(Block& block) noexcept {
+    try {
+      for (const Record& r : block.records) {
+        if (!Row(block, r)) return;
+      }
+    } catch (...) {
+      block.row_failure = std::current_exception();
+    }
+  }
+
+ private:
+  bool Row(Block& block, const Record& r) {
+    const Layout& l = layout_;
+    const BatchOptions& o = l.options;
+    block.Cells(r, l.delimiter, cells_);
+    if (cells_.size() == 1 && cells_[0].empty()) return true;  // a blank line
+    if (cells_.size() != l.columns.size()) {
+      block.row_error = BatchInputError{
+          r.line, std::to_string(cells_.size()) + " cells where the header has " + std::to_string(l.columns.size())};
+      return false;
+    }
+    std::string_view id;
+    for (std::size_t i = 0; i < cells_.size(); ++i) {
+      const std::string_view cell = cells_[i];
+      if (const char* problem = TextProblem(cell)) {
+        block.row_error = BatchInputError{r.line, problem};
+        return false;
+      }
+      if (l.columns[i].kind == Column::kId) id = cell;
+      else data_.Set(l.columns[i].field, std::string(cell));
+    }
+    std::string& out = block.out;
+    results_.clear();
+    sink_.Reset();
+    // A JSON row is written in the handler, so the message is not copied.
+    const auto append_json = [&](const EngineError* error) {
+      AppendRunJson(out, l.has_id ? std::optional<std::string_view>(id) : std::nullopt, o.sheet, o.separator,
+                    results_, error);
+    };
+    std::string error_text;
+    try {
+      RunSheet(o.sheet, data_, o.separator, sink_);
+      if (o.json) append_json(nullptr);
+    } catch (const EngineError& e) {
+      if (o.json) append_json(&e);
+      else error_text = DisplayMessage(e.Message());
+    }
+    if (!o.json) {
+      if (l.has_id) {
+        AppendCsvCell(out, id, l.delimiter);
+        out += l.delimiter;
+      }
+      out += results_;
+      out.append(l.result_count - sink_.Count(), l.delimiter);  // boxes not written
+      AppendCsvCell(out, error_text, l.delimiter);
+      out += "\r\n";
+    }
+    return true;
+  }
+
+  const Layout& layout_;
+  // Every row sets the same columns, so one record serves all rows.
+  InitialData data_;
+  std::string results_;  // this row's results, JSON or cells
+  RowSink sink_;
+  std::vector<std::string_view> cells_;
+};
+
+// Prints a computed block; throws what ended the input at it.
+void Emit(Block& block, std::ostream& out) {
+  out << block.out;
+  if (block.row_failure) std::rethrow_exception(block.row_failure);
+  if (block.row_error) throw *block.row_error;
+  if (block.read_failure) std::rethrow_exception(block.read_failure);
+  if (block.read_error) throw *block.read_error;
+}
+
+void RunInOrder(CsvReader& reader, const Layout& layout, std::ostream& out) {
+  Block block;
+  Worker worker(layout);
+  do {
+    block.Reset();
+    reader.Fill(block);
+    worker.Compute(block);
+    Emit(block, out);
+  } while (!block.last);
+}
+
+// One reader thread, `jobs` workers and the calling thread as the writer,
+// around a ring of blocks: the reader fills block i once block i - ring
+// size is printed, workers take blocks in turn, the writer prints them in
+// the order read.
+class Pipeline {
+ public:
+  Pipeline(CsvReader& reader, const Layout& layout, unsigned jobs)
+      : reader_(reader), layout_(layout), ring_(2 * std::size_t{jobs} + 2) {
+    threads_.emplace_back([this] { Read(); });
+    for (unsigned i = 0; i < jobs; ++i) threads_.emplace_back([this] { Work(); });
+  }
+
+  ~Pipeline() {
+    {
+      const std::lock_guard lock(mutex_);
+      stop_ = true;
+    }
+    changed_.notify_all();
+    for (std::thread& t : threads_) t.join();
+  }
+
+  void Write(std::ostream& out) {
+    for (std::size_t i = 0;; ++i) {
+      Slot& slot = ring_[i % ring_.size()];
+      {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return i < read_ && slot.computed; });
+      }
+      Emit(slot.block, out);
+      if (slot.block.last) return;
+      {
+        const std::lock_guard lock(mutex_);
+        slot.computed = false;
+        written_ = i + 1;
+      }
+      changed_.notify_all();
+    }
+  }
+
+ private:
+  struct Slot {
+    Block block;
+    bool computed = false;
+  };
+
+  void Read() {
+    for (std::size_t i = 0;; ++i) {
+      {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return stop_ || i - written_ < ring_.size(); });
+        if (stop_) return;
+      }
+      Block& block = ring_[i % ring_.size()].block;
+      block.Reset();
+      reader_.Fill(block);
+      {
+        const std::lock_guard lock(mutex_);
+        read_ = i + 1;
+        read_all_ = block.last;
+      }
+      changed_.notify_all();
+      if (block.last) return;
+    }
+  }
+
+  void Work() {
+    Worker worker(layout_);
+    for (;;) {
+      std::size_t i;
+      {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return stop_ || taken_ < read_ || read_all_; });
+        if (stop_ || taken_ == read_) return;
+        i = taken_++;
+      }
+      Slot& slot = ring_[i % ring_.size()];
+      worker.Compute(slot.block);
+      {
+        const std::lock_guard lock(mutex_);
+        slot.computed = true;
+      }
+      changed_.notify_all();
+    }
+  }
+
+  CsvReader& reader_;
+  const Layout& layout_;
+  std::vector<Slot> ring_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::size_t read_ = 0;     // blocks filled
+  std::size_t taken_ = 0;    // blocks handed to a worker
+  std::size_t written_ = 0;  // blocks printed, their slots free again
+  bool read_all_ = false;
+  bool stop_ = false;
+  std::vector<std::thread> threads_;
+};
+
 }  // namespace
+
+unsigned AvailableCores() noexcept {
+  cpu_set_t set;
+  if (sched_getaffinity(0, sizeof set, &set) == 0) {
+    if (const int n = CPU_COUNT(&set); n > 0) return static_cast<unsigned>(n);
+  }
+  return std::max(1u, std::thread::hardware_concurrency());
+}
 
 void RunBatch(const BatchOptions& options, std::istream& in, std::ostream& out) {
   CsvReader reader(in);
   const char delimiter = options.delimiter.value_or(GuessDelimiter(reader.PeekFirstLine()));
   reader.SetDelimiter(delimiter);
 
-  std::vector<std::string> cells;
-  std::size_t line = 0;
-  if (!reader.Next(cells, line)) throw BatchInputError{1, "the file is empty: a header row is needed"};
+  Block header;
+  if (!reader.Next(header)) throw BatchInputError{1, "the file is empty: a header row is needed"};
+  const std::size_t line = header.records[0].line;
+  std::vector<std::string_view> names;
+  header.Cells(header.records[0], delimiter, names);
 
-  std::vector<Column> columns;
-  bool has_id = false;
+  Layout layout{options, {}, false, delimiter, false, 0};
+  std::vector<Column>& columns = layout.columns;
+  bool& has_id = layout.has_id;
   std::array<std::size_t, kFieldCount + 1> seen{};
-  for (std::size_t i = 0; i < cells.size(); ++i) {
-    const std::string& name = cells[i];
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    const std::string_view name = names[i];
     if (const char* problem = TextProblem(name)) throw BatchInputError{line, problem};
     if (name == "id") {
       if (has_id) throw BatchInputError{line, "two columns are named id"};
@@ -247,75 +576,29 @@ void RunBatch(const BatchOptions& options, std::istream& in, std::ostream& out) 
 
   // Result columns in the order a press writes them.
   const std::span<const ResultRow* const> order = Info(options.sheet).write_order;
+  layout.result_count = order.size();
+  layout.quote_results = options.separator.Utf8().find(delimiter) != std::string_view::npos;
 
-  std::string buffer;
   if (!options.json) {
+    std::string head;
     if (has_id) {
-      buffer += "id";
-      buffer += delimiter;
+      head += "id";
+      head += delimiter;
     }
     for (const ResultRow* row : order) {
-      AppendCsvCell(buffer, "Edit" + std::to_string(row->box) + " " + std::string(row->code), delimiter);
-      buffer += delimiter;
+      AppendCsvCell(head, "Edit" + std::to_string(row->box) + " " + std::string(row->code), delimiter);
+      head += delimiter;
     }
-    buffer += "error\r\n";
+    head += "error\r\n";
+    out << head;
   }
 
-  // Every row sets the same columns, so one record serves all rows.
-  InitialData data;
-  const bool quote_results = options.separator.Utf8().find(delimiter) != std::string_view::npos;
-  std::string results;  // this row's results, JSON or cells
-  RowSink sink(results, options.json, delimiter, quote_results);
-  // Rows before a malformed line still go out.
-  try {
-    std::string id;
-    // A JSON row is written in the handler, so the message is not copied.
-    const auto append_json = [&](const EngineError* error) {
-      AppendRunJson(buffer, has_id ? std::optional<std::string_view>(id) : std::nullopt, options.sheet,
-                    options.separator, results, error);
-    };
-    while (reader.Next(cells, line)) {
-      if (cells.size() == 1 && cells[0].empty()) continue;  // a blank line
-      if (cells.size() != columns.size()) {
-        throw BatchInputError{line, std::to_string(cells.size()) + " cells where the header has " +
-                                        std::to_string(columns.size())};
-      }
-      id.clear();
-      for (std::size_t i = 0; i < cells.size(); ++i) {
-        if (const char* problem = TextProblem(cells[i])) throw BatchInputError{line, problem};
-        if (columns[i].kind == Column::kId) id = cells[i];
-        else data.Set(columns[i].field, std::move(cells[i]));
-      }
-      results.clear();
-      sink.Reset();
-      std::string error_text;
-      try {
-        RunSheet(options.sheet, data, options.separator, sink);
-        if (options.json) append_json(nullptr);
-      } catch (const EngineError& e) {
-        if (options.json) append_json(&e);
-        else error_text = DisplayMessage(e.Message());
-      }
-      if (!options.json) {
-        if (has_id) {
-          AppendCsvCell(buffer, id, delimiter);
-          buffer += delimiter;
-        }
-        buffer += results;
-        buffer.append(order.size() - sink.Count(), delimiter);  // boxes not written
-        AppendCsvCell(buffer, error_text, delimiter);
-        buffer += "\r\n";
-      }
-      if (buffer.size() >= (1u << 16)) {
-        out << buffer;
-        buffer.clear();
-      }
-    }
-  } catch (const BatchInputError&) {
-    out << buffer;
-    throw;
+  if (options.jobs <= 1) {
+    RunInOrder(reader, layout, out);
+    return;
   }
-  out << buffer;
+  Pipeline pipeline(reader, layout, options.jobs);
+  pipeline.Write(out);
 }
 
 }  // namespace eco::cli

@@ -15,7 +15,13 @@ struct BatchOptions {
   DecimalSeparator separator;
   std::optional<char> delimiter;  // detected from the header when absent
   bool json = false;
+  // Threads computing rows; 1 computes them on the calling thread. The
+  // output is the same byte for byte whatever the number.
+  unsigned jobs = 1;
 };
+
+// The cores this process may run on (its affinity mask), at least 1.
+unsigned AvailableCores() noexcept;
 
 // A file that is not well-formed CSV, or names an unknown column.
 struct BatchInputError {
@@ -24,8 +30,10 @@ struct BatchInputError {
 };
 
 // Reads the CSV rows from `in` and writes one output row per input row as it
-// goes. Throws BatchInputError at the first malformed line; the rows before
-// it have been written.
+// goes, in input order. Throws BatchInputError at the first malformed line;
+// the rows before it have been written, none after it. Memory holds a fixed
+// number of blocks of rows (2 * jobs + 2 of them, a few hundred rows each),
+// not the file.
 void RunBatch(const BatchOptions& options, std::istream& in, std::ostream& out);
 
 }  // namespace eco::cli

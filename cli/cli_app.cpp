@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cerrno>
+#include <charconv>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -29,7 +30,7 @@ constexpr std::string_view kHelp =
     "Usage:\n"
     "  ecocalc-cli SHEET [FILE] [--separator C] [--json] [--explain]\n"
     "  ecocalc-cli total GROUP [FILE] [--separator C] [--json]\n"
-    "  ecocalc-cli batch SHEET FILE [--separator C] [--delimiter D] [--json]\n"
+    "  ecocalc-cli batch SHEET FILE [--separator C] [--delimiter D] [--json] [--jobs N]\n"
     "  ecocalc-cli template [--separator C]\n"
     "  ecocalc-cli report [FILE] -o OUT [--separator C]\n"
     "  ecocalc-cli --help\n"
@@ -79,11 +80,16 @@ constexpr std::string_view kHelp =
     "--delimiter says otherwise ('tab' for a tab). Output, in the same\n"
     "delimiter: id, one column 'BOX CODE' per result box, and 'error'; with\n"
     "--json one object per row. A row that stops does not stop the batch.\n"
+    "--jobs N computes rows on N threads (default: every core this process may\n"
+    "use); the output is the same whatever N.\n"
     "\n"
     "Exit status: 0 done; 1 stopped on a refused text or an overflow (the\n"
     "results written before the stop are printed, the message goes to\n"
     "standard error); 2 bad usage or bad input file (batch: the rows before the\n"
     "bad line are printed).\n";
+
+// More threads than this would only cost memory.
+constexpr unsigned kMostJobs = 1024;
 
 struct UsageError {
   std::string message;
@@ -96,6 +102,7 @@ struct Options {
   bool explain = false;
   std::optional<std::string_view> output;
   std::optional<char> delimiter;
+  std::optional<unsigned> jobs;
   std::optional<Sheet> sheet;
   std::optional<TotalGroup> group;
   std::string_view file = "-";
@@ -164,6 +171,15 @@ Options ParseArguments(std::span<const std::string_view> args) {
         throw UsageError{"--delimiter takes one character other than a quote or a line end, not " + Quoted(d)};
       }
       o.delimiter = d[0];
+    } else if (a == "--jobs" || a.starts_with("--jobs=")) {
+      if (a == "--jobs" && i + 1 == args.size()) throw UsageError{"--jobs needs a number"};
+      const std::string_view n = a == "--jobs" ? args[++i] : a.substr(7);
+      unsigned jobs = 0;
+      const auto [end, ec] = std::from_chars(n.data(), n.data() + n.size(), jobs);
+      if (ec != std::errc() || end != n.data() + n.size() || jobs < 1 || jobs > kMostJobs) {
+        throw UsageError{"--jobs takes a number from 1 to " + std::to_string(kMostJobs) + ", not " + Quoted(n)};
+      }
+      o.jobs = jobs;
     } else if (a.size() > 1 && a[0] == '-') {
       throw UsageError{"unknown option " + Quoted(a)};
     } else {
@@ -204,6 +220,7 @@ Options ParseArguments(std::span<const std::string_view> args) {
   if (o.output && !o.report) throw UsageError{"-o goes with 'report'"};
   if (o.report && !o.output) throw UsageError{"missing -o OUT after 'report'"};
   if (o.report && o.json) throw UsageError{"--json does not go with 'report'"};
+  if (o.jobs && !o.batch) throw UsageError{"--jobs goes with 'batch'"};
   return o;
 }
 
@@ -372,7 +389,7 @@ int Run(std::span<const std::string_view> args, DecimalSeparator regional, std::
     if (o.batch) {
       return WithInput(o.file, standard_input, [&](std::istream& in, const std::string& name) {
         try {
-          RunBatch({*o.sheet, sep, o.delimiter, o.json}, in, out);
+          RunBatch({*o.sheet, sep, o.delimiter, o.json, o.jobs.value_or(AvailableCores())}, in, out);
         } catch (const BatchInputError& e) {
           out.flush();
           err << "ecocalc-cli: " << name << ", line " << e.line << ": " << e.message << '\n';
