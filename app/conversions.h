@@ -84,10 +84,10 @@ std::int32_t ParseInteger(std::string_view text);
 long double ParseReal(std::string_view text, DecimalSeparator separator);
 
 // What the writers keep of a value.
-inline constexpr int kResultPrecision = 10;      // significant digits of a result text
-inline constexpr int kResultDecimals = 10;       // its decimals, always all of them written
+inline constexpr int kResultPrecision = 10;  // significant digits of a result text
+inline constexpr int kResultDecimals = 10;  // its decimals, always all of them written
 inline constexpr int kResultIntegerDigits = 10;  // from 1E10 on, a result takes the exponent form
-inline constexpr int kRealPrecision = 15;        // significant digits of a general text
+inline constexpr int kRealPrecision = 15;  // significant digits of a general text
 
 // The longest texts the writers produce, in bytes; the separator may take
 // up to kLongestUtf8Char of them.

@@ -80,9 +80,7 @@ class BigNum {
     return size_ == 0 ? 0 : 32 * (size_ - 1) + 32 - std::countl_zero(words_[size_ - 1]);
   }
 
-  bool Bit(int i) const noexcept {
-    return i / 32 < size_ && ((words_[i / 32] >> (i % 32)) & 1) != 0;
-  }
+  bool Bit(int i) const noexcept { return i / 32 < size_ && ((words_[i / 32] >> (i % 32)) & 1) != 0; }
 
   // Any of the bits below `i` set.
   bool AnyBelow(int i) const noexcept {
@@ -200,8 +198,10 @@ void ScaleBig(std::uint64_t m, int e, int s, Uint128& q, int& half) noexcept {
   const int n = -s;
   den.Set(1);
   den.MulPow5(n);
-  if (e - n >= 0) num.ShiftLeft(e - n);
-  else den.ShiftLeft(n - e);
+  if (e - n >= 0)
+    num.ShiftLeft(e - n);
+  else
+    den.ShiftLeft(n - e);
   const int top = std::max(0, num.BitLength() - den.BitLength());
   den.ShiftLeft(top);
   q = 0;

@@ -26,9 +26,9 @@ inline constexpr auto kPow10 = Powers<std::uint64_t, 20>(10);
 // A binary value as a whole mantissa times a power of two.
 struct Decoded {
   std::uint64_t mantissa;  // 0 for zero
-  int exponent;            // value = mantissa * 2^exponent
+  int exponent;  // value = mantissa * 2^exponent
   bool negative;
-  bool special;            // infinity or NaN
+  bool special;  // infinity or NaN
 };
 
 // floor(log2 of mantissa * 2^exponent), for a mantissa other than 0.
@@ -42,7 +42,7 @@ constexpr int FloorLog2(std::uint64_t mantissa, int exponent) noexcept {
 inline Decoded Decode(long double v) noexcept {
   constexpr int kBias = 16383;
   constexpr int kFractionBits = 63;  // the mantissa's bits after its integer bit
-  constexpr int kSpecial = 0x7FFF;   // the biased exponent of infinities and NaNs
+  constexpr int kSpecial = 0x7FFF;  // the biased exponent of infinities and NaNs
   constexpr int kSmallestNormalLog2 = 1 - kBias;
   static_assert(sizeof(long double) >= 10);
   unsigned char raw[sizeof(long double)];
@@ -76,9 +76,9 @@ inline Decoded DecodeDouble(double v) noexcept {
 
 // |v| = 0.d1 d2 … × 10^exp10, d1 not zero; zero has no digits.
 struct Expansion {
-  std::uint64_t value = 0;          // the digits as a whole number, `count` of them
-  char digits[kDigitRoom];          // the same as ASCII, filled in by the writer, then '0' to the end
-  int count = 0;                    // 0 for zero
+  std::uint64_t value = 0;  // the digits as a whole number, `count` of them
+  char digits[kDigitRoom];  // the same as ASCII, filled in by the writer, then '0' to the end
+  int count = 0;  // 0 for zero
   int exp10 = 0;
   bool negative = false;
 };

@@ -73,17 +73,11 @@ class ClickSwallower : public QObject {
     switch (event->type()) {
       case QEvent::MouseButtonPress:
       case QEvent::MouseButtonDblClick:
-      case QEvent::MouseMove:
-        return true;
-      case QEvent::MouseButtonRelease:
-        Finish();
-        return true;
+      case QEvent::MouseMove: return true;
+      case QEvent::MouseButtonRelease: Finish(); return true;
       case QEvent::KeyPress:
-      case QEvent::Wheel:
-        Finish();
-        return false;
-      default:
-        return false;
+      case QEvent::Wheel: Finish(); return false;
+      default: return false;
     }
   }
 
@@ -128,8 +122,7 @@ void ShowError(const std::exception& error) noexcept {
   }
 }
 
-void ShowErrorAfterFocusChange(const std::exception& error, bool by_mouse,
-                               std::function<void()> after) noexcept {
+void ShowErrorAfterFocusChange(const std::exception& error, bool by_mouse, std::function<void()> after) noexcept {
   try {
     ErrorReport report = ReportFor(error);
     if (by_mouse) {

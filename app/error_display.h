@@ -12,7 +12,7 @@ namespace eco::desktop {
 
 struct ErrorReport {
   QString title;  // the application title
-  QString text;   // the message with its full stop, shown as plain text
+  QString text;  // the message with its full stop, shown as plain text
 };
 
 // "/usr/bin/ecocalc" gives "ecocalc", "C:/ECOCALC.EXE" "Ecocalc": the file
@@ -36,8 +36,7 @@ void ShowError(const std::exception& error) noexcept;
 // moved the focus is over, then runs `after` (where the focus goes next).
 // A mouse click that moved the focus is swallowed, so the clicked button
 // does not act on a group that is not in order.
-void ShowErrorAfterFocusChange(const std::exception& error, bool by_mouse,
-                               std::function<void()> after = {}) noexcept;
+void ShowErrorAfterFocusChange(const std::exception& error, bool by_mouse, std::function<void()> after = {}) noexcept;
 
 template <typename Handler>
 void RunHandler(Handler&& handler) noexcept {

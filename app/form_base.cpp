@@ -93,9 +93,7 @@ class ReadOnlyBoxAccessible : public QAccessibleWidget, public QAccessibleTextIn
   void setSelection(int, int, int) override {}
   int cursorPosition() const override { return 0; }
   void setCursorPosition(int) override {}
-  QString text(int start, int end) const override {
-    return Box().text().mid(start, std::max(0, end - start));
-  }
+  QString text(int start, int end) const override { return Box().text().mid(start, std::max(0, end - start)); }
   int characterCount() const override { return static_cast<int>(Box().text().size()); }
   QRect characterRect(int) const override { return {}; }
   int offsetAtPoint(const QPoint&) const override { return -1; }
@@ -111,8 +109,7 @@ class ReadOnlyBoxAccessible : public QAccessibleWidget, public QAccessibleTextIn
 };
 
 QAccessibleInterface* AccessibleRole(const QString&, QObject* object) {
-  if (auto* box = qobject_cast<QLineEdit*>(object); box && box->isReadOnly())
-    return new ReadOnlyBoxAccessible(box);
+  if (auto* box = qobject_cast<QLineEdit*>(object); box && box->isReadOnly()) return new ReadOnlyBoxAccessible(box);
   if (auto* sheet = qobject_cast<FormBase*>(object)) return new WindowAccessible(sheet, QAccessible::Dialog);
   if (auto* box = qobject_cast<QMessageBox*>(object)) return new WindowAccessible(box, QAccessible::AlertMessage);
   return nullptr;
@@ -140,8 +137,7 @@ QStringList DigitRuns(int length) {
 }
 
 FormBase::FormBase(const QString& form_name, const QString& caption)
-    : QWidget(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                           Qt::WindowCloseButtonHint) {
+    : QWidget(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
   setObjectName(form_name);
   setWindowTitle(caption);
 }
@@ -164,13 +160,10 @@ void AskForCloseBoxOnly(QWidget& window, bool resizable) {
   enum : std::uint32_t { kFunctions = 1, kDecorations = 2 };
   enum : std::uint32_t { kResize = 2, kMove = 4, kClose = 32 };
   enum : std::uint32_t { kBorder = 2, kResizeHandle = 4, kTitle = 8, kMenu = 16 };
-  const std::uint32_t hints[5] = {
-      kFunctions | kDecorations,
-      kMove | kClose | (resizable ? kResize : 0u),
-      kBorder | kTitle | kMenu | (resizable ? kResizeHandle : 0u),
-      0, 0};
-  xcb_change_property(connection, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(window.winId()),
-                      atom->atom, atom->atom, 32, 5, hints);
+  const std::uint32_t hints[5] = {kFunctions | kDecorations, kMove | kClose | (resizable ? kResize : 0u),
+                                  kBorder | kTitle | kMenu | (resizable ? kResizeHandle : 0u), 0, 0};
+  xcb_change_property(connection, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(window.winId()), atom->atom,
+                      atom->atom, 32, 5, hints);
   std::free(atom);
   xcb_flush(connection);
 }

@@ -40,7 +40,8 @@ constexpr std::size_t DecimalDigits(int v) {
 
 // The forms the stated bounds do not spell out stay within them: doubles end
 // at E308, normal extended values at E4932 and E-4932.
-static_assert(1 + kResultPrecision + kLongestUtf8Char + 1 + DecimalDigits(std::numeric_limits<double>::max_exponent10) <=
+static_assert(1 + kResultPrecision + kLongestUtf8Char + 1 +
+                  DecimalDigits(std::numeric_limits<double>::max_exponent10) <=
               kLongestResultText);
 static_assert(1 + kRealPrecision + kLongestUtf8Char + 2 +
                   DecimalDigits(1 - std::numeric_limits<long double>::min_exponent10) ==

@@ -48,8 +48,7 @@ void PrepareApplication(QApplication& application) {
 
 Program::Program() : Program(MainWindowFirst{}) { CreateSecondarySheets(); }
 
-Program::Program(MainWindowFirst)
-    : end_([] { QCoreApplication::quit(); }), form1_(std::make_unique<TForm1>(*this)) {}
+Program::Program(MainWindowFirst) : end_([] { QCoreApplication::quit(); }), form1_(std::make_unique<TForm1>(*this)) {}
 
 void Program::CreateSecondarySheets() {
   if (!form2_) form2_ = std::make_unique<TForm2>(*this, form1_->Data());

@@ -24,8 +24,7 @@ QLocale CurrentUserLocale() {
 
 }  // namespace
 
-RegionalSettings::RegionalSettings(QObject* parent)
-    : QObject(parent), separator_(SeparatorOf(QLocale::system())) {
+RegionalSettings::RegionalSettings(QObject* parent) : QObject(parent), separator_(SeparatorOf(QLocale::system())) {
   if (QCoreApplication::instance()) QCoreApplication::instance()->installEventFilter(this);
 }
 

@@ -34,8 +34,9 @@ const std::vector<std::string> kLongRealsC = {"3.1415926535897932384626433832795
 const std::vector<std::string> kExponentReals = {"2,5E-2", "1,5E300", "7E-12", "1E10"};
 const std::vector<std::string> kExponentRealsC = {"2.5E-2", "1.5E300", "7E-12", "1E10"};
 // Typical results: small tonnages with ten decimals.
-const std::vector<double> kResults = {0.5329057671232876, 0.004152739726027397, 1.639098808219178e-06, 5.76,
-                                      0.0001500384, 1.232233973, 0.00066, 12345.678};
+const std::vector<double> kResults = {
+    0.5329057671232876, 0.004152739726027397, 1.639098808219178e-06, 5.76, 0.0001500384, 1.232233973, 0.00066,
+    12345.678};
 
 template <typename Fn>
 void Cycle(benchmark::State& state, std::size_t n, Fn&& fn) {
@@ -106,17 +107,46 @@ void BM_snprintf_17Le(benchmark::State& s) {
 
 eco::InitialData WorkedExample() {
   eco::InitialData d;
-  const std::pair<const char*, const char*> in[] = {
-      {"WorkedDays", "250"}, {"Cars", "4"}, {"DieselTrucks", "2"}, {"PetrolTrucks", "3"}, {"Buses", "1"},
-      {"Tractors", "5"}, {"Combines", "2"}, {"OtherMachines", "1"}, {"NaturalGas", "12,5"}, {"FuelOil", "3"},
-      {"StoveFuel", "1,5"}, {"Coal", "20"}, {"Firewood", "4"}, {"DieselFuel", "10"},
-      {"ElectrodesAno3Ano6", "0,2"}, {"ElectrodesAno4", "0,1"}, {"CalciumCarbide", "0,05"}, {"Propane", "30"},
-      {"Enamel", "40"}, {"OilPaint", "25"}, {"Solvent", "15"}, {"NitroPaint", "0,3"}, {"Concrete", "100"},
-      {"SandGravel", "50"}, {"Sand", "20"}, {"WoodMachines", "3"}, {"WoodMachineHours", "1200"},
-      {"MetalMachines", "2"}, {"MetalMachineHours", "800"}, {"Headcount", "12"}, {"PavedArea", "10000"},
-      {"QuarterPrecipitation", "100"}, {"FluorescentLamps", "40"}, {"PetrolTruckMileage", "10000"},
-      {"DieselTruckMileage", "20000"}, {"CarMileage", "50000"}, {"BusMileage", "30000"},
-      {"WarehouseArea", "100"}, {"FoodStoreArea", "50"}, {"GoodsStoreArea", "40"}};
+  const std::pair<const char*, const char*> in[] = {{"WorkedDays", "250"},
+                                                    {"Cars", "4"},
+                                                    {"DieselTrucks", "2"},
+                                                    {"PetrolTrucks", "3"},
+                                                    {"Buses", "1"},
+                                                    {"Tractors", "5"},
+                                                    {"Combines", "2"},
+                                                    {"OtherMachines", "1"},
+                                                    {"NaturalGas", "12,5"},
+                                                    {"FuelOil", "3"},
+                                                    {"StoveFuel", "1,5"},
+                                                    {"Coal", "20"},
+                                                    {"Firewood", "4"},
+                                                    {"DieselFuel", "10"},
+                                                    {"ElectrodesAno3Ano6", "0,2"},
+                                                    {"ElectrodesAno4", "0,1"},
+                                                    {"CalciumCarbide", "0,05"},
+                                                    {"Propane", "30"},
+                                                    {"Enamel", "40"},
+                                                    {"OilPaint", "25"},
+                                                    {"Solvent", "15"},
+                                                    {"NitroPaint", "0,3"},
+                                                    {"Concrete", "100"},
+                                                    {"SandGravel", "50"},
+                                                    {"Sand", "20"},
+                                                    {"WoodMachines", "3"},
+                                                    {"WoodMachineHours", "1200"},
+                                                    {"MetalMachines", "2"},
+                                                    {"MetalMachineHours", "800"},
+                                                    {"Headcount", "12"},
+                                                    {"PavedArea", "10000"},
+                                                    {"QuarterPrecipitation", "100"},
+                                                    {"FluorescentLamps", "40"},
+                                                    {"PetrolTruckMileage", "10000"},
+                                                    {"DieselTruckMileage", "20000"},
+                                                    {"CarMileage", "50000"},
+                                                    {"BusMileage", "30000"},
+                                                    {"WarehouseArea", "100"},
+                                                    {"FoodStoreArea", "50"},
+                                                    {"GoodsStoreArea", "40"}};
   for (auto [name, text] : in) d.Set(*eco::FindField(name), text);
   return d;
 }

@@ -183,8 +183,8 @@ int main(int argc, char* argv[]) {
     kill(child, SIGTERM);
     wait4(child, &status, 0, &usage);
   }
-  printf("%.2f %.2f %.2f %ld %dx%d+%d+%d %ld\n", batch_time[complete], last, first, rectangles, right - left, bottom - top, left, top,
-         usage.ru_maxrss);
+  printf("%.2f %.2f %.2f %ld %dx%d+%d+%d %ld\n", batch_time[complete], last, first, rectangles, right - left,
+         bottom - top, left, top, usage.ru_maxrss);
   XCloseDisplay(display);
   return 0;
 }

@@ -100,21 +100,22 @@ constexpr double kWoodMachines_2936 = 0.0128;
 
 // Vehicle rates per substance, in the order of the vehicle results.
 constexpr calc::VehicleRates kVehicle301{ECO_K(kCars_301), ECO_K(kDieselTrucks_301), ECO_K(kPetrolTrucks_301),
-                                       ECO_K(kBuses_301), true};
+                                         ECO_K(kBuses_301), true};
 constexpr calc::VehicleRates kVehicle328{ECO_K(kCars_328), ECO_K(kDieselTrucks_328), ECO_K(kPetrolTrucks_328),
-                                       ECO_K(kBuses_328), true};
+                                         ECO_K(kBuses_328), true};
 constexpr calc::VehicleRates kVehicle330{ECO_K(kCars_330), ECO_K(kDieselTrucks_330), ECO_K(kPetrolTrucks_330),
-                                       ECO_K(kBuses_330), true};
+                                         ECO_K(kBuses_330), true};
 constexpr calc::VehicleRates kVehicle337{ECO_K(kCars_337), ECO_K(kDieselTrucks_337), ECO_K(kPetrolTrucks_337),
-                                       ECO_K(kBuses_337), true};
+                                         ECO_K(kBuses_337), true};
 constexpr calc::VehicleRates kVehicle703{ECO_K(kCars_703), ECO_K(kDieselTrucks_703), ECO_K(kPetrolTrucks_703),
-                                       ECO_K(kBuses_703), true};
-constexpr calc::VehicleRates kVehicle2704{ECO_K(kCars_2704), ECO_K(kDieselTrucks_2704), ECO_K(kPetrolTrucks_2704),
-                                           {0.0, ""}, false};
+                                         ECO_K(kBuses_703), true};
+constexpr calc::VehicleRates kVehicle2704{
+    ECO_K(kCars_2704), ECO_K(kDieselTrucks_2704), ECO_K(kPetrolTrucks_2704), {0.0, ""}, false};
 
 // Rows as on screen: the left column top to bottom, then the right one,
 // where Edit26 stands above Edit25.
 // {box, code, name lines, copy button, column, section}
+// clang-format off
 inline constexpr auto kRows = std::to_array<ResultRow>({
     {1, "301", {"Азот окислы (в пересчете на диоксид азота)", "", ""}, 1, 0, Section::Air},
     {2, "328", {"Сажа", "", ""}, 2, 0, Section::Air},
@@ -143,11 +144,12 @@ inline constexpr auto kRows = std::to_array<ResultRow>({
     {26, "143", {"МАРГАНЕЦ И ЕГО СОЕДИНЕНИЯ", "", ""}, 26, 1, Section::Air},
     {25, "2936", {"ПЫЛЬ ДРЕВЕСНАЯ", "", ""}, 25, 1, Section::Air},
 });
+// clang-format on
 // By box number, Edit1 to Edit26: Edit25 before Edit26.
 inline constexpr auto kWriteOrder = WriteOrderOf(kRows);
 inline constexpr auto kBoxes = BoxesOf(kRows);
-inline constexpr SheetInfo kSheet{Sheet::Air, "air", "Form4", "РАСЧЕТ МАССЫ ЗАГРЯЗНЯЮЩИХ ВЕЩЕСТВ И ОТХОДОВ",
-                                  kRows, kWriteOrder, kBoxes, "Выбросы вредных веществ в атмосферный воздух"};
+inline constexpr SheetInfo kSheet{Sheet::Air, "air",       "Form4", "РАСЧЕТ МАССЫ ЗАГРЯЗНЯЮЩИХ ВЕЩЕСТВ И ОТХОДОВ",
+                                  kRows,      kWriteOrder, kBoxes,  "Выбросы вредных веществ в атмосферный воздух"};
 }  // namespace air
 
 // The 29 inputs, converted; N is calc::Plain or calc::Tracing.

@@ -51,9 +51,7 @@ struct Plain {
 // fit in a double.
 double ToResult(Real x) noexcept;
 
-constexpr bool IsOverflow(double result) noexcept {
-  return result == std::numeric_limits<double>::infinity();
-}
+constexpr bool IsOverflow(double result) noexcept { return result == std::numeric_limits<double>::infinity(); }
 
 // Converts a field's text at the moment a formula needs it. A text converts
 // to the same value every time within one press, so each field and
@@ -63,8 +61,7 @@ class InputReader {
  public:
   using Numbers = Plain;
 
-  InputReader(const InitialData& data, DecimalSeparator separator) noexcept
-      : data_(data), separator_(separator) {}
+  InputReader(const InitialData& data, DecimalSeparator separator) noexcept : data_(data), separator_(separator) {}
 
   std::int32_t ReadInteger(Field f);
   Real ReadReal(Field f);

@@ -10,15 +10,14 @@ using calc::Real;
 
 // In the order of the vehicle rows.
 constexpr const calc::VehicleRates* kAirRates[] = {
-    &air::kVehicle301, &air::kVehicle328, &air::kVehicle330,
-    &air::kVehicle337, &air::kVehicle703, &air::kVehicle2704,
+    &air::kVehicle301, &air::kVehicle328, &air::kVehicle330, &air::kVehicle337, &air::kVehicle703, &air::kVehicle2704,
 };
 static_assert(std::size(kAirRates) == combined::kAirRows.size());
 static_assert(std::size(terrain::kRates) == terrain::kRows.size());
 
 constexpr const calc::MileageRates* kMileageRates[] = {
-    &waste::kLeadBatteries, &waste::kBatteryAcid, &waste::kOilSludge, &waste::kOilyRags,
-    &waste::kTyres, &waste::kRubberScraps, &waste::kScrapMetal,
+    &waste::kLeadBatteries, &waste::kBatteryAcid,  &waste::kOilSludge,  &waste::kOilyRags,
+    &waste::kTyres,         &waste::kRubberScraps, &waste::kScrapMetal,
 };
 
 template <class N>
@@ -51,7 +50,11 @@ typename N::Real WasteFormula(int row, const CombinedInputsOf<N>& x) {
   };
   switch (row) {
     case 1: return calc::ProductMass(x.WorkedDays, x.FluorescentLamps, ECO_K(kFluorescentLamps_MercuryLamps));
-    case 2: case 3: case 4: case 5: case 6: return mileage(*kMileageRates[row - 2]);
+    case 2:
+    case 3:
+    case 4:
+    case 5:
+    case 6: return mileage(*kMileageRates[row - 2]);
     case 7: return calc::ProductMass(x.WorkedDays, x.Headcount, ECO_K(kHeadcount_OfficeRubbish));
     case 8: return mileage(waste::kRubberScraps);
     case 9: return mileage(waste::kScrapMetal);

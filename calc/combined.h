@@ -15,12 +15,13 @@ namespace eco {
 
 namespace combined {
 // The three rubbish rates differ from the waste sheet's.
-constexpr double kHeadcount_OfficeRubbish = 0.00010958904109589041;          // 0.04 / 365
-constexpr double kFoodStoreArea_FoodTradeRubbish = 0.00032876712328767124;   // 0.12 / 365
+constexpr double kHeadcount_OfficeRubbish = 0.00010958904109589041;  // 0.04 / 365
+constexpr double kFoodStoreArea_FoodTradeRubbish = 0.00032876712328767124;  // 0.12 / 365
 constexpr double kGoodsStoreArea_GoodsTradeRubbish = 8.219178082191781e-05;  // 0.03 / 365
 
 // The vehicle section: six of the air sheet's substances, boxed anew.
 // {box, code, name lines, copy button, column, section}
+// clang-format off
 inline constexpr auto kAirRows = std::to_array<ResultRow>({
     {1, "301", {"Азот окислы (в пересчете на диоксид азота)", "", ""}, 1, 0, Section::Air},
     {2, "328", {"Сажа", "", ""}, 2, 0, Section::Air},
@@ -29,6 +30,7 @@ inline constexpr auto kAirRows = std::to_array<ResultRow>({
     {5, "703", {"Бенз(а)пирен (3,4-Бензпирен)", "", ""}, 5, 0, Section::Air},
     {6, "2704", {"БЕНЗИН НЕФТЯНОЙ ", "", ""}, 6, 0, Section::Air},
 });
+// clang-format on
 
 // The four sections top to bottom, left before right: the vehicle rows,
 // the terrain sheet's rows, the storm runoff sheet's names without codes
@@ -50,8 +52,8 @@ inline constexpr auto kRows = [] {
 inline constexpr auto kWriteOrder = WriteOrderOf<kRows.size() - storm::kRows.size()>(
     kRows, [](const ResultRow& row) { return row.section != Section::Storm; });
 inline constexpr auto kBoxes = BoxesOf(kRows);
-inline constexpr SheetInfo kSheet{Sheet::Combined, "combined", "Form2", "Расчеты",
-                                  kRows, kWriteOrder, kBoxes, "Расчеты"};
+inline constexpr SheetInfo kSheet{Sheet::Combined, "combined",  "Form2", "Расчеты",
+                                  kRows,           kWriteOrder, kBoxes,  "Расчеты"};
 }  // namespace combined
 
 // Every input read as an integer, the mileages included.
@@ -69,7 +71,7 @@ using CombinedInputs = CombinedInputsOf<calc::Plain>;
 struct CombinedResults {
   std::array<double, combined::kAirRows.size()> air;  // 301, 328, 330, 337, 703, 2704
   TerrainDischarges terrain;
-  WasteMasses waste;          // office rubbish without the warehouse term
+  WasteMasses waste;  // office rubbish without the warehouse term
 };
 
 CombinedResults ComputeCombined(const CombinedInputs& inputs) noexcept;

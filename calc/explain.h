@@ -24,9 +24,9 @@ namespace eco {
 
 struct ExplainedResult {
   const ResultRow* row = nullptr;  // into Info(sheet).rows
-  bool computed = false;           // false: the sheet stopped at or before it
-  double value = 0;                // the result's double, when computed
-  std::string text;                // FormatResult(value), when computed
+  bool computed = false;  // false: the sheet stopped at or before it
+  double value = 0;  // the result's double, when computed
+  std::string text;  // FormatResult(value), when computed
   // Symbols (field and coefficient names) and the same with the box texts
   // and coefficient values, for each computed result and for the one that
   // overflowed.
@@ -38,9 +38,9 @@ struct ExplainedResult {
 // text was refused (empty for an overflow) or the step that overflowed.
 struct ExplainedStop {
   const ResultRow* row = nullptr;
-  std::optional<Field> field;      // the refused input, if a text was refused
-  std::string type;                // "EConvertError" or "EOverflow"
-  std::string message;             // EngineError::Message()
+  std::optional<Field> field;  // the refused input, if a text was refused
+  std::string type;  // "EConvertError" or "EOverflow"
+  std::string message;  // EngineError::Message()
 };
 
 struct ExplainedSheet {

@@ -20,11 +20,11 @@ enum class Sheet { Air, Terrain, Storm, Waste, Combined };
 enum class Section { Air, Terrain, Storm, Waste };
 
 struct ResultRow {
-  int box;                                  // result box EditN
-  std::string_view code;                    // code label ("" where none)
-  std::array<std::string_view, 3> names;    // name label lines, unused ones empty
-  int copy_button;                          // SpeedButtonN, 0 where there is none
-  int column;                               // 0 left, 1 right (air sheet only)
+  int box;  // result box EditN
+  std::string_view code;  // code label ("" where none)
+  std::array<std::string_view, 3> names;  // name label lines, unused ones empty
+  int copy_button;  // SpeedButtonN, 0 where there is none
+  int column;  // 0 left, 1 right (air sheet only)
   Section section;
 
   int NameLineCount() const noexcept { return names[2].empty() ? (names[1].empty() ? 1 : 2) : 3; }
@@ -34,14 +34,14 @@ struct ResultRow {
 
 struct SheetInfo {
   Sheet sheet;
-  std::string_view cli_name;                // "air"
-  std::string_view form;                    // "Form4"
-  std::string_view caption;                 // window caption
-  std::span<const ResultRow> rows;          // top to bottom as on screen, left column first
+  std::string_view cli_name;  // "air"
+  std::string_view form;  // "Form4"
+  std::string_view caption;  // window caption
+  std::span<const ResultRow> rows;  // top to bottom as on screen, left column first
   // The rows "Расчет" writes, in the order it writes them (by box number);
   // points into `rows`.
   std::span<const ResultRow* const> write_order;
-  std::span<const int> emptied_on_close;    // boxes "Закрыть" empties, by box number
+  std::span<const int> emptied_on_close;  // boxes "Закрыть" empties, by box number
   // What users call the sheet: the text of the input sheet's button that
   // opens it (the combined sheet, which no button opens: its caption).
   std::string_view button_text;

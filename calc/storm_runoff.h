@@ -17,15 +17,17 @@ constexpr long double kRunoffFactor = 3.3L;
 constexpr long double kSquareMetresPerHectare = 10000;
 
 // Rows top to bottom. {box, code, name lines, copy button, column, section}
+// clang-format off
 inline constexpr auto kRows = std::to_array<ResultRow>({
     {13, "48", {"Нефть и нефтепродукты в раств.", "", ""}, 7, 0, Section::Storm},
     {14, "110", {"БПК полн.", "", ""}, 8, 0, Section::Storm},
     {15, "13", {"Взвешенные вещества (к фону)", "", ""}, 9, 0, Section::Storm},
 });
+// clang-format on
 inline constexpr auto kWriteOrder = WriteOrderOf(kRows);
 inline constexpr auto kBoxes = BoxesOf(kRows);
-inline constexpr SheetInfo kSheet{Sheet::Storm, "storm", "Form6", "Сбросы вредных веществ с ливневыми стоками",
-                                  kRows, kWriteOrder, kBoxes, "Сбросы вредных веществ с ливневыми стоками"};
+inline constexpr SheetInfo kSheet{Sheet::Storm, "storm",     "Form6", "Сбросы вредных веществ с ливневыми стоками",
+                                  kRows,        kWriteOrder, kBoxes,  "Сбросы вредных веществ с ливневыми стоками"};
 }  // namespace storm
 
 // Masses in tonnes, in row order; an infinite mass marks an overflow.

@@ -19,11 +19,12 @@ constexpr double kHeadcount_SuspendedSolids = 2.145e-05;
 
 // In row order, for the sheets that list all six.
 constexpr calc::Coef kRates[] = {
-    ECO_K(kHeadcount_Ammonium), ECO_K(kHeadcount_Surfactants), ECO_K(kHeadcount_Phosphates),
-    ECO_K(kHeadcount_Chlorides), ECO_K(kHeadcount_Bod),        ECO_K(kHeadcount_SuspendedSolids),
+    ECO_K(kHeadcount_Ammonium),  ECO_K(kHeadcount_Surfactants), ECO_K(kHeadcount_Phosphates),
+    ECO_K(kHeadcount_Chlorides), ECO_K(kHeadcount_Bod),         ECO_K(kHeadcount_SuspendedSolids),
 };
 
 // Rows top to bottom. {box, code, name lines, copy button, column, section}
+// clang-format off
 inline constexpr auto kRows = std::to_array<ResultRow>({
     {7, "1", {"Аммоний-ион (NH+)", "", ""}, 7, 0, Section::Terrain},
     {8, "3", {"Алкил сульфонаты - СПАВ", "", ""}, 8, 0, Section::Terrain},
@@ -32,10 +33,11 @@ inline constexpr auto kRows = std::to_array<ResultRow>({
     {11, "110", {"БПКполн", "", ""}, 11, 0, Section::Terrain},
     {12, "13", {"Взвешенные вещества", "", ""}, 12, 0, Section::Terrain},
 });
+// clang-format on
 inline constexpr auto kWriteOrder = WriteOrderOf(kRows);
 inline constexpr auto kBoxes = BoxesOf(kRows);
-inline constexpr SheetInfo kSheet{Sheet::Terrain, "terrain", "Form5", "Сбросы вредных веществ на рельеф местности ",
-                                  kRows, kWriteOrder, kBoxes, "Сбросы вредных веществ на рельеф местности "};
+inline constexpr SheetInfo kSheet{Sheet::Terrain, "terrain",   "Form5", "Сбросы вредных веществ на рельеф местности ",
+                                  kRows,          kWriteOrder, kBoxes,  "Сбросы вредных веществ на рельеф местности "};
 }  // namespace terrain
 
 // Masses in tonnes, in row order.

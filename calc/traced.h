@@ -62,8 +62,8 @@ class Tape {
     std::int32_t left = -1;
     std::int32_t right = -1;
     std::string_view symbol;  // field or coefficient name
-    std::string text;         // box text
-    Real number = 0;          // coefficient or constant
+    std::string text;  // box text
+    Real number = 0;  // coefficient or constant
   };
   void Render(std::int32_t node, bool substituted, DecimalSeparator separator, std::string& out) const;
 

@@ -19,8 +19,8 @@ typename N::Real Formula(int row, const WasteInputsOf<N>& x) {
   switch (row) {
     case 1: return calc::ProductMass(x.WorkedDays, x.FluorescentLamps, ECO_K(kFluorescentLamps_MercuryLamps));
     case 2:
-      return calc::MileageMass(x.PetrolTruckMileageReal + x.DieselTruckMileageReal, x.CarMileageReal,
-                               x.BusMileage, kLeadBatteries);
+      return calc::MileageMass(x.PetrolTruckMileageReal + x.DieselTruckMileageReal, x.CarMileageReal, x.BusMileage,
+                               kLeadBatteries);
     case 3: return MileageRow(x, kBatteryAcid);
     case 4: return MileageRow(x, kOilSludge);
     case 5: return MileageRow(x, kOilyRags);

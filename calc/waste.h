@@ -45,12 +45,13 @@ constexpr auto kScrapMetal = ECO_MILEAGE_RATES(ScrapMetal);
 #undef ECO_MILEAGE_RATES
 
 constexpr double kFluorescentLamps_MercuryLamps = 1.06e-07;
-constexpr double kHeadcount_OfficeRubbish = 0.00015267175572519084;        // 0.02 / 131
-constexpr double kWarehouseArea_OfficeRubbish = 0.000133587786259542;      // 0.0175 / 131
+constexpr double kHeadcount_OfficeRubbish = 0.00015267175572519084;  // 0.02 / 131
+constexpr double kWarehouseArea_OfficeRubbish = 0.000133587786259542;  // 0.0175 / 131
 constexpr double kFoodStoreArea_FoodTradeRubbish = 0.0004580152671755725;  // 0.06 / 131
 constexpr double kGoodsStoreArea_GoodsTradeRubbish = 0.00011450381679389313;  // 0.015 / 131
 
 // Rows top to bottom. {box, code, name lines, copy button, column, section}
+// clang-format off
 inline constexpr auto kRows = std::to_array<ResultRow>({
     {16, "3533010013011", {"Ртутные лампы, люминесцентные", "", ""}, 13, 0, Section::Waste},
     {17, "9211010113012", {"Аккумуляторы свинцовые отработанные", "", ""}, 14, 0, Section::Waste},
@@ -64,10 +65,11 @@ inline constexpr auto kRows = std::to_array<ResultRow>({
     {25, "9120110001005", {"Отходы (мусор) от уборки территории и", "помещений объектов оптово-розничной", "торговли продовольственными товарами"}, 22, 0, Section::Waste},
     {26, "9120120001005", {"Отходы (мусор) от уборки территории и", "помещений объектов оптово-розничной", "торговли промышленными товарами"}, 23, 0, Section::Waste},
 });
+// clang-format on
 inline constexpr auto kWriteOrder = WriteOrderOf(kRows);
 inline constexpr auto kBoxes = BoxesOf(kRows);
-inline constexpr SheetInfo kSheet{Sheet::Waste, "waste", "Form7", "Отходы производства и потребления",
-                                  kRows, kWriteOrder, kBoxes, "Отходы производства и потребления"};
+inline constexpr SheetInfo kSheet{Sheet::Waste, "waste",     "Form7", "Отходы производства и потребления",
+                                  kRows,        kWriteOrder, kBoxes,  "Отходы производства и потребления"};
 }  // namespace waste
 
 template <class N>

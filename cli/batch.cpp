@@ -35,9 +35,9 @@ constexpr std::size_t kBlockBytes = std::size_t{1} << 17;
 constexpr std::size_t kLargestKeptBuffer = 4 * kBlockBytes;
 
 struct Record {
-  std::size_t line;        // the physical line where it starts
+  std::size_t line;  // the physical line where it starts
   std::size_t first_cell;  // index into Block::ends
-  std::size_t cells;       // for a line without quotes, 1: the whole line, split by the worker
+  std::size_t cells;  // for a line without quotes, 1: the whole line, split by the worker
   bool unsplit;
 };
 
@@ -47,7 +47,7 @@ struct Block {
   std::vector<std::size_t> ends;
   std::vector<Record> records;
   std::optional<BatchInputError> read_error;  // the line after the records is malformed
-  std::exception_ptr read_failure;            // reading failed otherwise
+  std::exception_ptr read_failure;  // reading failed otherwise
   bool last = false;
   // Output: the rows' text, up to the first malformed row if any.
   std::string out;
@@ -310,8 +310,10 @@ class RowSink final : public ResultSink {
     } else {
       // Result texts hold digits, signs, 'E' and the separator: they need
       // quotes only when the separator holds the delimiter.
-      if (quote_) AppendCsvCell(out_, text, delimiter_);
-      else out_ += text;
+      if (quote_)
+        AppendCsvCell(out_, text, delimiter_);
+      else
+        out_ += text;
       out_ += delimiter_;
     }
     ++count_;
@@ -371,24 +373,28 @@ class Worker {
         block.row_error = BatchInputError{r.line, problem};
         return false;
       }
-      if (l.columns[i].kind == Column::kId) id = cell;
-      else data_.Set(l.columns[i].field, std::string(cell));
+      if (l.columns[i].kind == Column::kId)
+        id = cell;
+      else
+        data_.Set(l.columns[i].field, std::string(cell));
     }
     std::string& out = block.out;
     results_.clear();
     sink_.Reset();
     // A JSON row is written in the handler, so the message is not copied.
     const auto append_json = [&](const EngineError* error) {
-      AppendRunJson(out, l.has_id ? std::optional<std::string_view>(id) : std::nullopt, o.sheet, o.separator,
-                    results_, error);
+      AppendRunJson(out, l.has_id ? std::optional<std::string_view>(id) : std::nullopt, o.sheet, o.separator, results_,
+                    error);
     };
     std::string error_text;
     try {
       RunSheet(o.sheet, data_, o.separator, sink_);
       if (o.json) append_json(nullptr);
     } catch (const EngineError& e) {
-      if (o.json) append_json(&e);
-      else error_text = DisplayMessage(e.Message());
+      if (o.json)
+        append_json(&e);
+      else
+        error_text = DisplayMessage(e.Message());
     }
     if (!o.json) {
       if (l.has_id) {
@@ -521,8 +527,8 @@ class Pipeline {
   std::vector<Slot> ring_;
   std::mutex mutex_;
   std::condition_variable changed_;
-  std::size_t read_ = 0;     // blocks filled
-  std::size_t taken_ = 0;    // blocks handed to a worker
+  std::size_t read_ = 0;  // blocks filled
+  std::size_t taken_ = 0;  // blocks handed to a worker
   std::size_t written_ = 0;  // blocks printed, their slots free again
   bool read_all_ = false;
   bool stop_ = false;
@@ -567,8 +573,8 @@ void RunBatch(const BatchOptions& options, std::istream& in, std::ostream& out) 
     if (!field) throw BatchInputError{line, "unknown column '" + Printable(name) + "'"};
     std::size_t& other = seen[static_cast<std::size_t>(BoxNumber(*field))];
     if (other != 0) {
-      throw BatchInputError{line, "columns " + std::to_string(other) + " and " + std::to_string(i + 1) +
-                                      " both set " + std::string(Info(*field).name)};
+      throw BatchInputError{line, "columns " + std::to_string(other) + " and " + std::to_string(i + 1) + " both set " +
+                                      std::string(Info(*field).name)};
     }
     other = i + 1;
     columns.push_back({Column::kField, *field});

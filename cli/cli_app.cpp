@@ -198,7 +198,8 @@ Options ParseArguments(std::span<const std::string_view> args) {
     o.batch = true;
     if (positional.size() < 2) throw UsageError{"missing SHEET after 'batch'"};
     o.sheet = SheetNamed(positional[1]);
-    if (!o.sheet) throw UsageError{"unknown sheet " + Quoted(positional[1]) + " (air, terrain, storm, waste, combined)"};
+    if (!o.sheet)
+      throw UsageError{"unknown sheet " + Quoted(positional[1]) + " (air, terrain, storm, waste, combined)"};
     if (positional.size() < 3) throw UsageError{"missing FILE after 'batch " + std::string(positional[1]) + "'"};
     next = 2;
   } else if (positional[0] == "total") {
@@ -399,9 +400,8 @@ int Run(std::span<const std::string_view> args, DecimalSeparator regional, std::
         return kExitOk;
       });
     }
-    Period period = WithInput(o.file, standard_input, [](std::istream& in, const std::string& name) {
-      return ReadInitialData(in, name);
-    });
+    Period period = WithInput(o.file, standard_input,
+                              [](std::istream& in, const std::string& name) { return ReadInitialData(in, name); });
     InitialData& data = period.data;
     // The separator the texts were typed with, unless the user says otherwise.
     if (!o.separator && period.separator) sep = *period.separator;

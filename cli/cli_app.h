@@ -15,7 +15,7 @@ namespace eco::cli {
 
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitStopped = 1;  // a refused text or an overflow
-inline constexpr int kExitUsage = 2;    // bad arguments or bad input file
+inline constexpr int kExitUsage = 2;  // bad arguments or bad input file
 
 // Writes the period's report of `data` to `path` (the format from its
 // extension); `period_file` is the input file's name, when there is one.

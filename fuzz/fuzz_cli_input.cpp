@@ -11,8 +11,9 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
   static const std::vector<std::vector<std::string_view>> kCommands = {
-      {"air", "--json"}, {"waste"}, {"combined", "--json"}, {"total", "area", "--json"}, {"total", "vehicles"},
-      {"storm", "--separator", "."}};
+      {"air", "--json"},      {"waste"},
+      {"combined", "--json"}, {"total", "area", "--json"},
+      {"total", "vehicles"},  {"storm", "--separator", "."}};
   const auto& args = kCommands[data[0] % kCommands.size()];
   std::istringstream in(std::string(AsText(data + 1, size - 1)));
   std::ostringstream out, err;

@@ -15,7 +15,8 @@ const eco::DecimalSeparator kSeparators[] = {eco::DecimalSeparator(','), eco::De
                                              *eco::DecimalSeparator::FromUtf8("\xD9\xAB")};
 
 // |back - v| within half the last shown digit's unit, 10^(max(E, floor) - digits).
-void CheckReadsBack(long double v, const std::string& text, eco::DecimalSeparator sep, int digits, bool fixed_decimals) {
+void CheckReadsBack(long double v, const std::string& text, eco::DecimalSeparator sep, int digits,
+                    bool fixed_decimals) {
   const long double back = eco::ParseReal(text, sep);
   const int e = static_cast<int>(std::floor(std::log10(std::fabs(v)))) + 1;
   const int exponent = fixed_decimals ? std::max(e, 0) - digits : e - digits;

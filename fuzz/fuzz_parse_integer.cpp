@@ -13,8 +13,10 @@ std::optional<std::int32_t> Independent(std::string_view t) {
   while (!t.empty() && t.front() == ' ') t.remove_prefix(1);
   if (t.empty()) return std::nullopt;
   std::size_t prefix = 0;
-  if (t[0] == '$' || t[0] == 'x' || t[0] == 'X') prefix = 1;
-  else if (t.size() >= 2 && t[0] == '0' && (t[1] == 'x' || t[1] == 'X')) prefix = 2;
+  if (t[0] == '$' || t[0] == 'x' || t[0] == 'X')
+    prefix = 1;
+  else if (t.size() >= 2 && t[0] == '0' && (t[1] == 'x' || t[1] == 'X'))
+    prefix = 2;
   if (prefix != 0) {
     const std::string_view hex = t.substr(prefix);
     unsigned long long v = 0;  // from_chars takes no sign for unsigned types

@@ -58,12 +58,9 @@ constexpr int kTotalShownWhole = 15;
 
 int BoxWidthPixels(BoxWidth width) {
   switch (width) {
-    case BoxWidth::Wide:
-      return 97;
-    case BoxWidth::Narrow:
-      return 41;
-    case BoxWidth::Normal:
-      break;
+    case BoxWidth::Wide: return 97;
+    case BoxWidth::Narrow: return 41;
+    case BoxWidth::Normal: break;
   }
   return 49;
 }
@@ -192,8 +189,7 @@ void TForm1::BuildGroup(eco::InputGroup group, QWidget* parent) {
     // A disabled total cannot be scrolled: it is made wide enough for any
     // total of up to 15 characters.
     const int width = BoxWidthPixels(row.width);
-    box->setFixedSize(row.look == kTotal ? WidthToShow(*box, DigitRuns(kTotalShownWhole), width) : width,
-                      kBoxHeight);
+    box->setFixedSize(row.look == kTotal ? WidthToShow(*box, DigitRuns(kTotalShownWhole), width) : width, kBoxHeight);
     caption->setBuddy(box);
     box->setAccessibleName(AccessibleName(row));
     QLabel* unit = row.unit.empty() ? nullptr : NewLabel(ToQString(row.unit), parent);
@@ -212,8 +208,7 @@ void TForm1::BuildGroup(eco::InputGroup group, QWidget* parent) {
     if (row.look != kEntry) box->setEnabled(false);
     if (row.look == kTotal) KeepTextReadable(*box);
     if (row.look == kHidden) {
-      for (QWidget* widget : {static_cast<QWidget*>(caption), static_cast<QWidget*>(box),
-                              static_cast<QWidget*>(unit)})
+      for (QWidget* widget : {static_cast<QWidget*>(caption), static_cast<QWidget*>(box), static_cast<QWidget*>(unit)})
         if (widget) widget->setVisible(false);
     }
 
@@ -308,8 +303,8 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
     // Leaving the window or the application, or opening a popup, is not
     // leaving the box.
-    const bool left_box = reason != Qt::ActiveWindowFocusReason &&
-                          reason != Qt::PopupFocusReason && reason != Qt::MenuBarFocusReason;
+    const bool left_box =
+        reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && reason != Qt::MenuBarFocusReason;
     // A box the user left shows the beginning of its text.
     if (auto* box = qobject_cast<QLineEdit*>(watched); box && left_box) box->setCursorPosition(0);
     if (left_box && !returning_to_refused_) {

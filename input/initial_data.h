@@ -11,6 +11,7 @@
 namespace eco {
 
 // The value of each field is the number of its box (EditN).
+// clang-format off
 enum class Field : std::uint8_t {
   NaturalGas = 1, Firewood, FuelOil, StoveFuel, Coal, DieselFuel, CalciumCarbide,
   ElectrodeWire, ElectrodesAno3Ano6, Propane, OilPaint, Solvent, WorkedDays,
@@ -22,8 +23,9 @@ enum class Field : std::uint8_t {
   Buses, Cars, Tractors, Combines, OtherMachines, PetrolTruckMileage,
   DieselTruckMileage, BusMileage, CarMileage, TractorMileage, CombineMileage,
   OtherMachineMileage, BatteryType, BatteryCount, BatteryMass, ParkingPlaces,
-  ParkingTurnover, NitroPaint, ElectrodesAno4, ElectrodesUoni,
+  ParkingTurnover, NitroPaint, ElectrodesAno4, ElectrodesUoni
 };
+// clang-format on
 
 inline constexpr int kFieldCount = 62;
 
@@ -31,9 +33,9 @@ constexpr int BoxNumber(Field f) noexcept { return static_cast<int>(f); }
 
 struct FieldInfo {
   Field field;
-  std::string_view name;      // "WorkedDays"
-  std::string_view box;       // "Edit13"
-  std::string_view initial;   // text at start-up
+  std::string_view name;  // "WorkedDays"
+  std::string_view box;  // "Edit13"
+  std::string_view initial;  // text at start-up
 };
 
 // In box order: kFields[n - 1] is the field of EditN.

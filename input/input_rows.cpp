@@ -12,6 +12,7 @@ constexpr Look kTotal = Look::Total;
 constexpr Look kHidden = Look::Hidden;
 
 // Every box of the sheet, group by group, in keyboard focus order.
+// clang-format off
 constexpr InputRow kRows[] = {
     {G::General, 0, S::Left, F::WorkedDays, "Колличество отработанных дней", "дней"},
     {G::General, 1, S::Left, F::Headcount, "Численность работающих", "чел."},
@@ -78,7 +79,9 @@ constexpr InputRow kRows[] = {
     {G::Vehicles, 12, S::Left, F::ParkingPlaces, "количество машиномест", "шт.", kHidden},
     {G::Vehicles, 12, S::Right, F::ParkingTurnover, "и коэффициент\nсменяемости", "%", kHidden},
 };
+// clang-format on
 
+// clang-format off
 constexpr InputHeading kHeadings[] = {
     {G::General, 3, S::Spanning, "в том числе:"},
     {G::Stationary, 0, S::Spanning, "Вид соженного топлива:"},
@@ -89,6 +92,7 @@ constexpr InputHeading kHeadings[] = {
     {G::Stationary, 15, S::Spanning, "Количество используемых материалов:"},
     {G::Vehicles, 11, S::Spanning, "Для автостоянок:", true},
 };
+// clang-format on
 
 }  // namespace
 

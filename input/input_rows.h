@@ -27,7 +27,7 @@ struct InputRow {
   Slot slot;
   Field field;
   std::string_view caption;  // lines separated by '\n'
-  std::string_view unit;     // "" where the box has none
+  std::string_view unit;  // "" where the box has none
   Look look = Look::Entry;
   BoxWidth width = BoxWidth::Normal;
 };

@@ -34,7 +34,8 @@ std::string CommentCaption(const InputRow& row) {
   std::string caption = OneLine(row.caption);
   if (row.slot != Slot::Right) return caption;
   const auto rows = InputRows();
-  const auto same_caption = std::count_if(rows.begin(), rows.end(), [&](const InputRow& r) { return r.caption == row.caption; });
+  const auto same_caption =
+      std::count_if(rows.begin(), rows.end(), [&](const InputRow& r) { return r.caption == row.caption; });
   if (same_caption < 2) return caption;
   const auto left = std::find_if(rows.begin(), rows.end(), [&](const InputRow& r) {
     return r.group == row.group && r.line == row.line && r.slot == Slot::Left;
@@ -67,10 +68,11 @@ std::string WritePeriod(const InitialData& data, DecimalSeparator separator, std
   out += kSeparatorLineKey;
   out += ' ';
   out += separator.Utf8();
-  out += "\n"
-         "# Строки ИМЯ=ТЕКСТ: текст после первого «=» до конца строки берется\n"
-         "# в точности как в поле листа «Исходные данные», пробелы тоже.\n"
-         "# Строки, которые начинаются с «#», — пояснения.\n";
+  out +=
+      "\n"
+      "# Строки ИМЯ=ТЕКСТ: текст после первого «=» до конца строки берется\n"
+      "# в точности как в поле листа «Исходные данные», пробелы тоже.\n"
+      "# Строки, которые начинаются с «#», — пояснения.\n";
   bool first = true;
   InputGroup group{};
   for (const InputRow& row : InputRows()) {
@@ -114,7 +116,8 @@ std::string PeriodRefusal::English() const {
     case PeriodProblem::NoEquals: return "expected NAME=TEXT";
     case PeriodProblem::UnknownField: return "unknown field " + Quoted(Printable(name));
     case PeriodProblem::FieldAgain:
-      return Quoted(Printable(name)) + " sets " + field + " again (first set on line " + std::to_string(first_line) + ")";
+      return Quoted(Printable(name)) + " sets " + field + " again (first set on line " + std::to_string(first_line) +
+             ")";
     case PeriodProblem::BadSeparator:
       return "the separator line needs one blank and one character after the colon, not " + Quoted(Printable(name));
     case PeriodProblem::SeparatorAgain:

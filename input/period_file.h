@@ -62,21 +62,21 @@ std::string WritePeriod(const InitialData& data, DecimalSeparator separator, std
 const char* UnwritableText(std::string_view text) noexcept;
 
 enum class PeriodProblem : std::uint8_t {
-  InvalidUtf8,     // a line that is not well-formed UTF-8
-  NulCharacter,    // a line holding a NUL
-  NoEquals,        // a line that is neither a comment nor NAME=TEXT
-  UnknownField,    // NAME is no field and no box
-  FieldAgain,      // a field set twice
-  BadSeparator,    // the separator line names no single character
+  InvalidUtf8,  // a line that is not well-formed UTF-8
+  NulCharacter,  // a line holding a NUL
+  NoEquals,  // a line that is neither a comment nor NAME=TEXT
+  UnknownField,  // NAME is no field and no box
+  FieldAgain,  // a field set twice
+  BadSeparator,  // the separator line names no single character
   SeparatorAgain,  // a second separator line
-  TooLarge,        // more than kLargestPeriodFile bytes (line 0)
+  TooLarge,  // more than kLargestPeriodFile bytes (line 0)
 };
 
 struct PeriodRefusal {
   std::size_t line = 0;  // 1-based; 0 for the file as a whole
   PeriodProblem problem = PeriodProblem::NoEquals;
-  std::string name;            // the NAME or separator text as written
-  std::string field;           // FieldAgain: the field's name
+  std::string name;  // the NAME or separator text as written
+  std::string field;  // FieldAgain: the field's name
   std::size_t first_line = 0;  // FieldAgain, SeparatorAgain
 
   // What the command line prints after "line N: ":

@@ -61,20 +61,17 @@ SaveAnswer AskToSave(QWidget* parent, const QString& file_name) {
   if (Question()) return Question()(file_name);
   switch (Ask(parent, QStringLiteral("Сохранить изменения в файле «%1»?").arg(file_name),
               QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel)) {
-    case QMessageBox::Yes:
-      return SaveAnswer::Save;
-    case QMessageBox::No:
-      return SaveAnswer::Discard;
-    default:
-      return SaveAnswer::Cancel;
+    case QMessageBox::Yes: return SaveAnswer::Save;
+    case QMessageBox::No: return SaveAnswer::Discard;
+    default: return SaveAnswer::Cancel;
   }
 }
 
 QString ChooseFile(QWidget* parent, FileDialog kind, const QString& proposed) {
   if (Chooser()) return Chooser()(kind, proposed);
   const bool open = kind == FileDialog::Open;
-  QFileDialog dialog(parent, open ? QStringLiteral("Открыть период") : QStringLiteral("Сохранить период как"),
-                     proposed, QStringLiteral("Периоды (*.ecocalc);;Все файлы (*)"));
+  QFileDialog dialog(parent, open ? QStringLiteral("Открыть период") : QStringLiteral("Сохранить период как"), proposed,
+                     QStringLiteral("Периоды (*.ecocalc);;Все файлы (*)"));
   dialog.setAcceptMode(open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
   dialog.setFileMode(open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
   dialog.setDefaultSuffix(ToQString(eco::kPeriodExtension.substr(1)));
@@ -170,12 +167,9 @@ bool PeriodKeeper::Unsaved() const {
 bool PeriodKeeper::MayDiscard() {
   if (!Unsaved()) return true;
   switch (AskToSave(&sheet_, QFileInfo(path_).fileName())) {
-    case SaveAnswer::Save:
-      return SaveTo(path_);
-    case SaveAnswer::Discard:
-      return true;
-    case SaveAnswer::Cancel:
-      break;
+    case SaveAnswer::Save: return SaveTo(path_);
+    case SaveAnswer::Discard: return true;
+    case SaveAnswer::Cancel: break;
   }
   return false;
 }
@@ -184,7 +178,8 @@ void PeriodKeeper::Remember(const QString& path, std::optional<eco::DecimalSepar
   // Saved to later even when the working folder has changed.
   path_ = QFileInfo(path).absoluteFilePath();
   separator_ = separator;
-  for (const eco::FieldInfo& f : eco::kFields) saved_[static_cast<std::size_t>(eco::BoxNumber(f.field) - 1)] = data_.Get(f.field);
+  for (const eco::FieldInfo& f : eco::kFields)
+    saved_[static_cast<std::size_t>(eco::BoxNumber(f.field) - 1)] = data_.Get(f.field);
   sheet_.setWindowTitle(caption_ + QStringLiteral(" — ") + QFileInfo(path).fileName());
 }
 
@@ -229,8 +224,7 @@ bool PeriodKeeper::OpenChosen() {
 bool PeriodKeeper::Save() { return path_.isEmpty() ? SaveAs() : SaveTo(path_); }
 
 bool PeriodKeeper::SaveAs() {
-  const QString proposed =
-      path_.isEmpty() ? QDir(QDir::homePath()).filePath(QStringLiteral("период.ecocalc")) : path_;
+  const QString proposed = path_.isEmpty() ? QDir(QDir::homePath()).filePath(QStringLiteral("период.ecocalc")) : path_;
   const QString path = ChooseFile(&sheet_, FileDialog::SaveAs, proposed);
   return !path.isEmpty() && SaveTo(path);
 }
@@ -306,8 +300,7 @@ bool PeriodKeeper::eventFilter(QObject* watched, QEvent* event) {
       QTimer::singleShot(0, this, [this, path] { RunHandler([&] { Open(path); }); });
       return true;
     }
-    default:
-      break;
+    default: break;
   }
   return QObject::eventFilter(watched, event);
 }

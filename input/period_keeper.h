@@ -49,8 +49,8 @@ class PeriodKeeper : public QObject {
   // has said why), cancelled, or a question answered "Отмена".
   bool Open(const QString& path);
   bool OpenChosen();  // Ctrl+O
-  bool Save();        // Ctrl+S: to the file in use, or asks where
-  bool SaveAs();      // Ctrl+Shift+S
+  bool Save();  // Ctrl+S: to the file in use, or asks where
+  bool SaveAs();  // Ctrl+Shift+S
 
   // The file in use; empty when there is none.
   const QString& Path() const noexcept { return path_; }

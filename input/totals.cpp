@@ -6,16 +6,16 @@ namespace eco {
 namespace {
 
 constexpr Field kVehicleMembers[] = {
-    Field::PetrolTrucks, Field::DieselTrucks, Field::Buses, Field::Cars,
-    Field::Tractors, Field::Combines, Field::OtherMachines,
+    Field::PetrolTrucks, Field::DieselTrucks, Field::Buses,         Field::Cars,
+    Field::Tractors,     Field::Combines,     Field::OtherMachines,
 };
 constexpr Field kMileageMembers[] = {
-    Field::PetrolTruckMileage, Field::DieselTruckMileage, Field::BusMileage, Field::CarMileage,
-    Field::TractorMileage, Field::CombineMileage, Field::OtherMachineMileage,
+    Field::PetrolTruckMileage, Field::DieselTruckMileage, Field::BusMileage,          Field::CarMileage,
+    Field::TractorMileage,     Field::CombineMileage,     Field::OtherMachineMileage,
 };
 constexpr Field kAreaMembers[] = {
-    Field::PavedArea, Field::UnpavedArea, Field::QuarterPrecipitation, Field::FoodStoreArea,
-    Field::GoodsStoreArea, Field::WarehouseArea, Field::ParkingArea, Field::FluorescentLamps,
+    Field::PavedArea,      Field::UnpavedArea,   Field::QuarterPrecipitation, Field::FoodStoreArea,
+    Field::GoodsStoreArea, Field::WarehouseArea, Field::ParkingArea,          Field::FluorescentLamps,
 };
 
 const TotalGroupInfo kGroups[] = {
@@ -26,9 +26,7 @@ const TotalGroupInfo kGroups[] = {
 
 // The precipitation layer (mm) and the lamp count are members of the area
 // group, so they are refilled and checked, but they are not areas.
-constexpr bool AddsToArea(Field f) noexcept {
-  return f != Field::QuarterPrecipitation && f != Field::FluorescentLamps;
-}
+constexpr bool AddsToArea(Field f) noexcept { return f != Field::QuarterPrecipitation && f != Field::FluorescentLamps; }
 
 }  // namespace
 
@@ -43,8 +41,7 @@ std::optional<TotalGroup> GroupOfMember(Field member) noexcept {
   return std::nullopt;
 }
 
-void RecomputeTotal(InitialData& data, TotalGroup group, DecimalSeparator separator,
-                    Field* failed) {
+void RecomputeTotal(InitialData& data, TotalGroup group, DecimalSeparator separator, Field* failed) {
   const TotalGroupInfo& g = Info(group);
   Field unused{};
   Field& current = failed ? *failed : unused;

@@ -12,9 +12,9 @@ enum class TotalGroup { Vehicles, Mileage, Area };
 
 struct TotalGroupInfo {
   TotalGroup group;
-  std::string_view name;          // "vehicles", "mileage", "area"
+  std::string_view name;  // "vehicles", "mileage", "area"
   Field total;
-  std::span<const Field> members; // summing order, hidden members included
+  std::span<const Field> members;  // summing order, hidden members included
 };
 
 const TotalGroupInfo& Info(TotalGroup group) noexcept;
@@ -28,7 +28,6 @@ std::optional<TotalGroup> GroupOfMember(Field member) noexcept;
 // `*failed`, when given, then names the member whose text was refused or
 // whose addition overflowed. Example: vehicles with Tractors "1,5" throw
 // EConvertError("'1,5' is not a valid integer value"), *failed = Tractors.
-void RecomputeTotal(InitialData& data, TotalGroup group, DecimalSeparator separator,
-                    Field* failed = nullptr);
+void RecomputeTotal(InitialData& data, TotalGroup group, DecimalSeparator separator, Field* failed = nullptr);
 
 }  // namespace eco

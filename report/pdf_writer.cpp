@@ -24,8 +24,8 @@
 namespace eco::report {
 namespace {
 
-constexpr qsizetype kInlineLimit = 2000;   // UTF-16 units shown in a table cell
-constexpr qsizetype kInlinePrefix = 300;   // what a cell shows of a longer text
+constexpr qsizetype kInlineLimit = 2000;  // UTF-16 units shown in a table cell
+constexpr qsizetype kInlinePrefix = 300;  // what a cell shows of a longer text
 constexpr const char* kAppendix = "Приложение. Полные тексты";
 
 QString Q(std::string_view text) {
@@ -129,9 +129,8 @@ class Builder {
       long_texts_.push_back(q);
       qsizetype shown = kInlinePrefix;
       if (q[shown - 1].isHighSurrogate()) --shown;
-      q = q.left(shown) + QStringLiteral(" … [полный текст, %1 знаков, в приложении под № %2]")
-                              .arg(chars)
-                              .arg(long_texts_.size());
+      q = q.left(shown) +
+          QStringLiteral(" … [полный текст, %1 знаков, в приложении под № %2]").arg(chars).arg(long_texts_.size());
     }
     table->cellAt(row, col).firstCursorPosition().insertText(q, bold ? bold_ : body_);
   }
@@ -194,9 +193,9 @@ void Build(QTextDocument& doc, const Report& r, double pt) {
 
   for (const ResultSheet& s : r.sheets) {
     b.Heading(s.title, true);
-    QTextTable* rt = b.Table(static_cast<int>(s.rows.size()),
-                             {label::kCode, label::kName, label::kMass, label::kFormula, label::kSubstituted},
-                             {11, 29, 14, 20, 26});
+    QTextTable* rt =
+        b.Table(static_cast<int>(s.rows.size()),
+                {label::kCode, label::kName, label::kMass, label::kFormula, label::kSubstituted}, {11, 29, 14, 20, 26});
     int i = 1;
     for (const ResultLine& line : s.rows) {
       b.Cell(rt, i, 0, line.code);

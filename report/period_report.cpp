@@ -27,7 +27,8 @@ std::vector<InputGroup> Inputs(const InitialData& data) {
     InputGroup group{std::string(GroupCaption(g)), {}};
     for (const eco::InputRow& row : InputRows()) {
       if (row.group != g || row.look == eco::Look::Hidden) continue;
-      group.rows.push_back({OneLine(row.caption), data.Get(row.field), std::string(row.unit), row.look == eco::Look::Total});
+      group.rows.push_back(
+          {OneLine(row.caption), data.Get(row.field), std::string(row.unit), row.look == eco::Look::Total});
     }
     groups.push_back(std::move(group));
   }

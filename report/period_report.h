@@ -14,7 +14,7 @@ namespace eco::report {
 
 struct PeriodReportOptions {
   std::optional<std::string> period_file;  // the file's name, shown in the heading
-  std::string written_at;                  // "22.12.2026 06:40"
+  std::string written_at;  // "22.12.2026 06:40"
 };
 
 Report BuildPeriodReport(const InitialData& data, DecimalSeparator separator, const PeriodReportOptions& options);

@@ -32,48 +32,48 @@
 namespace eco::report {
 
 struct ReportHeading {
-  std::string title;                       // first line of the report
+  std::string title;  // first line of the report
   std::optional<std::string> period_file;  // the period's file name; none when never saved
-  std::string written_at;                  // date and time of writing, as it is to be shown
-  std::string program_version;             // "1.0.0"
-  std::string decimal_separator;           // the separator the texts below use: ","
+  std::string written_at;  // date and time of writing, as it is to be shown
+  std::string program_version;  // "1.0.0"
+  std::string decimal_separator;  // the separator the texts below use: ","
 };
 
 struct InputRow {
-  std::string caption;   // the box's caption
-  std::string text;      // the box's text exactly as typed (may be empty or refused)
-  std::string unit;      // "" where the box has none
-  bool is_total = false; // written by the program, not typed
+  std::string caption;  // the box's caption
+  std::string text;  // the box's text exactly as typed (may be empty or refused)
+  std::string unit;  // "" where the box has none
+  bool is_total = false;  // written by the program, not typed
 };
 
 struct InputGroup {
-  std::string title;     // "" for the caption-less group
+  std::string title;  // "" for the caption-less group
   std::vector<InputRow> rows;
 };
 
 // A computed result: the box text and the double it shows.
 struct Mass {
-  std::string text;      // "0,0012345679", exactly as in the result box
-  double value = 0;      // the exact double; finite
+  std::string text;  // "0,0012345679", exactly as in the result box
+  double value = 0;  // the exact double; finite
 };
 
 struct ResultLine {
-  std::string code;          // "301", a 13-digit waste code, or ""
-  std::string name;          // name lines joined; a "\n" starts a new line
+  std::string code;  // "301", a 13-digit waste code, or ""
+  std::string name;  // name lines joined; a "\n" starts a new line
   std::optional<Mass> mass;  // none: not computed (shown as "не рассчитано")
-  std::string formula;       // the formula in symbols
-  std::string substituted;   // the formula with the values put in
+  std::string formula;  // the formula in symbols
+  std::string substituted;  // the formula with the values put in
 };
 
 // Where and why a calculation ended early.
 struct Stop {
-  std::string result;        // the result being computed: "3 Алкил сульфонаты - СПАВ"
-  std::string cause;         // the input or step that failed: "Численность работающих"
-  std::string message;       // the error message as shown to the user
+  std::string result;  // the result being computed: "3 Алкил сульфонаты - СПАВ"
+  std::string cause;  // the input or step that failed: "Численность работающих"
+  std::string message;  // the error message as shown to the user
 };
 
 struct ResultSheet {
-  std::string title;         // "Выбросы вредных веществ в атмосферный воздух"
+  std::string title;  // "Выбросы вредных веществ в атмосферный воздух"
   std::vector<ResultLine> rows;
   std::optional<Stop> stop;
 };

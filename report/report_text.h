@@ -40,7 +40,7 @@ inline constexpr const char* kUntitledGroup = "Общие данные";
 class Utf8Reader {
  public:
   explicit Utf8Reader(std::string_view text) : text_(text) {}
-  bool Next(char32_t& cp);   // false at the end
+  bool Next(char32_t& cp);  // false at the end
   std::size_t Offset() const { return pos_; }
 
  private:
@@ -68,7 +68,7 @@ std::string ErrnoText();
 // when destroyed uncommitted.
 class PendingFile {
  public:
-  explicit PendingFile(std::string target);   // EReportError if it cannot be made
+  explicit PendingFile(std::string target);  // EReportError if it cannot be made
   ~PendingFile();
   PendingFile(const PendingFile&) = delete;
   PendingFile& operator=(const PendingFile&) = delete;

@@ -21,8 +21,8 @@
 namespace eco::report {
 namespace {
 
-constexpr std::size_t kCellLimit = 32767;     // UTF-16 units of one cell
-constexpr std::size_t kSheetNameLimit = 31;   // characters of a sheet name
+constexpr std::size_t kCellLimit = 32767;  // UTF-16 units of one cell
+constexpr std::size_t kSheetNameLimit = 31;  // characters of a sheet name
 
 bool IsHex(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 
@@ -49,7 +49,7 @@ std::string CellText(std::string_view text) {
   std::string out;
   out.reserve(text.size() < 4 * kCellLimit ? text.size() : 4 * kCellLimit);
   std::size_t escaped_chars = 0;  // what the library counts
-  std::size_t units = 0;          // what the cell holds once read
+  std::size_t units = 0;  // what the cell holds once read
   std::size_t kept = 0, total = 0;
   std::size_t cut_bytes = 0, cut_kept = 0;
   bool over = false;
@@ -130,8 +130,8 @@ std::string SheetName(std::string_view title, std::vector<QString>& taken) {
 }
 
 struct NumberCell {
-  std::string ref;    // "D4"
-  std::string text;   // shortest exact text
+  std::string ref;  // "D4"
+  std::string text;  // shortest exact text
 };
 
 class Book {
@@ -201,7 +201,6 @@ class Book {
   }
 
  private:
-
   std::string target_;
   lxw_workbook* book_ = nullptr;
   std::vector<QString> names_;
@@ -341,8 +340,8 @@ void RewritePackage(const std::string& from, const std::string& to, const std::v
     zi.tmz_date.tm_mday = info.tmu_date.tm_mday;
     zi.tmz_date.tm_mon = info.tmu_date.tm_mon;
     zi.tmz_date.tm_year = info.tmu_date.tm_year;
-    if (zipOpenNewFileInZip64(out, name, &zi, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, Z_DEFAULT_COMPRESSION,
-                              0) != ZIP_OK ||
+    if (zipOpenNewFileInZip64(out, name, &zi, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, Z_DEFAULT_COMPRESSION, 0) !=
+            ZIP_OK ||
         zipWriteInFileInZip(out, data.data(), static_cast<unsigned>(data.size())) != ZIP_OK ||
         zipCloseFileInZip(out) != ZIP_OK)
       failure = ErrnoText();

@@ -38,8 +38,7 @@ TForm2::TForm2(Navigation& navigation, const eco::InitialData& data)
     auto* section = new QVBoxLayout;
     section->addWidget(NewTitle(place.title, this));
     QGroupBox* frame = NewGroupBox(++group_box, QString(), this);
-    BuildTable(frame, false,
-               [&place](const eco::ResultRow& row) { return row.section == place.section; });
+    BuildTable(frame, false, [&place](const eco::ResultRow& row) { return row.section == place.section; });
     section->addWidget(frame, 1);
     grid->addLayout(section, place.row, place.column);
   }

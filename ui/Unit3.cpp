@@ -7,15 +7,13 @@
 namespace eco::desktop {
 
 TForm3::TForm3(Navigation& navigation)
-    : FormBase(QStringLiteral("Form3"), QStringLiteral("О программе ...")),
-      navigation_(navigation) {
+    : FormBase(QStringLiteral("Form3"), QStringLiteral("О программе ...")), navigation_(navigation) {
   auto* layout = new QVBoxLayout(this);
   layout->setSpacing(4);
   for (const QString& text : {QStringLiteral("Программа разработана:"), QStringLiteral("Велтарин"),
                               QStringLiteral("По вопросам работы обращатся:"),
                               // Neutral placeholders: no real line, no real person.
-                              QStringLiteral("+7 (000) 000-00-00"),
-                              QStringLiteral("Служба поддержки")})
+                              QStringLiteral("+7 (000) 000-00-00"), QStringLiteral("Служба поддержки")})
     layout->addWidget(NewLabel(text, this));
   layout->addStretch(1);
   // "ОК" in Cyrillic letters.

@@ -67,16 +67,13 @@ QToolButton* NewCopyButton(int number, QWidget* parent) {
 }  // namespace
 
 std::vector<ResultRowWidgets> BuildResultTable(FormBase& form, QWidget* frame,
-                                               const std::vector<const eco::ResultRow*>& rows,
-                                               bool bold_headers) {
+                                               const std::vector<const eco::ResultRow*>& rows, bool bold_headers) {
   auto* grid = new QGridLayout(frame);
   grid->setHorizontalSpacing(3);
   grid->setVerticalSpacing(1);
-  grid->addWidget(form.NewLabel(QStringLiteral("Код вещества"), frame, bold_headers), 0,
-                  kCodeColumn);
-  grid->addWidget(form.NewLabel(QStringLiteral("Наименование загрязняющего вещества"), frame,
-                                bold_headers),
-                  0, kNameColumn);
+  grid->addWidget(form.NewLabel(QStringLiteral("Код вещества"), frame, bold_headers), 0, kCodeColumn);
+  grid->addWidget(form.NewLabel(QStringLiteral("Наименование загрязняющего вещества"), frame, bold_headers), 0,
+                  kNameColumn);
   grid->addWidget(form.NewLabel(QStringLiteral("Масса, т"), frame, bold_headers), 0, kBoxColumn);
 
   std::vector<ResultRowWidgets> made;

@@ -22,7 +22,6 @@ struct ResultRowWidgets {
 
 // Lays the header and `rows`, top to bottom, into `frame`.
 std::vector<ResultRowWidgets> BuildResultTable(FormBase& form, QWidget* frame,
-                                               const std::vector<const eco::ResultRow*>& rows,
-                                               bool bold_headers);
+                                               const std::vector<const eco::ResultRow*>& rows, bool bold_headers);
 
 }  // namespace eco::desktop

@@ -21,8 +21,7 @@
 
 namespace eco::desktop {
 
-ResultSheet::ResultSheet(Navigation& navigation, const eco::InitialData& data, eco::Sheet sheet,
-                         CloseOrder order)
+ResultSheet::ResultSheet(Navigation& navigation, const eco::InitialData& data, eco::Sheet sheet, CloseOrder order)
     : FormBase(ToQString(eco::Info(sheet).form), ToQString(eco::Info(sheet).caption)),
       navigation_(navigation),
       data_(data),

@@ -26,8 +26,7 @@ namespace eco::desktop {
 
 // The second title line of the air-emission sheet, also the title of the
 // combined sheet's air section.
-inline constexpr const char16_t* kAirSubtitle =
-    u"Выбросы вредных веществ в атмосферный воздух стационарными объектами";
+inline constexpr const char16_t* kAirSubtitle = u"Выбросы вредных веществ в атмосферный воздух стационарными объектами";
 
 class ResultSheet : public FormBase, private eco::ResultSink {
   Q_OBJECT
@@ -56,8 +55,7 @@ class ResultSheet : public FormBase, private eco::ResultSink {
 
   // The rows of the sheet that `keep` selects, in screen order, as a table
   // inside `frame`.
-  void BuildTable(QWidget* frame, bool bold_headers,
-                  const std::function<bool(const eco::ResultRow&)>& keep);
+  void BuildTable(QWidget* frame, bool bold_headers, const std::function<bool(const eco::ResultRow&)>& keep);
   // "Расчет" on the left, "Закрыть" on its right, centred in `parent`.
   QWidget* BuildButtons(QWidget* parent, FocusFirst first);
   // A bold title line, centred.
@@ -80,8 +78,8 @@ class ResultSheet : public FormBase, private eco::ResultSink {
   const eco::InitialData& data_;
   const eco::Sheet sheet_;
   const CloseOrder close_order_;
-  std::map<int, QLineEdit*> boxes_;        // by box number
-  std::map<int, QLineEdit*> copy_sources_; // by copy button number
+  std::map<int, QLineEdit*> boxes_;  // by box number
+  std::map<int, QLineEdit*> copy_sources_;  // by copy button number
   QAction* copy_table_ = nullptr;
   QMenu* table_menu_ = nullptr;
 };

@@ -104,8 +104,8 @@ std::string LongDoubleText(long double v) {
   unsigned char b[10];
   std::memcpy(b, &v, 10);
   char buf[128];
-  std::snprintf(buf, sizeof buf, "%.21Lg [%02X%02X %02X%02X%02X%02X%02X%02X%02X%02X]", v, b[9], b[8], b[7],
-                b[6], b[5], b[4], b[3], b[2], b[1], b[0]);
+  std::snprintf(buf, sizeof buf, "%.21Lg [%02X%02X %02X%02X%02X%02X%02X%02X%02X%02X]", v, b[9], b[8], b[7], b[6], b[5],
+                b[4], b[3], b[2], b[1], b[0]);
   return buf;
 }
 
@@ -125,7 +125,8 @@ std::string DescribeFailure(const std::optional<model::Failure>& f) {
 
 std::string DescribeOutcome(const model::Outcome& o) {
   std::ostringstream os;
-  for (const auto& w : o.written) os << "    Edit" << w.box << " " << Quote(w.text) << " " << DoubleText(w.value) << "\n";
+  for (const auto& w : o.written)
+    os << "    Edit" << w.box << " " << Quote(w.text) << " " << DoubleText(w.value) << "\n";
   os << "    error: " << DescribeFailure(o.failure) << "\n";
   return os.str();
 }
@@ -135,13 +136,15 @@ std::string DescribeOutcome(const model::Outcome& o) {
 
 eco::InitialData EngineData(const Texts& texts) {
   eco::InitialData data;
-  for (int b = 1; b <= model::kBoxes; ++b) data.Set(eco::kFields[static_cast<std::size_t>(b - 1)].field, texts[static_cast<std::size_t>(b)]);
+  for (int b = 1; b <= model::kBoxes; ++b)
+    data.Set(eco::kFields[static_cast<std::size_t>(b - 1)].field, texts[static_cast<std::size_t>(b)]);
   return data;
 }
 
 Texts TextsOf(const eco::InitialData& data) {
   Texts t;
-  for (int b = 1; b <= model::kBoxes; ++b) t[static_cast<std::size_t>(b)] = data.Get(eco::kFields[static_cast<std::size_t>(b - 1)].field);
+  for (int b = 1; b <= model::kBoxes; ++b)
+    t[static_cast<std::size_t>(b)] = data.Get(eco::kFields[static_cast<std::size_t>(b - 1)].field);
   return t;
 }
 
@@ -240,8 +243,8 @@ std::string CompareOutcomes(const model::Outcome& engine, const model::Outcome& 
     }
   }
   if (engine.failure != model.failure) {
-    diff << "  error: engine " << DescribeFailure(engine.failure) << "\n         model  " << DescribeFailure(model.failure)
-         << "\n";
+    diff << "  error: engine " << DescribeFailure(engine.failure) << "\n         model  "
+         << DescribeFailure(model.failure) << "\n";
   }
   if (!diff.str().empty()) {
     return diff.str() + "  engine run:\n" + DescribeOutcome(engine) + "  model run:\n" + DescribeOutcome(model);
@@ -259,8 +262,7 @@ std::string CheckSheet(model::Sheet sheet, const Texts& texts, const std::string
 
 std::string CheckTotal(model::Group group, const Texts& texts, const std::string& sep) {
   eco::InitialData data = EngineData(texts);
-  const auto engine_failure =
-      CatchEngine([&] { eco::RecomputeTotal(data, EngineGroup(group), EngineSeparator(sep)); });
+  const auto engine_failure = CatchEngine([&] { eco::RecomputeTotal(data, EngineGroup(group), EngineSeparator(sep)); });
   const Texts engine_texts = TextsOf(data);
   Texts model_texts = texts;
   const auto model_failure = model::RecomputeTotal(group, model_texts, sep);
@@ -269,11 +271,13 @@ std::string CheckTotal(model::Group group, const Texts& texts, const std::string
   for (int b = 1; b <= model::kBoxes; ++b) {
     const auto& et = engine_texts[static_cast<std::size_t>(b)];
     const auto& mt = model_texts[static_cast<std::size_t>(b)];
-    if (et != mt) diff << "  Edit" << b << " " << model::FieldName(b) << ": engine " << Quote(et) << ", model " << Quote(mt) << "\n";
+    if (et != mt)
+      diff << "  Edit" << b << " " << model::FieldName(b) << ": engine " << Quote(et) << ", model " << Quote(mt)
+           << "\n";
   }
   if (engine_failure != model_failure) {
-    diff << "  error: engine " << DescribeFailure(engine_failure) << "\n         model  " << DescribeFailure(model_failure)
-         << "\n";
+    diff << "  error: engine " << DescribeFailure(engine_failure) << "\n         model  "
+         << DescribeFailure(model_failure) << "\n";
   }
   if (diff.str().empty()) return "";
   return std::string("total ") + GroupName(group) + "\n" + diff.str() + "input:\n" + DescribeInputs(texts, sep);
@@ -382,16 +386,38 @@ class TextGen {
 
   std::string RefusedInt() {
     using namespace std::string_view_literals;
-    return PickText({""sv, " "sv, "abc"sv, "1 000"sv, "12 "sv, "1#5"sv, "1.5"sv, "1,5"sv, "2147483648"sv,
-                     "-2147483649"sv, "4294967296"sv, "$100000000"sv, "-$10"sv, "+$10"sv, "$"sv, "0x"sv, "x"sv,
-                     "- 5"sv, "1E3"sv, "\t1"sv, "+"sv, "-"sv, "0x1G"sv, "00x1"sv, "99999999999999999999"sv, "--1"sv,
-                     "+-1"sv, "1\0"sv, "\xD9\xA1"sv, "1e"sv});
+    return PickText({""sv,           " "sv,          "abc"sv,  "1 000"sv,      "12 "sv,
+                     "1#5"sv,        "1.5"sv,        "1,5"sv,  "2147483648"sv, "-2147483649"sv,
+                     "4294967296"sv, "$100000000"sv, "-$10"sv, "+$10"sv,       "$"sv,
+                     "0x"sv,         "x"sv,          "- 5"sv,  "1E3"sv,        "\t1"sv,
+                     "+"sv,          "-"sv,          "0x1G"sv, "00x1"sv,       "99999999999999999999"sv,
+                     "--1"sv,        "+-1"sv,        "1\0"sv,  "\xD9\xA1"sv,   "1e"sv});
   }
 
   std::string Extreme() {
-    return PickText({"1E300", "1E308", "1#7976931348623157E308", "1#8E308", "1E309", "1E400", "1E4931", "1#1E4932",
-                     "1#18973149535723176E4932", "1E4932", "1E-4940", "-1E4000", "1E-320", "4E-4951", "1E-4999",
-                     "2E-4950", "1E3000", "-1#5E4931", "9E4931", "1E0000000000000499", "3E317", "3E318", "1E320",
+    return PickText({"1E300",
+                     "1E308",
+                     "1#7976931348623157E308",
+                     "1#8E308",
+                     "1E309",
+                     "1E400",
+                     "1E4931",
+                     "1#1E4932",
+                     "1#18973149535723176E4932",
+                     "1E4932",
+                     "1E-4940",
+                     "-1E4000",
+                     "1E-320",
+                     "4E-4951",
+                     "1E-4999",
+                     "2E-4950",
+                     "1E3000",
+                     "-1#5E4931",
+                     "9E4931",
+                     "1E0000000000000499",
+                     "3E317",
+                     "3E318",
+                     "1E320",
                      "1E313"});
   }
 
@@ -426,7 +452,8 @@ class TextGen {
       body = d.substr(0, point) + sep_ + d.substr(point);
       if (point == 0 && Chance(0.5)) body = "0" + body;
     } else if (k < 65) {
-      body = Digits(static_cast<int>(Between(1, 4)), true) + (Chance(0.7) ? sep_ + Digits(static_cast<int>(Between(1, 4)), false) : "");
+      body = Digits(static_cast<int>(Between(1, 4)), true) +
+             (Chance(0.7) ? sep_ + Digits(static_cast<int>(Between(1, 4)), false) : "");
       body += Chance(0.5) ? "E" : "e";
       const int sign = static_cast<int>(Below(3));
       body += sign == 0 ? "" : (sign == 1 ? "+" : "-");
@@ -439,8 +466,8 @@ class TextGen {
       body = Digits(static_cast<int>(Between(1, 3)), true) + sep_ + Digits(2, false) + "E" + (Chance(0.5) ? "-" : "") +
              std::to_string(Between(300, 4960));
     } else if (k < 80) {
-      body = PickText({"-0", "-#", "#", "#5", "5#", "1E", "1E+", "1e-", "+1", "-#0", "0#0000000000", "1E0500", "0000#25",
-                       "+#5E1"});
+      body = PickText(
+          {"-0", "-#", "#", "#5", "5#", "1E", "1E+", "1e-", "+1", "-#0", "0#0000000000", "1E0500", "0000#25", "+#5E1"});
     } else if (k < 90) {
       body = std::to_string(Between(0, 99)) + sep_ + Digits(static_cast<int>(Between(1, 6)), false);
     } else {
@@ -455,10 +482,11 @@ class TextGen {
   // '~' is a separator other than the current one.
   std::string RefusedReal() {
     using namespace std::string_view_literals;
-    std::string t = PickText({""sv, " "sv, "abc"sv, "1 000"sv, "1~5"sv, "1E5000"sv, "1E-5000"sv,
-                              "1E0000000000000005000"sv, "E3"sv, "1E3x"sv, "inf"sv, "nan"sv, "INF"sv, "0x10"sv, "$10"sv,
-                              "1#2#3"sv, "+-1"sv, "\t1"sv, "1E4999"sv, "-1E4999"sv, "1#2E4932"sv, "1E 3"sv, "1 E3"sv,
-                              "--1"sv, "##"sv, "1e+-3"sv, "-"sv, "+"sv, "- 1"sv, "1\0"sv, "1\xD9"sv, "1E3#"sv});
+    std::string t = PickText(
+        {""sv,    " "sv,     "abc"sv,    "1 000"sv,   "1~5"sv,      "1E5000"sv, "1E-5000"sv, "1E0000000000000005000"sv,
+         "E3"sv,  "1E3x"sv,  "inf"sv,    "nan"sv,     "INF"sv,      "0x10"sv,   "$10"sv,     "1#2#3"sv,
+         "+-1"sv, "\t1"sv,   "1E4999"sv, "-1E4999"sv, "1#2E4932"sv, "1E 3"sv,   "1 E3"sv,    "--1"sv,
+         "##"sv,  "1e+-3"sv, "-"sv,      "+"sv,       "- 1"sv,      "1\0"sv,    "1\xD9"sv,   "1E3#"sv});
     const std::size_t wrong = t.find('~');
     if (wrong != std::string::npos) t[wrong] = sep_ == "." ? ',' : '.';
     return t;
@@ -489,19 +517,47 @@ enum class Reading { Integer, Real, Both, None };
 Reading ReadingOf(int b) {
   using namespace model::box;
   switch (b) {
-    case WorkedDays: case Headcount: case QuarterPrecipitation: case FoodStoreArea: case GoodsStoreArea:
-    case WarehouseArea: case FluorescentLamps: case PetrolTrucks: case DieselTrucks: case Buses: case Cars:
-    case Tractors: case Combines: case OtherMachines: case BusMileage:
-      return Reading::Integer;
-    case PetrolTruckMileage: case DieselTruckMileage: case CarMileage:
-      return Reading::Both;
-    case NaturalGas: case Firewood: case FuelOil: case StoveFuel: case Coal: case DieselFuel: case CalciumCarbide:
-    case ElectrodesAno3Ano6: case Propane: case OilPaint: case Solvent: case Enamel: case PavedArea: case Concrete:
-    case SandGravel: case Sand: case WoodMachines: case MetalMachines: case WoodMachineHours:
-    case MetalMachineHours: case NitroPaint: case ElectrodesAno4:
-      return Reading::Real;
-    default:
-      return Reading::None;
+    case WorkedDays:
+    case Headcount:
+    case QuarterPrecipitation:
+    case FoodStoreArea:
+    case GoodsStoreArea:
+    case WarehouseArea:
+    case FluorescentLamps:
+    case PetrolTrucks:
+    case DieselTrucks:
+    case Buses:
+    case Cars:
+    case Tractors:
+    case Combines:
+    case OtherMachines:
+    case BusMileage: return Reading::Integer;
+    case PetrolTruckMileage:
+    case DieselTruckMileage:
+    case CarMileage: return Reading::Both;
+    case NaturalGas:
+    case Firewood:
+    case FuelOil:
+    case StoveFuel:
+    case Coal:
+    case DieselFuel:
+    case CalciumCarbide:
+    case ElectrodesAno3Ano6:
+    case Propane:
+    case OilPaint:
+    case Solvent:
+    case Enamel:
+    case PavedArea:
+    case Concrete:
+    case SandGravel:
+    case Sand:
+    case WoodMachines:
+    case MetalMachines:
+    case WoodMachineHours:
+    case MetalMachineHours:
+    case NitroPaint:
+    case ElectrodesAno4: return Reading::Real;
+    default: return Reading::None;
   }
 }
 
@@ -517,37 +573,37 @@ struct Cancellation {
 const std::vector<Cancellation>& Cancellations() {
   using namespace model::box;
   static const std::vector<Cancellation> list = {
-      {FuelOil, StoveFuel, 1, false},                      // 301, 330, 337, 703, 2904
-      {FuelOil, ElectrodesAno3Ano6, 1, false},             // 301
-      {ElectrodesAno3Ano6, ElectrodesAno4, 1, false},      // 123
-      {NaturalGas, Coal, 0.000103 / 0.00029, false},       // 301
-      {Firewood, DieselFuel, 0.001 / 0.006, false},        // 301
-      {CalciumCarbide, Propane, 0.00879 / 0.015, false},   // 301
-      {FuelOil, DieselFuel, 0.001 / 4e-05, false},         // 328
-      {Coal, Firewood, 0.00575 / 0.003, false},            // 330
+      {FuelOil, StoveFuel, 1, false},  // 301, 330, 337, 703, 2904
+      {FuelOil, ElectrodesAno3Ano6, 1, false},  // 301
+      {ElectrodesAno3Ano6, ElectrodesAno4, 1, false},  // 123
+      {NaturalGas, Coal, 0.000103 / 0.00029, false},  // 301
+      {Firewood, DieselFuel, 0.001 / 0.006, false},  // 301
+      {CalciumCarbide, Propane, 0.00879 / 0.015, false},  // 301
+      {FuelOil, DieselFuel, 0.001 / 4e-05, false},  // 328
+      {Coal, Firewood, 0.00575 / 0.003, false},  // 330
       {DieselFuel, ElectrodesAno3Ano6, 0.078 / 0.0133, false},  // 337
-      {NaturalGas, Coal, 5e-10 / 7e-08, false},            // 703
-      {NitroPaint, Solvent, 8.4e-08 / 1.5e-05, false},     // 1042
-      {Solvent, Enamel, 1.5e-05 / 3.14e-07, false},        // 1042
-      {NitroPaint, Enamel, 6.8e-08 / 9.1e-09, false},      // 1119
-      {OilPaint, Firewood, 3.4e-06 / 0.003, false},        // 2902
-      {Enamel, NitroPaint, 1.95e-06 / 3.4e-07, false},     // 2902
-      {Concrete, Sand, 4e-05 / 0.048, false},              // 2907
-      {Sand, ElectrodesAno4, 0.048 / 0.0156, false},       // 2907
-      {Concrete, SandGravel, 0.000102 / 0.0017, false},    // 2908
+      {NaturalGas, Coal, 5e-10 / 7e-08, false},  // 703
+      {NitroPaint, Solvent, 8.4e-08 / 1.5e-05, false},  // 1042
+      {Solvent, Enamel, 1.5e-05 / 3.14e-07, false},  // 1042
+      {NitroPaint, Enamel, 6.8e-08 / 9.1e-09, false},  // 1119
+      {OilPaint, Firewood, 3.4e-06 / 0.003, false},  // 2902
+      {Enamel, NitroPaint, 1.95e-06 / 3.4e-07, false},  // 2902
+      {Concrete, Sand, 4e-05 / 0.048, false},  // 2907
+      {Sand, ElectrodesAno4, 0.048 / 0.0156, false},  // 2907
+      {Concrete, SandGravel, 0.000102 / 0.0017, false},  // 2908
       {SandGravel, ElectrodesAno3Ano6, 0.0017 / 0.00075, false},  // 2908
       {PetrolTruckMileage, CarMileage, 0.00418 / 0.00094, false},  // lead batteries
-      {DieselTrucks, Tractors, 1, true},                   // vehicle sums
+      {DieselTrucks, Tractors, 1, true},  // vehicle sums
       {Tractors, Combines, 1, true},
       {Combines, OtherMachines, 1, true},
       {DieselTrucks, OtherMachines, 1, true},
-      {Cars, DieselTrucks, 1.7808219178082191e-07 / 1.189041095890411e-06, true},   // 301
-      {PetrolTrucks, Buses, 6.241095890410959e-05 / 5.832876712328767e-05, true},   // 337
-      {PetrolTruckMileage, CarMileage, 0.0027 / 0.0006, true},     // battery acid
-      {PetrolTruckMileage, CarMileage, 0.00992 / 0.00805, true},   // oil sludge
-      {PetrolTruckMileage, CarMileage, 0.0191 / 0.0037, true},     // tyres
-      {DieselTruckMileage, CarMileage, 0.0202 / 0.008, true},      // scrap metal
-      {CarMileage, BusMileage, 0.00105 / 0.003, true},             // oily rags
+      {Cars, DieselTrucks, 1.7808219178082191e-07 / 1.189041095890411e-06, true},  // 301
+      {PetrolTrucks, Buses, 6.241095890410959e-05 / 5.832876712328767e-05, true},  // 337
+      {PetrolTruckMileage, CarMileage, 0.0027 / 0.0006, true},  // battery acid
+      {PetrolTruckMileage, CarMileage, 0.00992 / 0.00805, true},  // oil sludge
+      {PetrolTruckMileage, CarMileage, 0.0191 / 0.0037, true},  // tyres
+      {DieselTruckMileage, CarMileage, 0.0202 / 0.008, true},  // scrap metal
+      {CarMileage, BusMileage, 0.00105 / 0.003, true},  // oily rags
   };
   return list;
 }
@@ -643,7 +699,8 @@ constexpr std::size_t kDetailedFailures = 8;
 Report RunCases(std::uint64_t kind, long count, const std::function<std::string(TextGen&)>& one_case) {
   const std::uint64_t seed = BaseSeed();
   unsigned workers = 2;
-  if (const char* s = std::getenv("ECOCALC_DIFF_THREADS")) workers = static_cast<unsigned>(std::max(1L, std::strtol(s, nullptr, 10)));
+  if (const char* s = std::getenv("ECOCALC_DIFF_THREADS"))
+    workers = static_cast<unsigned>(std::max(1L, std::strtol(s, nullptr, 10)));
   std::vector<Report> part(workers);
   std::vector<std::thread> threads;
   for (unsigned w = 0; w < workers; ++w) {
@@ -679,15 +736,13 @@ void ExpectNoDifferences(const Report& r) {
 }
 
 void RandomSheet(model::Sheet sheet, std::uint64_t kind, long count) {
-  ExpectNoDifferences(RunCases(kind, Cases(count), [sheet](TextGen& g) {
-    return CheckSheet(sheet, SheetInputs(g), g.Sep());
-  }));
+  ExpectNoDifferences(
+      RunCases(kind, Cases(count), [sheet](TextGen& g) { return CheckSheet(sheet, SheetInputs(g), g.Sep()); }));
 }
 
 void RandomTotal(model::Group group, std::uint64_t kind, long count) {
-  ExpectNoDifferences(RunCases(kind, Cases(count), [group](TextGen& g) {
-    return CheckTotal(group, TotalInputs(g, group), g.Sep());
-  }));
+  ExpectNoDifferences(
+      RunCases(kind, Cases(count), [group](TextGen& g) { return CheckTotal(group, TotalInputs(g, group), g.Sep()); }));
 }
 
 // ---------------------------------------------------------------------------
@@ -729,8 +784,8 @@ std::string CheckParseReal(const std::string& text, const std::string& sep) {
     mf = e.failure;
   }
   if (ef == mf && (ef || SameBits(ev, mv))) return "";
-  return "ParseReal(" + Quote(text) + ", " + Quote(sep) + "): engine " + (ef ? DescribeFailure(ef) : LongDoubleText(ev)) +
-         ", model " + (mf ? DescribeFailure(mf) : LongDoubleText(mv));
+  return "ParseReal(" + Quote(text) + ", " + Quote(sep) + "): engine " +
+         (ef ? DescribeFailure(ef) : LongDoubleText(ev)) + ", model " + (mf ? DescribeFailure(mf) : LongDoubleText(mv));
 }
 
 std::string CheckFormatResult(double v, const std::string& sep) {
@@ -918,7 +973,8 @@ TEST(Differential, FormatRealValues) {
         v = NearDecimalEdge(g, static_cast<int>(g.Between(1, 17)), -25, 10);
         break;
       default:
-        v = std::ldexp(static_cast<long double>(g.Between(-(1LL << 62), 1LL << 62)), static_cast<int>(g.Between(-70, 10)));
+        v = std::ldexp(static_cast<long double>(g.Between(-(1LL << 62), 1LL << 62)),
+                       static_cast<int>(g.Between(-70, 10)));
     }
     return CheckFormatReal(v, g.Sep());
   }));
@@ -929,7 +985,8 @@ TEST(Differential, FormatIntegerValues) {
     const std::int64_t v = g.Chance(0.5) ? static_cast<std::int64_t>(g.Rng()()) : g.Between(-100000, 100000);
     const std::string e = eco::FormatInteger(v);
     const std::string m = model::FormatInteger(v);
-    return e == m ? std::string() : "FormatInteger(" + std::to_string(v) + "): engine " + Quote(e) + ", model " + Quote(m);
+    return e == m ? std::string()
+                  : "FormatInteger(" + std::to_string(v) + "): engine " + Quote(e) + ", model " + Quote(m);
   }));
 }
 
@@ -974,140 +1031,427 @@ constexpr auto Area = model::Group::Area;
 
 const std::vector<Regression>& Regressions() {
   using namespace model::box;
-  const std::string nul_text("7\0" "1", 3);
+  const std::string nul_text(
+      "7\0"
+      "1",
+      3);
   static const std::vector<Regression> cases = {
       // terrain
       {"terrain defaults", Terrain, {}, ",", {}, {{7, "0,0000000000"}, {12, "0,0000000000"}}, ""},
-      {"terrain 250 x 12", Terrain, {}, ",", {{WorkedDays, "250"}, {Headcount, "12"}},
-       {{7, "0,0079200000"}, {8, "0,0024600000"}, {9, "0,0031500000"}, {10, "0,0089100000"}, {11, "0,0742500000"},
-        {12, "0,0643500000"}}, ""},
-      {"terrain coefficients", Terrain, {}, ".", {{WorkedDays, "1"}, {Headcount, "1"}},
-       {{7, "0.0000026400"}, {12, "0.0000214500"}}, ""},
-      {"terrain product beyond 32 bits", Terrain, {}, ",", {{WorkedDays, "2147483647"}, {Headcount, "2147483647"}},
-       {{7, "1,217485108E13"}}, ""},
-      {"terrain most negative product", Terrain, {}, ",", {{WorkedDays, "-2147483648"}, {Headcount, "-2147483648"}}, {}, ""},
+      {"terrain 250 x 12",
+       Terrain,
+       {},
+       ",",
+       {{WorkedDays, "250"}, {Headcount, "12"}},
+       {{7, "0,0079200000"},
+        {8, "0,0024600000"},
+        {9, "0,0031500000"},
+        {10, "0,0089100000"},
+        {11, "0,0742500000"},
+        {12, "0,0643500000"}},
+       ""},
+      {"terrain coefficients",
+       Terrain,
+       {},
+       ".",
+       {{WorkedDays, "1"}, {Headcount, "1"}},
+       {{7, "0.0000026400"}, {12, "0.0000214500"}},
+       ""},
+      {"terrain product beyond 32 bits",
+       Terrain,
+       {},
+       ",",
+       {{WorkedDays, "2147483647"}, {Headcount, "2147483647"}},
+       {{7, "1,217485108E13"}},
+       ""},
+      {"terrain most negative product",
+       Terrain,
+       {},
+       ",",
+       {{WorkedDays, "-2147483648"}, {Headcount, "-2147483648"}},
+       {},
+       ""},
       {"terrain hex inputs", Terrain, {}, ",", {{WorkedDays, "$FFFFFFFF"}, {Headcount, "0X7fffffff"}}, {}, ""},
       {"terrain empty headcount", Terrain, {}, ",", {{WorkedDays, "abc"}, {Headcount, ""}}, {}, "EConvertError"},
       {"terrain text with NUL", Terrain, {}, ",", {{WorkedDays, nul_text}}, {}, "EConvertError"},
       {"terrain trailing blank", Terrain, {}, ",", {{WorkedDays, "12 "}}, {}, "EConvertError"},
       // storm runoff
-      {"storm 10000 m2, 100 mm", Storm, {}, ",", {{PavedArea, "10000"}, {QuarterPrecipitation, "100"}},
-       {{13, "0,0000181500"}, {14, "0,0002343000"}, {15, "0,0006600000"}}, ""},
-      {"storm 1 m2, 1 mm", Storm, {}, "\xD9\xAB", {{PavedArea, "1"}, {QuarterPrecipitation, "1"}},
-       {{13, "0\xD9\xAB" "0000000000"}}, ""},
-      {"storm fraction in precipitation", Storm, {}, ",", {{PavedArea, "junk"}, {QuarterPrecipitation, "2,5"}}, {},
+      {"storm 10000 m2, 100 mm",
+       Storm,
+       {},
+       ",",
+       {{PavedArea, "10000"}, {QuarterPrecipitation, "100"}},
+       {{13, "0,0000181500"}, {14, "0,0002343000"}, {15, "0,0006600000"}},
+       ""},
+      {"storm 1 m2, 1 mm",
+       Storm,
+       {},
+       "\xD9\xAB",
+       {{PavedArea, "1"}, {QuarterPrecipitation, "1"}},
+       {{13,
+         "0\xD9\xAB"
+         "0000000000"}},
+       ""},
+      {"storm fraction in precipitation",
+       Storm,
+       {},
+       ",",
+       {{PavedArea, "junk"}, {QuarterPrecipitation, "2,5"}},
+       {},
        "EConvertError"},
-      {"storm overflow in row 3 only", Storm, {}, ",", {{PavedArea, "3E317"}, {QuarterPrecipitation, "1"}}, {}, "EOverflow"},
-      {"storm overflow in rows 2 and 3", Storm, {}, ",", {{PavedArea, "3E318"}, {QuarterPrecipitation, "1"}}, {},
+      {"storm overflow in row 3 only",
+       Storm,
+       {},
+       ",",
+       {{PavedArea, "3E317"}, {QuarterPrecipitation, "1"}},
+       {},
        "EOverflow"},
-      {"storm overflow in every row", Storm, {}, ",", {{PavedArea, "1E320"}, {QuarterPrecipitation, "1"}}, {}, "EOverflow"},
-      {"storm extended overflow", Storm, {}, ",", {{PavedArea, "1,1E4932"}, {QuarterPrecipitation, "2147483647"}}, {},
+      {"storm overflow in rows 2 and 3",
+       Storm,
+       {},
+       ",",
+       {{PavedArea, "3E318"}, {QuarterPrecipitation, "1"}},
+       {},
        "EOverflow"},
-      {"storm negative zero area", Storm, {}, ",", {{PavedArea, "-,"}, {QuarterPrecipitation, "-5"}},
-       {{13, "0,0000000000"}}, ""},
+      {"storm overflow in every row",
+       Storm,
+       {},
+       ",",
+       {{PavedArea, "1E320"}, {QuarterPrecipitation, "1"}},
+       {},
+       "EOverflow"},
+      {"storm extended overflow",
+       Storm,
+       {},
+       ",",
+       {{PavedArea, "1,1E4932"}, {QuarterPrecipitation, "2147483647"}},
+       {},
+       "EOverflow"},
+      {"storm negative zero area",
+       Storm,
+       {},
+       ",",
+       {{PavedArea, "-,"}, {QuarterPrecipitation, "-5"}},
+       {{13, "0,0000000000"}},
+       ""},
       {"storm subnormal area", Storm, {}, ".", {{PavedArea, "1E-4940"}, {QuarterPrecipitation, "7"}}, {}, ""},
       // waste
       {"waste lamps", Waste, {}, ",", {{WorkedDays, "250"}, {FluorescentLamps, "40"}}, {{16, "0,0010600000"}}, ""},
-      {"waste mileages", Waste, {}, ",",
+      {"waste mileages",
+       Waste,
+       {},
+       ",",
        {{PetrolTruckMileage, "10000"}, {DieselTruckMileage, "20000"}, {CarMileage, "50000"}, {BusMileage, "30000"}},
-       {{17, "0,0211700000"}, {18, "0,0139200000"}, {19, "0,0937400000"}, {20, "0,0207900000"}, {21, "0,1277000000"},
-        {23, "0,0047000000"}, {24, "0,1792000000"}}, ""},
-      {"waste rubbish", Waste, {}, ",",
+       {{17, "0,0211700000"},
+        {18, "0,0139200000"},
+        {19, "0,0937400000"},
+        {20, "0,0207900000"},
+        {21, "0,1277000000"},
+        {23, "0,0047000000"},
+        {24, "0,1792000000"}},
+       ""},
+      {"waste rubbish",
+       Waste,
+       {},
+       ",",
        {{WorkedDays, "131"}, {Headcount, "10"}, {WarehouseArea, "100"}, {FoodStoreArea, "50"}, {GoodsStoreArea, "40"}},
-       {{22, "1,9500000000"}, {25, "3,0000000000"}, {26, "0,6000000000"}}, ""},
+       {{22, "1,9500000000"}, {25, "3,0000000000"}, {26, "0,6000000000"}},
+       ""},
       {"waste fractional car mileage", Waste, {}, ",", {{CarMileage, "2,5"}}, {{17, "0,0000002350"}}, "EConvertError"},
       {"waste fractional bus mileage", Waste, {}, ",", {{BusMileage, "2,5"}}, {}, "EConvertError"},
       {"waste fractional warehouse", Waste, {}, ",", {{WarehouseArea, "1,5"}}, {}, "EConvertError"},
       {"waste bad food store", Waste, {}, ",", {{FoodStoreArea, "x"}, {GoodsStoreArea, "y"}}, {}, "EConvertError"},
-      {"waste lorry sum beyond 32 bits", Waste, {}, ",",
-       {{PetrolTruckMileage, "2147483647"}, {DieselTruckMileage, "2147483647"}}, {}, ""},
-      {"waste products beyond 32 bits", Waste, {}, ",",
-       {{WorkedDays, "-2147483648"}, {FluorescentLamps, "2147483647"}, {Headcount, "65536"}, {WarehouseArea, "65536"},
-        {FoodStoreArea, "-2147483648"}, {GoodsStoreArea, "3"}}, {}, ""},
+      {"waste lorry sum beyond 32 bits",
+       Waste,
+       {},
+       ",",
+       {{PetrolTruckMileage, "2147483647"}, {DieselTruckMileage, "2147483647"}},
+       {},
+       ""},
+      {"waste products beyond 32 bits",
+       Waste,
+       {},
+       ",",
+       {{WorkedDays, "-2147483648"},
+        {FluorescentLamps, "2147483647"},
+        {Headcount, "65536"},
+        {WarehouseArea, "65536"},
+        {FoodStoreArea, "-2147483648"},
+        {GoodsStoreArea, "3"}},
+       {},
+       ""},
       {"waste huge real mileage", Waste, {}, ",", {{CarMileage, "1E4000"}}, {}, "EOverflow"},
-      {"waste lorry real sum overflows", Waste, {}, ",", {{PetrolTruckMileage, "1,1E4932"}, {DieselTruckMileage, "1,1E4932"}},
-       {}, "EOverflow"},
+      {"waste lorry real sum overflows",
+       Waste,
+       {},
+       ",",
+       {{PetrolTruckMileage, "1,1E4932"}, {DieselTruckMileage, "1,1E4932"}},
+       {},
+       "EOverflow"},
       {"waste exponent mileage", Waste, {}, ".", {{DieselTruckMileage, "1E3"}}, {}, "EConvertError"},
-      {"waste bad bus mileage before the row 2 overflow", Waste, {}, ",", {{CarMileage, "1E4000"}, {BusMileage, "2,5"}},
-       {{16, "0,0000000000"}}, "EConvertError"},
-      {"waste negative zero mileages", Waste, {}, ",", {{CarMileage, "-0"}, {PetrolTruckMileage, "-,"}}, {}, "EConvertError"},
+      {"waste bad bus mileage before the row 2 overflow",
+       Waste,
+       {},
+       ",",
+       {{CarMileage, "1E4000"}, {BusMileage, "2,5"}},
+       {{16, "0,0000000000"}},
+       "EConvertError"},
+      {"waste negative zero mileages",
+       Waste,
+       {},
+       ",",
+       {{CarMileage, "-0"}, {PetrolTruckMileage, "-,"}},
+       {},
+       "EConvertError"},
       // air emissions
-      {"air worked example", Air, {}, ",",
-       {{WorkedDays, "250"}, {Cars, "4"}, {DieselTrucks, "2"}, {PetrolTrucks, "3"}, {Buses, "1"}, {Tractors, "5"},
-        {Combines, "2"}, {OtherMachines, "1"}, {NaturalGas, "12,5"}, {FuelOil, "3"}, {StoveFuel, "1,5"}, {Coal, "20"},
-        {Firewood, "4"}, {DieselFuel, "10"}, {ElectrodesAno3Ano6, "0,2"}, {ElectrodesAno4, "0,1"},
-        {CalciumCarbide, "0,05"}, {Propane, "30"}, {Enamel, "40"}, {OilPaint, "25"}, {Solvent, "15"},
-        {NitroPaint, "0,3"}, {Concrete, "100"}, {SandGravel, "50"}, {Sand, "20"}, {WoodMachines, "3"},
-        {WoodMachineHours, "1200"}, {MetalMachines, "2"}, {MetalMachineHours, "800"}},
-       {{1, "0,5329057671"}, {2, "0,0041527397"}, {3, "0,3416833219"}, {4, "1,2322339730"}, {7, "0,0000016391"},
-        {8, "0,0111047945"}, {12, "0,0001980000"}, {21, "0,0121631020"}, {22, "0,9655600000"}, {24, "0,0160100000"},
-        {25, "5,7600000000"}, {26, "0,0001840000"}}, ""},
-      {"air one car a year", Air, {}, ",", {{WorkedDays, "365"}, {Cars, "1"}},
-       {{1, "0,0000650000"}, {4, "0,0057800000"}, {8, "0,0006650000"}}, ""},
-      {"air buses", Air, {}, ",", {{WorkedDays, "100"}, {Buses, "10"}},
-       {{1, "0,0018356164"}, {4, "0,0583287671"}, {8, "0,0000000000"}}, ""},
-      {"air machine hours", Air, {}, ",", {{MetalMachines, "1"}, {MetalMachineHours, "12"}}, {{24, "0,0000960000"}}, ""},
+      {"air worked example",
+       Air,
+       {},
+       ",",
+       {{WorkedDays, "250"},
+        {Cars, "4"},
+        {DieselTrucks, "2"},
+        {PetrolTrucks, "3"},
+        {Buses, "1"},
+        {Tractors, "5"},
+        {Combines, "2"},
+        {OtherMachines, "1"},
+        {NaturalGas, "12,5"},
+        {FuelOil, "3"},
+        {StoveFuel, "1,5"},
+        {Coal, "20"},
+        {Firewood, "4"},
+        {DieselFuel, "10"},
+        {ElectrodesAno3Ano6, "0,2"},
+        {ElectrodesAno4, "0,1"},
+        {CalciumCarbide, "0,05"},
+        {Propane, "30"},
+        {Enamel, "40"},
+        {OilPaint, "25"},
+        {Solvent, "15"},
+        {NitroPaint, "0,3"},
+        {Concrete, "100"},
+        {SandGravel, "50"},
+        {Sand, "20"},
+        {WoodMachines, "3"},
+        {WoodMachineHours, "1200"},
+        {MetalMachines, "2"},
+        {MetalMachineHours, "800"}},
+       {{1, "0,5329057671"},
+        {2, "0,0041527397"},
+        {3, "0,3416833219"},
+        {4, "1,2322339730"},
+        {7, "0,0000016391"},
+        {8, "0,0111047945"},
+        {12, "0,0001980000"},
+        {21, "0,0121631020"},
+        {22, "0,9655600000"},
+        {24, "0,0160100000"},
+        {25, "5,7600000000"},
+        {26, "0,0001840000"}},
+       ""},
+      {"air one car a year",
+       Air,
+       {},
+       ",",
+       {{WorkedDays, "365"}, {Cars, "1"}},
+       {{1, "0,0000650000"}, {4, "0,0057800000"}, {8, "0,0006650000"}},
+       ""},
+      {"air buses",
+       Air,
+       {},
+       ",",
+       {{WorkedDays, "100"}, {Buses, "10"}},
+       {{1, "0,0018356164"}, {4, "0,0583287671"}, {8, "0,0000000000"}},
+       ""},
+      {"air machine hours",
+       Air,
+       {},
+       ",",
+       {{MetalMachines, "1"}, {MetalMachineHours, "12"}},
+       {{24, "0,0000960000"}},
+       ""},
       {"air bad solvent", Air, {}, ",", {{Solvent, "1.5"}}, {}, "EConvertError"},
       {"air bad wood hours", Air, {}, ",", {{WoodMachineHours, ""}}, {}, "EConvertError"},
       {"air fractional tractors", Air, {}, ",", {{Tractors, "1,5"}}, {}, "EConvertError"},
       {"air natural gas overflows 301", Air, {}, ",", {{NaturalGas, "1E313"}}, {}, "EOverflow"},
-      {"air machine product overflows", Air, {}, ",", {{MetalMachines, "1E3000"}, {MetalMachineHours, "1E3000"}}, {},
+      {"air machine product overflows",
+       Air,
+       {},
+       ",",
+       {{MetalMachines, "1E3000"}, {MetalMachineHours, "1E3000"}},
+       {},
        "EOverflow"},
       {"air sand overflows 2907 only", Air, {}, ",", {{Sand, "5E309"}}, {}, "EOverflow"},
-      {"air huge count, no hours", Air, {}, ",", {{WoodMachines, "1E4932"}, {WoodMachineHours, "0"}},
-       {{25, "0,0000000000"}}, ""},
+      {"air huge count, no hours",
+       Air,
+       {},
+       ",",
+       {{WoodMachines, "1E4932"}, {WoodMachineHours, "0"}},
+       {{25, "0,0000000000"}},
+       ""},
       {"air result just below the double limit", Air, {}, ",", {{Sand, "3,745E309"}}, {{22, "1,7976E308"}}, ""},
-      {"air full 32-bit counts", Air, {}, ",",
-       {{WorkedDays, "2147483647"}, {Cars, "2147483647"}, {DieselTrucks, "-2147483648"}, {PetrolTrucks, "$7FFFFFFF"},
-        {Buses, "x80000000"}, {Tractors, "2147483647"}, {Combines, "2147483647"}, {OtherMachines, "2147483647"}},
-       {}, ""},
+      {"air full 32-bit counts",
+       Air,
+       {},
+       ",",
+       {{WorkedDays, "2147483647"},
+        {Cars, "2147483647"},
+        {DieselTrucks, "-2147483648"},
+        {PetrolTrucks, "$7FFFFFFF"},
+        {Buses, "x80000000"},
+        {Tractors, "2147483647"},
+        {Combines, "2147483647"},
+        {OtherMachines, "2147483647"}},
+       {},
+       ""},
       // combined
-      {"combined one of each a year", Combined, {}, ",",
+      {"combined one of each a year",
+       Combined,
+       {},
+       ",",
        {{WorkedDays, "365"}, {Cars, "1"}, {DieselTrucks, "1"}, {PetrolTrucks, "1"}, {Buses, "1"}},
-       {{1, "0,0015190000"}, {2, "0,0003840000"}, {3, "0,0003088000"}, {4, "0,0513170000"}, {5, "0,0000000541"},
-        {6, "0,0047160000"}}, ""},
-      {"combined rubbish", Combined, {}, ",",
+       {{1, "0,0015190000"},
+        {2, "0,0003840000"},
+        {3, "0,0003088000"},
+        {4, "0,0513170000"},
+        {5, "0,0000000541"},
+        {6, "0,0047160000"}},
+       ""},
+      {"combined rubbish",
+       Combined,
+       {},
+       ",",
        {{WorkedDays, "365"}, {Headcount, "10"}, {FoodStoreArea, "50"}, {GoodsStoreArea, "40"}},
-       {{22, "0,4000000000"}, {25, "6,0000000000"}, {26, "1,2000000000"}}, ""},
+       {{22, "0,4000000000"}, {25, "6,0000000000"}, {26, "1,2000000000"}},
+       ""},
       {"combined fractional car mileage", Combined, {}, ",", {{CarMileage, "2,5"}}, {}, "EConvertError"},
       {"combined bad buses", Combined, {}, ",", {{Buses, "1,0"}}, {}, "EConvertError"},
       {"combined bad goods store", Combined, {}, ",", {{GoodsStoreArea, "1e2"}}, {}, "EConvertError"},
       {"combined ignores tractors", Combined, {}, ",", {{Tractors, "junk"}, {PavedArea, "junk"}}, {}, ""},
       // totals
-      {"vehicles 1 to 7", {}, Vehicles, ",",
-       {{PetrolTrucks, "1"}, {DieselTrucks, "2"}, {Buses, "3"}, {Cars, "4"}, {Tractors, "5"}, {Combines, "6"},
+      {"vehicles 1 to 7",
+       {},
+       Vehicles,
+       ",",
+       {{PetrolTrucks, "1"},
+        {DieselTrucks, "2"},
+        {Buses, "3"},
+        {Cars, "4"},
+        {Tractors, "5"},
+        {Combines, "6"},
         {OtherMachines, "7"}},
-       {{VehicleTotal, "28"}}, ""},
-      {"vehicles beyond 32 bits", {}, Vehicles, ",",
+       {{VehicleTotal, "28"}},
+       ""},
+      {"vehicles beyond 32 bits",
+       {},
+       Vehicles,
+       ",",
        {{PetrolTrucks, "2147483647"}, {DieselTrucks, "2147483647"}, {Buses, "$7FFFFFFF"}},
-       {{VehicleTotal, "6442450941"}}, ""},
-      {"vehicles refill and fail", {}, Vehicles, ",", {{PetrolTrucks, ""}, {Buses, ""}, {Cars, "1,5"}, {VehicleTotal, "9"}},
-       {{PetrolTrucks, "0"}, {Buses, "0"}, {VehicleTotal, "0"}}, "EConvertError"},
+       {{VehicleTotal, "6442450941"}},
+       ""},
+      {"vehicles refill and fail",
+       {},
+       Vehicles,
+       ",",
+       {{PetrolTrucks, ""}, {Buses, ""}, {Cars, "1,5"}, {VehicleTotal, "9"}},
+       {{PetrolTrucks, "0"}, {Buses, "0"}, {VehicleTotal, "0"}},
+       "EConvertError"},
       {"vehicles blanks are not empty", {}, Vehicles, ",", {{Cars, "  "}}, {{VehicleTotal, "0"}}, "EConvertError"},
       {"mileage 1500", {}, Mileage, ",", {{CarMileage, "1500"}}, {{MileageTotal, "1500"}}, ""},
-      {"mileage fractions", {}, Mileage, ",", {{CarMileage, "0,1"}, {BusMileage, "0,2"}, {TractorMileage, ""}},
-       {{MileageTotal, "0,3"}, {TractorMileage, "0"}}, ""},
+      {"mileage fractions",
+       {},
+       Mileage,
+       ",",
+       {{CarMileage, "0,1"}, {BusMileage, "0,2"}, {TractorMileage, ""}},
+       {{MileageTotal, "0,3"}, {TractorMileage, "0"}},
+       ""},
       {"mileage beyond double range", {}, Mileage, ",", {{CarMileage, "1E400"}}, {{MileageTotal, "1E400"}}, ""},
-      {"mileage overflows", {}, Mileage, ",", {{PetrolTruckMileage, "1E4932"}, {DieselTruckMileage, "1E4932"}},
-       {{MileageTotal, "0"}}, "EOverflow"},
-      {"mileage overflow before a bad text", {}, Mileage, ",",
-       {{PetrolTruckMileage, "1E4932"}, {DieselTruckMileage, "1E4932"}, {BusMileage, "bad"}}, {}, "EOverflow"},
-      {"area adds six members", {}, Area, ",",
-       {{PavedArea, "100"}, {QuarterPrecipitation, "50"}, {FluorescentLamps, "10"}}, {{TotalArea, "100"}}, ""},
-      {"area shops and store", {}, Area, "\xD9\xAB",
-       {{FoodStoreArea, "1\xD9\xAB" "5"}, {GoodsStoreArea, "2"}, {WarehouseArea, "0\xD9\xAB" "25"}},
-       {{TotalArea, "3\xD9\xAB" "75"}}, ""},
-      {"area bad precipitation", {}, Area, ",", {{PavedArea, "5"}, {QuarterPrecipitation, "x"}}, {{TotalArea, "0"}},
+      {"mileage overflows",
+       {},
+       Mileage,
+       ",",
+       {{PetrolTruckMileage, "1E4932"}, {DieselTruckMileage, "1E4932"}},
+       {{MileageTotal, "0"}},
+       "EOverflow"},
+      {"mileage overflow before a bad text",
+       {},
+       Mileage,
+       ",",
+       {{PetrolTruckMileage, "1E4932"}, {DieselTruckMileage, "1E4932"}, {BusMileage, "bad"}},
+       {},
+       "EOverflow"},
+      {"area adds six members",
+       {},
+       Area,
+       ",",
+       {{PavedArea, "100"}, {QuarterPrecipitation, "50"}, {FluorescentLamps, "10"}},
+       {{TotalArea, "100"}},
+       ""},
+      {"area shops and store",
+       {},
+       Area,
+       "\xD9\xAB",
+       {{FoodStoreArea,
+         "1\xD9\xAB"
+         "5"},
+        {GoodsStoreArea, "2"},
+        {WarehouseArea,
+         "0\xD9\xAB"
+         "25"}},
+       {{TotalArea,
+         "3\xD9\xAB"
+         "75"}},
+       ""},
+      {"area bad precipitation",
+       {},
+       Area,
+       ",",
+       {{PavedArea, "5"}, {QuarterPrecipitation, "x"}},
+       {{TotalArea, "0"}},
        "EConvertError"},
-      {"area bad lamp count", {}, Area, ",", {{PavedArea, "5"}, {FluorescentLamps, "1 000"}}, {{TotalArea, "0"}},
+      {"area bad lamp count",
+       {},
+       Area,
+       ",",
+       {{PavedArea, "5"}, {FluorescentLamps, "1 000"}},
+       {{TotalArea, "0"}},
        "EConvertError"},
-      {"area huge precipitation not added", {}, Area, ",", {{PavedArea, "1E4932"}, {QuarterPrecipitation, "1E4932"}},
-       {{TotalArea, "1E4932"}}, ""},
-      {"area overflow", {}, Area, ",", {{PavedArea, "1E4932"}, {WarehouseArea, "1E4932"}}, {{TotalArea, "0"}}, "EOverflow"},
-      {"area overflow before bad lamps", {}, Area, ",",
-       {{PavedArea, "1E4932"}, {FoodStoreArea, "1E4932"}, {FluorescentLamps, "bad"}}, {}, "EOverflow"},
-      {"area tiny sum", {}, Area, ",", {{PavedArea, "1E-4940"}, {GoodsStoreArea, "0,0001"}}, {{TotalArea, "0,0001"}}, ""},
-      {"area hidden members summed", {}, Area, ".", {{UnpavedArea, "7"}, {ParkingArea, "8.5"}}, {{TotalArea, "15.5"}}, ""},
+      {"area huge precipitation not added",
+       {},
+       Area,
+       ",",
+       {{PavedArea, "1E4932"}, {QuarterPrecipitation, "1E4932"}},
+       {{TotalArea, "1E4932"}},
+       ""},
+      {"area overflow",
+       {},
+       Area,
+       ",",
+       {{PavedArea, "1E4932"}, {WarehouseArea, "1E4932"}},
+       {{TotalArea, "0"}},
+       "EOverflow"},
+      {"area overflow before bad lamps",
+       {},
+       Area,
+       ",",
+       {{PavedArea, "1E4932"}, {FoodStoreArea, "1E4932"}, {FluorescentLamps, "bad"}},
+       {},
+       "EOverflow"},
+      {"area tiny sum",
+       {},
+       Area,
+       ",",
+       {{PavedArea, "1E-4940"}, {GoodsStoreArea, "0,0001"}},
+       {{TotalArea, "0,0001"}},
+       ""},
+      {"area hidden members summed",
+       {},
+       Area,
+       ".",
+       {{UnpavedArea, "7"}, {ParkingArea, "8.5"}},
+       {{TotalArea, "15.5"}},
+       ""},
   };
   return cases;
 }

@@ -21,17 +21,68 @@ namespace {
 
 constexpr std::array<std::string_view, kBoxes + 1> kNames = {
     "",
-    "NaturalGas", "Firewood", "FuelOil", "StoveFuel", "Coal", "DieselFuel", "CalciumCarbide",
-    "ElectrodeWire", "ElectrodesAno3Ano6", "Propane", "OilPaint", "Solvent", "WorkedDays",
-    "Headcount", "TotalArea", "Enamel", "PavedArea", "UnpavedArea", "QuarterPrecipitation",
-    "FoodStoreArea", "GoodsStoreArea", "WarehouseArea", "ParkingArea", "FluorescentLamps",
-    "Concrete", "Cement", "SandGravel", "Sand", "ExpandedClay", "Fibreboard", "RubberProcessed",
-    "Chipboard", "Wood", "Ammonia", "WoodMachines", "MetalMachines", "WoodMachineHours",
-    "MetalMachineHours", "VehicleTotal", "MileageTotal", "PetrolTrucks", "DieselTrucks",
-    "Buses", "Cars", "Tractors", "Combines", "OtherMachines", "PetrolTruckMileage",
-    "DieselTruckMileage", "BusMileage", "CarMileage", "TractorMileage", "CombineMileage",
-    "OtherMachineMileage", "BatteryType", "BatteryCount", "BatteryMass", "ParkingPlaces",
-    "ParkingTurnover", "NitroPaint", "ElectrodesAno4", "ElectrodesUoni",
+    "NaturalGas",
+    "Firewood",
+    "FuelOil",
+    "StoveFuel",
+    "Coal",
+    "DieselFuel",
+    "CalciumCarbide",
+    "ElectrodeWire",
+    "ElectrodesAno3Ano6",
+    "Propane",
+    "OilPaint",
+    "Solvent",
+    "WorkedDays",
+    "Headcount",
+    "TotalArea",
+    "Enamel",
+    "PavedArea",
+    "UnpavedArea",
+    "QuarterPrecipitation",
+    "FoodStoreArea",
+    "GoodsStoreArea",
+    "WarehouseArea",
+    "ParkingArea",
+    "FluorescentLamps",
+    "Concrete",
+    "Cement",
+    "SandGravel",
+    "Sand",
+    "ExpandedClay",
+    "Fibreboard",
+    "RubberProcessed",
+    "Chipboard",
+    "Wood",
+    "Ammonia",
+    "WoodMachines",
+    "MetalMachines",
+    "WoodMachineHours",
+    "MetalMachineHours",
+    "VehicleTotal",
+    "MileageTotal",
+    "PetrolTrucks",
+    "DieselTrucks",
+    "Buses",
+    "Cars",
+    "Tractors",
+    "Combines",
+    "OtherMachines",
+    "PetrolTruckMileage",
+    "DieselTruckMileage",
+    "BusMileage",
+    "CarMileage",
+    "TractorMileage",
+    "CombineMileage",
+    "OtherMachineMileage",
+    "BatteryType",
+    "BatteryCount",
+    "BatteryMass",
+    "ParkingPlaces",
+    "ParkingTurnover",
+    "NitroPaint",
+    "ElectrodesAno4",
+    "ElectrodesUoni",
 };
 
 // The engine may leave trap masks, rounding or precision changed, or flags
@@ -183,8 +234,9 @@ using namespace box;
 constexpr double kTerrain[6] = {2.64e-06, 8.2e-07, 1.05e-06, 2.97e-06, 2.475e-05, 2.145e-05};
 
 Row TerrainRow(int result_box, double k) {
-  return {result_box, {{WorkedDays, 'I'}, {Headcount, 'I'}},
-          [k](const Values& v) { return X(v.I(WorkedDays) * v.I(Headcount)) * K(k); }};
+  return {result_box, {{WorkedDays, 'I'}, {Headcount, 'I'}}, [k](const Values& v) {
+            return X(v.I(WorkedDays) * v.I(Headcount)) * K(k);
+          }};
 }
 
 std::vector<Row> TerrainRows() {
@@ -237,8 +289,9 @@ Row IntegerMileageRow(int result_box, MileageRates k) {
 }
 
 Row DaysTimesRow(int result_box, int other, double k) {
-  return {result_box, {{WorkedDays, 'I'}, {other, 'I'}},
-          [other, k](const Values& v) { return X(v.I(WorkedDays) * v.I(other)) * K(k); }};
+  return {result_box, {{WorkedDays, 'I'}, {other, 'I'}}, [other, k](const Values& v) {
+            return X(v.I(WorkedDays) * v.I(other)) * K(k);
+          }};
 }
 
 std::vector<Row> WasteRows() {
@@ -256,11 +309,11 @@ std::vector<Row> WasteRows() {
   rows.push_back(IntegerMileageRow(19, kOilSludge));
   rows.push_back(IntegerMileageRow(20, kOilyRags));
   rows.push_back(IntegerMileageRow(21, kTyres));
-  rows.push_back({22, {{WorkedDays, 'I'}, {Headcount, 'I'}, {WorkedDays, 'I'}, {WarehouseArea, 'I'}},
-                  [](const Values& v) {
-                    return X(v.I(WorkedDays) * v.I(Headcount)) * K(0.00015267175572519084) +
-                           X(v.I(WorkedDays) * v.I(WarehouseArea)) * K(0.000133587786259542);
-                  }});
+  rows.push_back(
+      {22, {{WorkedDays, 'I'}, {Headcount, 'I'}, {WorkedDays, 'I'}, {WarehouseArea, 'I'}}, [](const Values& v) {
+         return X(v.I(WorkedDays) * v.I(Headcount)) * K(0.00015267175572519084) +
+                X(v.I(WorkedDays) * v.I(WarehouseArea)) * K(0.000133587786259542);
+       }});
   rows.push_back(IntegerMileageRow(23, kRubberScraps));
   rows.push_back(IntegerMileageRow(24, kScrapMetal));
   rows.push_back(DaysTimesRow(25, FoodStoreArea, 0.0004580152671755725));
@@ -281,14 +334,12 @@ constexpr VehicleRates k301{1.7808219178082191e-07, 1.189041095890411e-06, 9.589
                             1.8356164383561644e-06};
 constexpr VehicleRates k328{2.219178082191781e-07, 6.027397260273973e-08, 3.7534246575342466e-07,
                             3.945205479452055e-07};
-constexpr VehicleRates k330{6.73972602739726e-08, 3.0465753424657535e-07, 2.465753424657534e-07,
-                            2.273972602739726e-07};
+constexpr VehicleRates k330{6.73972602739726e-08, 3.0465753424657535e-07, 2.465753424657534e-07, 2.273972602739726e-07};
 constexpr VehicleRates k337{1.5835616438356164e-05, 4.0191780821917804e-06, 6.241095890410959e-05,
                             5.832876712328767e-05};
 constexpr VehicleRates k703{8.328767123287671e-11, 1.7808219178082193e-11, 2.4657534246575342e-11,
                             2.2465753424657536e-11};
-constexpr VehicleRates k2704{1.8219178082191781e-06, 5.47945205479452e-07, 1.0550684931506849e-05,
-                             std::nullopt};
+constexpr VehicleRates k2704{1.8219178082191781e-06, 5.47945205479452e-07, 1.0550684931506849e-05, std::nullopt};
 
 std::vector<Read> VehicleReads(const VehicleRates& k, bool all_groups) {
   std::vector<Read> r = {{WorkedDays, 'I'}, {Cars, 'I'}, {DieselTrucks, 'I'}, {PetrolTrucks, 'I'}};
@@ -352,27 +403,47 @@ long double MachineTerm(const Values& v, int count, int hours, double k) {
 std::vector<Row> AirRows() {
   std::vector<Row> rows;
   rows.push_back(AirRow(1, k301,
-                        {{NaturalGas, 0.000103}, {FuelOil, 0.0015}, {Coal, 0.00029}, {Firewood, 0.001},
-                         {StoveFuel, 0.0015}, {DieselFuel, 0.006}, {ElectrodesAno3Ano6, 0.0015},
-                         {CalciumCarbide, 0.00879}, {Propane, 0.015}}));
+                        {{NaturalGas, 0.000103},
+                         {FuelOil, 0.0015},
+                         {Coal, 0.00029},
+                         {Firewood, 0.001},
+                         {StoveFuel, 0.0015},
+                         {DieselFuel, 0.006},
+                         {ElectrodesAno3Ano6, 0.0015},
+                         {CalciumCarbide, 0.00879},
+                         {Propane, 0.015}}));
   rows.push_back(AirRow(2, k328, {{FuelOil, 0.001}, {DieselFuel, 4e-05}}));
   rows.push_back(AirRow(3, k330,
-                        {{NaturalGas, 3.3e-05}, {FuelOil, 0.0392}, {Coal, 0.00575}, {Firewood, 0.003},
-                         {StoveFuel, 0.0392}, {DieselFuel, 0.00368}}));
+                        {{NaturalGas, 3.3e-05},
+                         {FuelOil, 0.0392},
+                         {Coal, 0.00575},
+                         {Firewood, 0.003},
+                         {StoveFuel, 0.0392},
+                         {DieselFuel, 0.00368}}));
   rows.push_back(AirRow(4, k337,
-                        {{NaturalGas, 0.0036}, {FuelOil, 0.013}, {Coal, 0.01094}, {Firewood, 0.01},
-                         {StoveFuel, 0.013}, {DieselFuel, 0.078}, {ElectrodesAno3Ano6, 0.0133}}));
+                        {{NaturalGas, 0.0036},
+                         {FuelOil, 0.013},
+                         {Coal, 0.01094},
+                         {Firewood, 0.01},
+                         {StoveFuel, 0.013},
+                         {DieselFuel, 0.078},
+                         {ElectrodesAno3Ano6, 0.0133}}));
   rows.push_back(AirRow(5, std::nullopt, {{ElectrodesAno3Ano6, 0.00075}}));
   rows.push_back(AirRow(6, std::nullopt, {{ElectrodesAno3Ano6, 0.0033}}));
   rows.push_back(AirRow(7, k703,
-                        {{NaturalGas, 5e-10}, {FuelOil, 1.02e-08}, {Coal, 7e-08}, {Firewood, 8.7e-09},
-                         {StoveFuel, 1.02e-08}, {DieselFuel, 2.31e-11}}));
+                        {{NaturalGas, 5e-10},
+                         {FuelOil, 1.02e-08},
+                         {Coal, 7e-08},
+                         {Firewood, 8.7e-09},
+                         {StoveFuel, 1.02e-08},
+                         {DieselFuel, 2.31e-11}}));
   rows.push_back(AirRow(8, k2704, {}));
   rows.push_back(AirRow(9, std::nullopt, {{Coal, 0.000382}}));
   rows.push_back(AirRow(10, std::nullopt, {{Coal, 0.00049}}));
   rows.push_back(AirRow(11, std::nullopt, {{Coal, 0.000339}}));
-  rows.push_back({12, {{FuelOil, 'R'}, {StoveFuel, 'R'}},
-                  [](const Values& v) { return (v.R(FuelOil) + v.R(StoveFuel)) * K(4.4e-05); }});
+  rows.push_back({12, {{FuelOil, 'R'}, {StoveFuel, 'R'}}, [](const Values& v) {
+                    return (v.R(FuelOil) + v.R(StoveFuel)) * K(4.4e-05);
+                  }});
   rows.push_back(AirRow(13, std::nullopt, {{NitroPaint, 3.8e-07}, {Solvent, 5e-05}}));
   rows.push_back(AirRow(14, std::nullopt, {{NitroPaint, 8.4e-08}, {Solvent, 1.5e-05}, {Enamel, 3.14e-07}}));
   rows.push_back(AirRow(15, std::nullopt, {{NitroPaint, 1.28e-07}, {Solvent, 1e-05}}));
@@ -381,11 +452,10 @@ std::vector<Row> AirRows() {
   rows.push_back(AirRow(18, std::nullopt, {{NitroPaint, 6e-08}, {Solvent, 7e-06}}));
   rows.push_back(AirRow(19, std::nullopt, {{Enamel, 0.000375}}));
   rows.push_back(AirRow(20, std::nullopt, {{OilPaint, 3e-08}, {Enamel, 3.14e-07}}));
-  rows.push_back(AirRow(21, std::nullopt,
-                        {{OilPaint, 3.4e-06}, {Enamel, 1.95e-06}, {NitroPaint, 3.4e-07}, {Firewood, 0.003}}));
-  rows.push_back(AirRow(22, std::nullopt, {{Concrete, 4e-05}, {Sand, 0.048}, {ElectrodesAno4, 0.0156}}));
   rows.push_back(
-      AirRow(23, std::nullopt, {{Concrete, 0.000102}, {SandGravel, 0.0017}, {ElectrodesAno3Ano6, 0.00075}}));
+      AirRow(21, std::nullopt, {{OilPaint, 3.4e-06}, {Enamel, 1.95e-06}, {NitroPaint, 3.4e-07}, {Firewood, 0.003}}));
+  rows.push_back(AirRow(22, std::nullopt, {{Concrete, 4e-05}, {Sand, 0.048}, {ElectrodesAno4, 0.0156}}));
+  rows.push_back(AirRow(23, std::nullopt, {{Concrete, 0.000102}, {SandGravel, 0.0017}, {ElectrodesAno3Ano6, 0.00075}}));
   rows.push_back({24,
                   {{MetalMachines, 'R'}, {MetalMachineHours, 'R'}, {ElectrodesAno3Ano6, 'R'}, {ElectrodesAno4, 'R'}},
                   [](const Values& v) {
@@ -394,8 +464,9 @@ std::vector<Row> AirRows() {
                     s = s + v.R(ElectrodesAno4) * K(0.0107);
                     return s;
                   }});
-  rows.push_back({25, {{WoodMachines, 'R'}, {WoodMachineHours, 'R'}},
-                  [](const Values& v) { return MachineTerm(v, WoodMachines, WoodMachineHours, 0.0128); }});
+  rows.push_back({25, {{WoodMachines, 'R'}, {WoodMachineHours, 'R'}}, [](const Values& v) {
+                    return MachineTerm(v, WoodMachines, WoodMachineHours, 0.0128);
+                  }});
   rows.push_back(AirRow(26, std::nullopt, {{ElectrodesAno3Ano6, 0.00092}}));
   return rows;
 }
@@ -499,7 +570,8 @@ std::int32_t ParseInteger(const std::string& text) {
     if (magnitude > 2147483648u) Refuse(text, kind);
   }
   if (!negative && magnitude > 2147483647u) Refuse(text, kind);
-  const std::int64_t signed_value = negative ? -static_cast<std::int64_t>(magnitude) : static_cast<std::int64_t>(magnitude);
+  const std::int64_t signed_value =
+      negative ? -static_cast<std::int64_t>(magnitude) : static_cast<std::int64_t>(magnitude);
   return static_cast<std::int32_t>(signed_value);
 }
 
@@ -648,8 +720,8 @@ std::optional<Failure> RecomputeTotal(Group group, Texts& texts, const std::stri
     case Group::Area:
       // Precipitation and lamp count are converted but not added.
       total = TotalArea;
-      members = {{PavedArea, true},     {UnpavedArea, true},   {QuarterPrecipitation, false},
-                 {FoodStoreArea, true}, {GoodsStoreArea, true}, {WarehouseArea, true},
+      members = {{PavedArea, true},     {UnpavedArea, true},      {QuarterPrecipitation, false},
+                 {FoodStoreArea, true}, {GoodsStoreArea, true},   {WarehouseArea, true},
                  {ParkingArea, true},   {FluorescentLamps, false}};
       break;
   }

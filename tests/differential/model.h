@@ -19,23 +19,19 @@ using Texts = std::array<std::string, kBoxes + 1>;
 
 // Box numbers of the input sheet.
 namespace box {
-inline constexpr int NaturalGas = 1, Firewood = 2, FuelOil = 3, StoveFuel = 4, Coal = 5,
-                     DieselFuel = 6, CalciumCarbide = 7, ElectrodeWire = 8, ElectrodesAno3Ano6 = 9,
-                     Propane = 10, OilPaint = 11, Solvent = 12, WorkedDays = 13, Headcount = 14,
-                     TotalArea = 15, Enamel = 16, PavedArea = 17, UnpavedArea = 18,
-                     QuarterPrecipitation = 19, FoodStoreArea = 20, GoodsStoreArea = 21,
-                     WarehouseArea = 22, ParkingArea = 23, FluorescentLamps = 24, Concrete = 25,
-                     Cement = 26, SandGravel = 27, Sand = 28, ExpandedClay = 29, Fibreboard = 30,
-                     RubberProcessed = 31, Chipboard = 32, Wood = 33, Ammonia = 34,
-                     WoodMachines = 35, MetalMachines = 36, WoodMachineHours = 37,
-                     MetalMachineHours = 38, VehicleTotal = 39, MileageTotal = 40,
-                     PetrolTrucks = 41, DieselTrucks = 42, Buses = 43, Cars = 44, Tractors = 45,
-                     Combines = 46, OtherMachines = 47, PetrolTruckMileage = 48,
-                     DieselTruckMileage = 49, BusMileage = 50, CarMileage = 51,
-                     TractorMileage = 52, CombineMileage = 53, OtherMachineMileage = 54,
-                     BatteryType = 55, BatteryCount = 56, BatteryMass = 57, ParkingPlaces = 58,
-                     ParkingTurnover = 59, NitroPaint = 60, ElectrodesAno4 = 61,
-                     ElectrodesUoni = 62;
+inline constexpr int NaturalGas = 1, Firewood = 2, FuelOil = 3, StoveFuel = 4, Coal = 5, DieselFuel = 6,
+                     CalciumCarbide = 7, ElectrodeWire = 8, ElectrodesAno3Ano6 = 9, Propane = 10, OilPaint = 11,
+                     Solvent = 12, WorkedDays = 13, Headcount = 14, TotalArea = 15, Enamel = 16, PavedArea = 17,
+                     UnpavedArea = 18, QuarterPrecipitation = 19, FoodStoreArea = 20, GoodsStoreArea = 21,
+                     WarehouseArea = 22, ParkingArea = 23, FluorescentLamps = 24, Concrete = 25, Cement = 26,
+                     SandGravel = 27, Sand = 28, ExpandedClay = 29, Fibreboard = 30, RubberProcessed = 31,
+                     Chipboard = 32, Wood = 33, Ammonia = 34, WoodMachines = 35, MetalMachines = 36,
+                     WoodMachineHours = 37, MetalMachineHours = 38, VehicleTotal = 39, MileageTotal = 40,
+                     PetrolTrucks = 41, DieselTrucks = 42, Buses = 43, Cars = 44, Tractors = 45, Combines = 46,
+                     OtherMachines = 47, PetrolTruckMileage = 48, DieselTruckMileage = 49, BusMileage = 50,
+                     CarMileage = 51, TractorMileage = 52, CombineMileage = 53, OtherMachineMileage = 54,
+                     BatteryType = 55, BatteryCount = 56, BatteryMass = 57, ParkingPlaces = 58, ParkingTurnover = 59,
+                     NitroPaint = 60, ElectrodesAno4 = 61, ElectrodesUoni = 62;
 }  // namespace box
 
 // Field name of box n (FieldName(13) == "WorkedDays"), for printing inputs.
@@ -46,7 +42,7 @@ Texts InitialTexts();
 
 // A refused text or an overflow, as the error display would name it.
 struct Failure {
-  std::string type;     // "EConvertError" or "EOverflow"
+  std::string type;  // "EConvertError" or "EOverflow"
   std::string message;
   friend bool operator==(const Failure&, const Failure&) = default;
 };
@@ -71,8 +67,8 @@ struct Written {
 };
 
 struct Outcome {
-  std::vector<Written> written;       // in the order written
-  std::optional<Failure> failure;     // how the run ended, if it did not finish
+  std::vector<Written> written;  // in the order written
+  std::optional<Failure> failure;  // how the run ended, if it did not finish
 };
 
 enum class Sheet { Air, Terrain, Storm, Waste, Combined };

@@ -36,8 +36,14 @@ long AllocationsOf(Fn&& fn) {
 const DecimalSeparator kComma(',');
 
 TEST(Allocations, ParsingAllocatesNothing) {
-  const std::string texts[] = {"250", "12,5", "0,05", "  2,5E-2  ", "1E300", "1E-4000",
-                               "3,14159265358979323846264338327950288", "0," + std::string(20000, '7')};
+  const std::string texts[] = {"250",
+                               "12,5",
+                               "0,05",
+                               "  2,5E-2  ",
+                               "1E300",
+                               "1E-4000",
+                               "3,14159265358979323846264338327950288",
+                               "0," + std::string(20000, '7')};
   for (const std::string& t : texts) {
     EXPECT_EQ(AllocationsOf([&] { (void)ParseReal(t, kComma); }), 0) << t.substr(0, 40);
   }

@@ -20,12 +20,36 @@ namespace {
 
 constexpr int kRows = ECOCALC_BATCH_ROWS;
 
-const char* const kColumns[] = {"id", "WorkedDays", "Cars", "DieselTrucks", "PetrolTrucks", "Buses", "Tractors",
-                                "Combines", "OtherMachines", "NaturalGas", "FuelOil", "Coal", "Firewood",
-                                "StoveFuel", "DieselFuel", "ElectrodesAno3Ano6", "CalciumCarbide", "Propane",
-                                "NitroPaint", "Solvent", "Enamel", "OilPaint", "Concrete", "Sand",
-                                "ElectrodesAno4", "SandGravel", "MetalMachines", "MetalMachineHours",
-                                "WoodMachines", "WoodMachineHours"};
+const char* const kColumns[] = {"id",
+                                "WorkedDays",
+                                "Cars",
+                                "DieselTrucks",
+                                "PetrolTrucks",
+                                "Buses",
+                                "Tractors",
+                                "Combines",
+                                "OtherMachines",
+                                "NaturalGas",
+                                "FuelOil",
+                                "Coal",
+                                "Firewood",
+                                "StoveFuel",
+                                "DieselFuel",
+                                "ElectrodesAno3Ano6",
+                                "CalciumCarbide",
+                                "Propane",
+                                "NitroPaint",
+                                "Solvent",
+                                "Enamel",
+                                "OilPaint",
+                                "Concrete",
+                                "Sand",
+                                "ElectrodesAno4",
+                                "SandGravel",
+                                "MetalMachines",
+                                "MetalMachineHours",
+                                "WoodMachines",
+                                "WoodMachineHours"};
 constexpr std::size_t kIntegerColumns = 8;  // after id: WorkedDays … OtherMachines
 
 enum class Stops { kNever, kOnRefusedTexts };

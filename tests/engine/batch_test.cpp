@@ -22,16 +22,17 @@ const std::string kTerrainHeader = "Edit7 1;Edit8 3;Edit9 80;Edit10 87;Edit11 11
 
 TEST(Batch, SemicolonFileFromASpreadsheet) {
   const CliResult r = Batch({"terrain"},
-                              "\xEF\xBB\xBFid;WorkedDays;Edit14\r\n"
-                              "\"Завод; цех 1\";250;12\r\n"
-                              "B;x;1\r\n"
-                              "C;1;\r\n");
+                            "\xEF\xBB\xBFid;WorkedDays;Edit14\r\n"
+                            "\"Завод; цех 1\";250;12\r\n"
+                            "B;x;1\r\n"
+                            "C;1;\r\n");
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.err, "");
-  EXPECT_EQ(r.out, "id;" + kTerrainHeader +
-                       "\"Завод; цех 1\";0,0079200000;0,0024600000;0,0031500000;0,0089100000;0,0742500000;0,0643500000;\r\n"
-                       "B;;;;;;;'x' is not a valid integer value.\r\n"
-                       "C;;;;;;;'' is not a valid integer value.\r\n");
+  EXPECT_EQ(r.out,
+            "id;" + kTerrainHeader +
+                "\"Завод; цех 1\";0,0079200000;0,0024600000;0,0031500000;0,0089100000;0,0742500000;0,0643500000;\r\n"
+                "B;;;;;;;'x' is not a valid integer value.\r\n"
+                "C;;;;;;;'' is not a valid integer value.\r\n");
 }
 
 TEST(Batch, ByteOrderMarkBeforeAQuotedHeader) {
@@ -51,8 +52,9 @@ TEST(Batch, CommaDelimiterQuotesDecimalCommas) {
 
 TEST(Batch, TabDelimiterAndFieldsWithoutColumns) {
   const CliResult r = Batch({"terrain", "--separator", "."}, "WorkedDays\n1\n");
-  EXPECT_EQ(r.out, "Edit7 1,Edit8 3,Edit9 80,Edit10 87,Edit11 110,Edit12 13,error\r\n"
-                   "0.0000000000,0.0000000000,0.0000000000,0.0000000000,0.0000000000,0.0000000000,\r\n");
+  EXPECT_EQ(r.out,
+            "Edit7 1,Edit8 3,Edit9 80,Edit10 87,Edit11 110,Edit12 13,error\r\n"
+            "0.0000000000,0.0000000000,0.0000000000,0.0000000000,0.0000000000,0.0000000000,\r\n");
   const CliResult tab = Batch({"terrain"}, "WorkedDays\tHeadcount\n1\t1\n");
   EXPECT_EQ(tab.out.substr(0, 8), "Edit7 1\t");
 }
@@ -104,19 +106,20 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         MalformedCase{"Empty", "", "line 1: the file is empty: a header row is needed", ""},
         MalformedCase{"UnknownColumn", "WorkedDays;Staff\n1;2\n", "line 1: unknown column 'Staff'", ""},
-        MalformedCase{"UnknownColumnShownOnOneLine", "id;\"a\nb\x01\"\n1;2\n",
-                      "line 1: unknown column 'a\\x0ab\\x01'", ""},
+        MalformedCase{"UnknownColumnShownOnOneLine", "id;\"a\nb\x01\"\n1;2\n", "line 1: unknown column 'a\\x0ab\\x01'",
+                      ""},
         MalformedCase{"InvalidUtf8InHeader", "id;\xC3\n1;2\n", "line 1: invalid UTF-8", ""},
         MalformedCase{"SameFieldTwice", "WorkedDays;Edit13\n1;2\n", "line 1: columns 1 and 2 both set WorkedDays", ""},
         MalformedCase{"TwoIds", "id;id\n1;2\n", "line 1: two columns are named id", ""},
-        MalformedCase{"MoreCells", "WorkedDays;Headcount\n1;1\n1;2;3\n4;4\n", "line 3: 3 cells where the header has 2",
-                      kTerrainHeader + "0,0000026400;0,0000008200;0,0000010500;0,0000029700;0,0000247500;0,0000214500;\r\n"},
+        MalformedCase{
+            "MoreCells", "WorkedDays;Headcount\n1;1\n1;2;3\n4;4\n", "line 3: 3 cells where the header has 2",
+            kTerrainHeader + "0,0000026400;0,0000008200;0,0000010500;0,0000029700;0,0000247500;0,0000214500;\r\n"},
         MalformedCase{"FewerCells", "WorkedDays;Headcount\n1\n", "line 2: 1 cells where the header has 2",
                       kTerrainHeader},
         MalformedCase{"UnbalancedQuote", "WorkedDays;Headcount\n1;\"2\n3;4\n", "line 2: a quoted cell is never closed",
                       kTerrainHeader},
-        MalformedCase{"TextAfterQuote", "WorkedDays;Headcount\n\"1\"x;2\n", "line 2: text after the closing quote of a cell",
-                      kTerrainHeader},
+        MalformedCase{"TextAfterQuote", "WorkedDays;Headcount\n\"1\"x;2\n",
+                      "line 2: text after the closing quote of a cell", kTerrainHeader},
         MalformedCase{"InvalidUtf8", "WorkedDays;Headcount\n1;\xFF\n", "line 2: invalid UTF-8", kTerrainHeader}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -57,15 +57,17 @@ TEST(Cli, StopPrintsWhatWasWrittenThenTheMessage) {
   EXPECT_EQ(json.status, 1);
   EXPECT_EQ(json.err, "");
   EXPECT_NE(json.out.find("\"box\":\"Edit17\""), std::string::npos);
-  EXPECT_NE(json.out.find("],\"error\":{\"type\":\"EConvertError\",\"message\":\"'1,5' is not a valid integer value.\"}}"),
-            std::string::npos);
+  EXPECT_NE(
+      json.out.find("],\"error\":{\"type\":\"EConvertError\",\"message\":\"'1,5' is not a valid integer value.\"}}"),
+      std::string::npos);
 }
 
 TEST(Cli, OverflowInJson) {
   const CliResult r = RunCli({"air", "--json"}, "NaturalGas=1E400\n");
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.out, "{\"sheet\":\"air\",\"separator\":\",\",\"results\":[],"
-                   "\"error\":{\"type\":\"EOverflow\",\"message\":\"Floating point overflow.\"}}\n");
+  EXPECT_EQ(r.out,
+            "{\"sheet\":\"air\",\"separator\":\",\",\"results\":[],"
+            "\"error\":{\"type\":\"EOverflow\",\"message\":\"Floating point overflow.\"}}\n");
 }
 
 // With --explain, the text output of a press gains two lines per result and
@@ -98,20 +100,24 @@ TEST(Cli, ExplainAddsTwoLinesPerResult) {
             std::string::npos);
   const CliResult overflow = RunCli({"storm", "--explain", "--json"}, "PavedArea=1E4000\nQuarterPrecipitation=1\n");
   EXPECT_EQ(overflow.status, 1);
-  EXPECT_EQ(overflow.out, "{\"sheet\":\"storm\",\"separator\":\",\",\"results\":[],\"stopped_at\":{\"box\":\"Edit13\","
-                          "\"field\":null},\"error\":{\"type\":\"EOverflow\",\"message\":\"Floating point overflow.\"}}\n");
+  EXPECT_EQ(overflow.out,
+            "{\"sheet\":\"storm\",\"separator\":\",\",\"results\":[],\"stopped_at\":{\"box\":\"Edit13\","
+            "\"field\":null},\"error\":{\"type\":\"EOverflow\",\"message\":\"Floating point overflow.\"}}\n");
 }
 
 TEST(Cli, TotalOutput) {
   const CliResult r = RunCli({"total", "area"}, "PavedArea=100\nEdit19=50\nFluorescentLamps=10\nEdit22=\n");
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.out, "Edit15\t100\nEdit17\t100\nEdit18\t0\nEdit19\t50\nEdit20\t0\nEdit21\t0\nEdit22\t0\nEdit23\t0\nEdit24\t10\n");
+  EXPECT_EQ(
+      r.out,
+      "Edit15\t100\nEdit17\t100\nEdit18\t0\nEdit19\t50\nEdit20\t0\nEdit21\t0\nEdit22\t0\nEdit23\t0\nEdit24\t10\n");
   const CliResult json = RunCli({"total", "vehicles", "--json"}, "Cars=1,5\nBuses=\n");
   EXPECT_EQ(json.status, 1);
-  EXPECT_EQ(json.out,
-            "{\"group\":\"vehicles\",\"separator\":\",\",\"fields\":{\"Edit39\":\"0\",\"Edit41\":\"0\",\"Edit42\":\"0\","
-            "\"Edit43\":\"0\",\"Edit44\":\"1,5\",\"Edit45\":\"0\",\"Edit46\":\"0\",\"Edit47\":\"0\"},"
-            "\"error\":{\"type\":\"EConvertError\",\"message\":\"'1,5' is not a valid integer value.\"}}\n");
+  EXPECT_EQ(
+      json.out,
+      "{\"group\":\"vehicles\",\"separator\":\",\",\"fields\":{\"Edit39\":\"0\",\"Edit41\":\"0\",\"Edit42\":\"0\","
+      "\"Edit43\":\"0\",\"Edit44\":\"1,5\",\"Edit45\":\"0\",\"Edit46\":\"0\",\"Edit47\":\"0\"},"
+      "\"error\":{\"type\":\"EConvertError\",\"message\":\"'1,5' is not a valid integer value.\"}}\n");
 }
 
 TEST(Cli, TextIsTakenExactly) {
@@ -130,10 +136,15 @@ TEST(Cli, JsonEscapesWhatTheUserTyped) {
 }
 
 TEST(Cli, RegionalSeparatorIsTheDefault) {
-  const CliResult r = RunCli({"storm"}, "PavedArea=1\xD9\xAB" "5E4\nQuarterPrecipitation=100\n",
+  const CliResult r = RunCli({"storm"},
+                             "PavedArea=1\xD9\xAB"
+                             "5E4\nQuarterPrecipitation=100\n",
                              *DecimalSeparator::FromUtf8("\xD9\xAB"));
   EXPECT_EQ(r.status, 0);
-  EXPECT_NE(r.out.find("\t0\xD9\xAB" "0009900000\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("\t0\xD9\xAB"
+                       "0009900000\n"),
+            std::string::npos)
+      << r.out;
 }
 
 struct UsageCase {
@@ -169,8 +180,14 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"UnknownBox", {"air"}, "Edit63=1\n", "line 1: unknown field 'Edit63'"},
         UsageCase{"NoEquals", {"air"}, "\n# ok\nWorkedDays 250\n", "line 3: expected NAME=TEXT"},
         UsageCase{"InvalidUtf8", {"air"}, "Cars=1\nCoal=\xC3\x28\n", "line 2: invalid UTF-8"},
-        UsageCase{"NulCharacter", {"air"}, std::string("Coal=1\0" "2\n", 9), "line 1: NUL character"},
-        UsageCase{"RepeatedField", {"air"}, "Cars=1\nEdit44=2\n", "line 2: 'Edit44' sets Cars again (first set on line 1)"},
+        UsageCase{"NulCharacter",
+                  {"air"},
+                  std::string("Coal=1\0"
+                              "2\n",
+                              9),
+                  "line 1: NUL character"},
+        UsageCase{
+            "RepeatedField", {"air"}, "Cars=1\nEdit44=2\n", "line 2: 'Edit44' sets Cars again (first set on line 1)"},
         UsageCase{"MissingFile", {"air", "/nonexistent/inputs.txt"}, "", "cannot open '/nonexistent/inputs.txt'"},
         UsageCase{"Directory", {"air", "/"}, "", "cannot read '/': is a directory"}),
     [](const auto& info) { return std::string(info.param.name); });

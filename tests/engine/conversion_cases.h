@@ -25,11 +25,11 @@ namespace eco {
 struct ConversionCase {
   std::string conversion;  // "ParseInteger", "ParseReal", "FormatResult", "FormatReal", "FormatInteger"
   std::string name;
-  std::string separator;   // UTF-8; empty for the integer conversions
-  std::string text;        // Parse*: the box text; Format*: the text expected
-  long double value = 0;   // ParseReal: expected; FormatResult (a double), FormatReal: the input
+  std::string separator;  // UTF-8; empty for the integer conversions
+  std::string text;  // Parse*: the box text; Format*: the text expected
+  long double value = 0;  // ParseReal: expected; FormatResult (a double), FormatReal: the input
   std::int64_t integer = 0;  // ParseInteger: expected; FormatInteger: the input
-  std::string message;     // Parse*: the refusal expected, empty when the text is accepted
+  std::string message;  // Parse*: the refusal expected, empty when the text is accepted
   int line = 0;
 
   bool Refused() const { return !message.empty(); }
@@ -45,7 +45,9 @@ namespace conversion_cases_detail {
   throw std::runtime_error("conversions.tsv, line " + std::to_string(line) + ": " + what);
 }
 
-inline bool IsQuoted(const std::string& field) { return field.size() >= 2 && field.front() == '"' && field.back() == '"'; }
+inline bool IsQuoted(const std::string& field) {
+  return field.size() >= 2 && field.front() == '"' && field.back() == '"';
+}
 
 inline std::string Unquote(const std::string& field, int line) {
   if (!IsQuoted(field)) Fail(line, "expected a quoted text: " + field);

@@ -81,7 +81,10 @@ namespace eco {
 namespace {
 
 TEST(ErrorMessage, KeepsEverythingTheUserTyped) {
-  const std::string text("1\0" "2", 3);
+  const std::string text(
+      "1\0"
+      "2",
+      3);
   try {
     ParseInteger(text);
     FAIL();

@@ -169,9 +169,9 @@ TEST_F(FastRoute, PowersOfTenAndTheSwitchToTheExponentForm) {
     check.Result(std::pow(10.0, k), Separators()[i++ % 5]);
     if (HasFatalFailure()) return;
   }
-  for (const long double v : {9999999999.5L, 9999999999.49999L, 9999999999.4L, 1e10L, 999999999.95L,
-                              999999999999999.5L, 999999999999999.4L, 1e15L, 0.00099999999999999995L,
-                              0.0001L, 0.00001L, 0.99999999995L, 0.999999999949L, 5e-11L, 4.9999e-11L}) {
+  for (const long double v :
+       {9999999999.5L, 9999999999.49999L, 9999999999.4L, 1e10L, 999999999.95L, 999999999999999.5L, 999999999999999.4L,
+        1e15L, 0.00099999999999999995L, 0.0001L, 0.00001L, 0.99999999995L, 0.999999999949L, 5e-11L, 4.9999e-11L}) {
     check.Around(v, 8 * kScale, i++);
     if (HasFatalFailure()) return;
   }
@@ -195,8 +195,8 @@ TEST_F(FastRoute, LimitsOfTheProductAndEveryBinade) {
       if (HasFatalFailure()) return;
     }
   }
-  for (const long double v : {0x1p-41L, 1e-9L, 1e-10L, 1e-14L, 1e-15L, 1e17L, 1e18L, 1e19L, 0x1p50L, 0x1p53L,
-                              0x1p60L, 0x1p64L}) {
+  for (const long double v :
+       {0x1p-41L, 1e-9L, 1e-10L, 1e-14L, 1e-15L, 1e17L, 1e18L, 1e19L, 0x1p50L, 0x1p53L, 0x1p60L, 0x1p64L}) {
     check.Around(v, 16 * kScale, i++);
     if (HasFatalFailure()) return;
   }
@@ -204,11 +204,11 @@ TEST_F(FastRoute, LimitsOfTheProductAndEveryBinade) {
 
 TEST_F(FastRoute, SubnormalsAndTheSmallestNormals) {
   std::size_t i = 0;
-  for (const long double v : {std::numeric_limits<long double>::denorm_min(), std::numeric_limits<long double>::min(),
-                              static_cast<long double>(std::numeric_limits<double>::denorm_min()),
-                              static_cast<long double>(std::numeric_limits<double>::min()),
-                              std::numeric_limits<long double>::max(),
-                              static_cast<long double>(std::numeric_limits<double>::max())}) {
+  for (const long double v :
+       {std::numeric_limits<long double>::denorm_min(), std::numeric_limits<long double>::min(),
+        static_cast<long double>(std::numeric_limits<double>::denorm_min()),
+        static_cast<long double>(std::numeric_limits<double>::min()), std::numeric_limits<long double>::max(),
+        static_cast<long double>(std::numeric_limits<double>::max())}) {
     check.Around(v, 4 * kScale, i++);
     if (HasFatalFailure()) return;
   }

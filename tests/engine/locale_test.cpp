@@ -29,8 +29,8 @@ TEST(RussianLocale, ConversionsUnchanged) {
   EXPECT_EQ(ParseReal("1.5E300", point), 1.5e300L);
   EXPECT_EQ(FormatResult(0.000123456789012, point), "0.0001234568");
   EXPECT_EQ(FormatReal(1234567890123456.0L, point), "1.23456789012346E15");
-  const SheetRun run = RunSheetWith(Sheet::Storm, {{Field::PavedArea, "10000.5"}, {Field::QuarterPrecipitation, "100"}},
-                                    point);
+  const SheetRun run =
+      RunSheetWith(Sheet::Storm, {{Field::PavedArea, "10000.5"}, {Field::QuarterPrecipitation, "100"}}, point);
   EXPECT_EQ(run.Text(15), "0.0006600330");
 }
 

@@ -21,23 +21,24 @@ const DecimalSeparator kArabic = *DecimalSeparator::FromUtf8("\xD9\xAB");
 InitialData HostileRecord() {
   InitialData d;
   const std::vector<std::string> texts = {
-      "",                         // emptied box
-      "   ",                      // blanks only
-      "  12,5  ",                 // blanks kept both sides
-      "1.5",                      // refused under a comma
-      "12 ",                      // refused integer
-      "$FF",                      // hexadecimal
-      "1E4999",                   // beyond the extended range
-      "мазут сорт 2",             // Cyrillic
-      "𝟙𝟚 \xF0\x9F\x98\x80",      // beyond the basic plane
-      "a=b=c",                    // '=' inside the text
-      "#5",                       // a text that looks like a comment
-      "\t1\t",                    // tabs
-      "1\r2",                     // a CR inside survives
-      std::string(100000, '9'),   // very long
+      "",  // emptied box
+      "   ",  // blanks only
+      "  12,5  ",  // blanks kept both sides
+      "1.5",  // refused under a comma
+      "12 ",  // refused integer
+      "$FF",  // hexadecimal
+      "1E4999",  // beyond the extended range
+      "мазут сорт 2",  // Cyrillic
+      "𝟙𝟚 \xF0\x9F\x98\x80",  // beyond the basic plane
+      "a=b=c",  // '=' inside the text
+      "#5",  // a text that looks like a comment
+      "\t1\t",  // tabs
+      "1\r2",  // a CR inside survives
+      std::string(100000, '9'),  // very long
       "# Десятичный разделитель: .",  // the separator line as a box text
   };
-  for (int i = 0; i < kFieldCount; ++i) d.Set(kFields[i].field, texts[i % texts.size()] + (i < 15 ? "" : std::to_string(i)));
+  for (int i = 0; i < kFieldCount; ++i)
+    d.Set(kFields[i].field, texts[i % texts.size()] + (i < 15 ? "" : std::to_string(i)));
   return d;
 }
 
@@ -121,36 +122,39 @@ TEST_P(PeriodRefusals, NameTheLineAndTheProblem) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, PeriodRefusals,
-    ::testing::Values(
-        RefusalCase{"InvalidUtf8", "Cars=1\nCoal=\xC3\x28\n", 2, PeriodProblem::InvalidUtf8, "invalid UTF-8",
-                    "текст не в кодировке UTF-8"},
-        RefusalCase{"InvalidUtf8InAComment", "# \xFF\n", 1, PeriodProblem::InvalidUtf8, "invalid UTF-8",
-                    "текст не в кодировке UTF-8"},
-        RefusalCase{"Nul", std::string("Coal=1\0" "2\n", 9), 1, PeriodProblem::NulCharacter, "NUL character",
-                    "символ NUL в тексте"},
-        RefusalCase{"NoEquals", "\n# ok\nWorkedDays 250\n", 3, PeriodProblem::NoEquals, "expected NAME=TEXT",
-                    "нет знака «=»; ожидается строка ИМЯ=ТЕКСТ"},
-        RefusalCase{"UnknownField", "WorkDays=2\n", 1, PeriodProblem::UnknownField, "unknown field 'WorkDays'",
-                    "неизвестное поле «WorkDays»"},
-        RefusalCase{"FieldAgain", "Cars=1\n\nEdit44=2\n", 3, PeriodProblem::FieldAgain,
-                    "'Edit44' sets Cars again (first set on line 1)",
-                    "поле Cars задано повторно («Edit44», впервые в строке 1)"},
-        RefusalCase{"SeparatorWithoutBlank", "# Десятичный разделитель:,\n", 1, PeriodProblem::BadSeparator,
-                    "the separator line needs one blank and one character after the colon, not ','",
-                    "после двоеточия строки разделителя нужны пробел и ровно один символ, а стоит «,»"},
-        RefusalCase{"SeparatorTwoCharacters", "Cars=1\n# Десятичный разделитель: , \n", 2,
-                    PeriodProblem::BadSeparator,
-                    "the separator line needs one blank and one character after the colon, not ' , '",
-                    "после двоеточия строки разделителя нужны пробел и ровно один символ, а стоит « , »"},
-        RefusalCase{"SeparatorMissing", "# Десятичный разделитель: \n", 1, PeriodProblem::BadSeparator,
-                    "the separator line needs one blank and one character after the colon, not ' '",
-                    "после двоеточия строки разделителя нужны пробел и ровно один символ, а стоит « »"},
-        RefusalCase{"SeparatorAgain", "# Десятичный разделитель: ,\n# Десятичный разделитель: ,\n", 2,
-                    PeriodProblem::SeparatorAgain, "a second separator line (the first is line 1)",
-                    "вторая строка разделителя (первая в строке 1)"},
-        RefusalCase{"TooLarge", std::string(kLargestPeriodFile + 1, '#'), 0, PeriodProblem::TooLarge,
-                    "larger than 1048576 bytes, more than any period takes",
-                    "файл больше 1048576 байт, а период столько не занимает"}),
+    ::testing::Values(RefusalCase{"InvalidUtf8", "Cars=1\nCoal=\xC3\x28\n", 2, PeriodProblem::InvalidUtf8,
+                                  "invalid UTF-8", "текст не в кодировке UTF-8"},
+                      RefusalCase{"InvalidUtf8InAComment", "# \xFF\n", 1, PeriodProblem::InvalidUtf8, "invalid UTF-8",
+                                  "текст не в кодировке UTF-8"},
+                      RefusalCase{"Nul",
+                                  std::string("Coal=1\0"
+                                              "2\n",
+                                              9),
+                                  1, PeriodProblem::NulCharacter, "NUL character", "символ NUL в тексте"},
+                      RefusalCase{"NoEquals", "\n# ok\nWorkedDays 250\n", 3, PeriodProblem::NoEquals,
+                                  "expected NAME=TEXT", "нет знака «=»; ожидается строка ИМЯ=ТЕКСТ"},
+                      RefusalCase{"UnknownField", "WorkDays=2\n", 1, PeriodProblem::UnknownField,
+                                  "unknown field 'WorkDays'", "неизвестное поле «WorkDays»"},
+                      RefusalCase{"FieldAgain", "Cars=1\n\nEdit44=2\n", 3, PeriodProblem::FieldAgain,
+                                  "'Edit44' sets Cars again (first set on line 1)",
+                                  "поле Cars задано повторно («Edit44», впервые в строке 1)"},
+                      RefusalCase{"SeparatorWithoutBlank", "# Десятичный разделитель:,\n", 1,
+                                  PeriodProblem::BadSeparator,
+                                  "the separator line needs one blank and one character after the colon, not ','",
+                                  "после двоеточия строки разделителя нужны пробел и ровно один символ, а стоит «,»"},
+                      RefusalCase{"SeparatorTwoCharacters", "Cars=1\n# Десятичный разделитель: , \n", 2,
+                                  PeriodProblem::BadSeparator,
+                                  "the separator line needs one blank and one character after the colon, not ' , '",
+                                  "после двоеточия строки разделителя нужны пробел и ровно один символ, а стоит « , »"},
+                      RefusalCase{"SeparatorMissing", "# Десятичный разделитель: \n", 1, PeriodProblem::BadSeparator,
+                                  "the separator line needs one blank and one character after the colon, not ' '",
+                                  "после двоеточия строки разделителя нужны пробел и ровно один символ, а стоит « »"},
+                      RefusalCase{"SeparatorAgain", "# Десятичный разделитель: ,\n# Десятичный разделитель: ,\n", 2,
+                                  PeriodProblem::SeparatorAgain, "a second separator line (the first is line 1)",
+                                  "вторая строка разделителя (первая в строке 1)"},
+                      RefusalCase{"TooLarge", std::string(kLargestPeriodFile + 1, '#'), 0, PeriodProblem::TooLarge,
+                                  "larger than 1048576 bytes, more than any period takes",
+                                  "файл больше 1048576 байт, а период столько не занимает"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PeriodFile, TheLargestFileIsRead) {
@@ -164,7 +168,10 @@ TEST(PeriodFile, TextsNoLineCanCarry) {
   EXPECT_EQ(UnwritableText("1\r2"), nullptr);
   EXPECT_STREQ(UnwritableText("1\n2"), "перевод строки");
   EXPECT_STREQ(UnwritableText("12\r"), "возврат каретки в конце");
-  EXPECT_STREQ(UnwritableText(std::string_view("1\0" "2", 3)), "символ NUL");
+  EXPECT_STREQ(UnwritableText(std::string_view("1\0"
+                                               "2",
+                                               3)),
+               "символ NUL");
   EXPECT_STREQ(UnwritableText("\xC3\x28"), "текст не в кодировке UTF-8");
 }
 

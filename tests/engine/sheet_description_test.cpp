@@ -36,10 +36,15 @@ struct RowRecorder final : ResultSink {
 
 TEST(SheetDescription, APressWritesExactlyTheWriteOrder) {
   // Inputs under which every sheet completes with non-trivial results.
-  const InitialData data = DataWith({{Field::WorkedDays, "250"}, {Field::Headcount, "12"}, {Field::Cars, "4"},
-                                     {Field::PavedArea, "10000"}, {Field::QuarterPrecipitation, "100"},
-                                     {Field::CarMileage, "50000"}, {Field::ElectrodesAno3Ano6, "0,2"},
-                                     {Field::WoodMachines, "3"}, {Field::WoodMachineHours, "1200"}});
+  const InitialData data = DataWith({{Field::WorkedDays, "250"},
+                                     {Field::Headcount, "12"},
+                                     {Field::Cars, "4"},
+                                     {Field::PavedArea, "10000"},
+                                     {Field::QuarterPrecipitation, "100"},
+                                     {Field::CarMileage, "50000"},
+                                     {Field::ElectrodesAno3Ano6, "0,2"},
+                                     {Field::WoodMachines, "3"},
+                                     {Field::WoodMachineHours, "1200"}});
   for (Sheet s : AllSheets()) {
     const SheetInfo& info = Info(s);
     RowRecorder written;

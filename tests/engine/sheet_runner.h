@@ -16,10 +16,10 @@ namespace eco {
 using Inputs = std::vector<std::pair<Field, std::string>>;
 
 struct SheetRun {
-  std::vector<int> boxes;                // in the order written
-  std::map<int, std::string> texts;      // box -> text
-  std::map<int, double> values;          // box -> stored double
-  std::optional<std::string> error_type; // "EConvertError", "EOverflow"
+  std::vector<int> boxes;  // in the order written
+  std::map<int, std::string> texts;  // box -> text
+  std::map<int, double> values;  // box -> stored double
+  std::optional<std::string> error_type;  // "EConvertError", "EOverflow"
   std::string message;
 
   const std::string& Text(int box) const { return texts.at(box); }

@@ -28,14 +28,21 @@ void ExpectTexts(const SheetRun& run, const std::vector<std::pair<int, std::stri
 TEST(TerrainSheet, PersonDaysExample) {
   const SheetRun run = RunSheetWith(Sheet::Terrain, {{F::WorkedDays, "250"}, {F::Headcount, "12"}});
   EXPECT_EQ(run.boxes, Range(7, 12));
-  ExpectTexts(run, {{7, "0,0079200000"}, {8, "0,0024600000"}, {9, "0,0031500000"},
-                    {10, "0,0089100000"}, {11, "0,0742500000"}, {12, "0,0643500000"}});
+  ExpectTexts(run, {{7, "0,0079200000"},
+                    {8, "0,0024600000"},
+                    {9, "0,0031500000"},
+                    {10, "0,0089100000"},
+                    {11, "0,0742500000"},
+                    {12, "0,0643500000"}});
 }
 
 TEST(TerrainSheet, OnePersonDayShowsTheRates) {
-  ExpectTexts(RunSheetWith(Sheet::Terrain, {{F::WorkedDays, "1"}, {F::Headcount, "1"}}),
-              {{7, "0,0000026400"}, {8, "0,0000008200"}, {9, "0,0000010500"},
-               {10, "0,0000029700"}, {11, "0,0000247500"}, {12, "0,0000214500"}});
+  ExpectTexts(RunSheetWith(Sheet::Terrain, {{F::WorkedDays, "1"}, {F::Headcount, "1"}}), {{7, "0,0000026400"},
+                                                                                          {8, "0,0000008200"},
+                                                                                          {9, "0,0000010500"},
+                                                                                          {10, "0,0000029700"},
+                                                                                          {11, "0,0000247500"},
+                                                                                          {12, "0,0000214500"}});
 }
 
 TEST(StormSheet, RunoffExample) {
@@ -59,22 +66,28 @@ TEST(StormSheet, RunoffFactorIsTheExtendedThreePointThree) {
 
 TEST(WasteSheet, WorkedExamples) {
   const SheetRun run = RunSheetWith(Sheet::Waste, {{F::WorkedDays, "250"},
-                                          {F::FluorescentLamps, "40"},
-                                          {F::PetrolTruckMileage, "10000"},
-                                          {F::DieselTruckMileage, "20000"},
-                                          {F::CarMileage, "50000"},
-                                          {F::BusMileage, "30000"}});
+                                                   {F::FluorescentLamps, "40"},
+                                                   {F::PetrolTruckMileage, "10000"},
+                                                   {F::DieselTruckMileage, "20000"},
+                                                   {F::CarMileage, "50000"},
+                                                   {F::BusMileage, "30000"}});
   EXPECT_EQ(run.boxes, Range(16, 26));
-  ExpectTexts(run, {{16, "0,0010600000"}, {17, "0,0211700000"}, {18, "0,0139200000"}, {19, "0,0937400000"},
-                    {20, "0,0207900000"}, {21, "0,1277000000"}, {23, "0,0047000000"}, {24, "0,1792000000"}});
+  ExpectTexts(run, {{16, "0,0010600000"},
+                    {17, "0,0211700000"},
+                    {18, "0,0139200000"},
+                    {19, "0,0937400000"},
+                    {20, "0,0207900000"},
+                    {21, "0,1277000000"},
+                    {23, "0,0047000000"},
+                    {24, "0,1792000000"}});
 }
 
 TEST(WasteSheet, RubbishRates) {
   ExpectTexts(RunSheetWith(Sheet::Waste, {{F::WorkedDays, "131"},
-                                 {F::Headcount, "10"},
-                                 {F::WarehouseArea, "100"},
-                                 {F::FoodStoreArea, "50"},
-                                 {F::GoodsStoreArea, "40"}}),
+                                          {F::Headcount, "10"},
+                                          {F::WarehouseArea, "100"},
+                                          {F::FoodStoreArea, "50"},
+                                          {F::GoodsStoreArea, "40"}}),
               {{22, "1,9500000000"}, {25, "3,0000000000"}, {26, "0,6000000000"}});
 }
 
@@ -90,7 +103,7 @@ struct DerivedRate {
   const char* name;
   double value;
   long double figure;  // the published figure the rate comes from
-  int divisor;         // the days it is spread over
+  int divisor;  // the days it is spread over
 };
 
 // Rates per day derived from figures per period: tonnes per vehicle and
@@ -130,8 +143,8 @@ TEST(Coefficients, RatesAreTheNearestDoublesToThePublishedFigures) {
       {"combined kGoodsStoreArea_GoodsTradeRubbish", combined::kGoodsStoreArea_GoodsTradeRubbish, 0.03L, 365},
   };
   for (const DerivedRate& r : rates) {
-    EXPECT_TRUE(NearestToQuotient(r.value, r.figure, r.divisor)) << r.name << " is not " << static_cast<double>(r.figure)
-                                                                 << " / " << r.divisor;
+    EXPECT_TRUE(NearestToQuotient(r.value, r.figure, r.divisor))
+        << r.name << " is not " << static_cast<double>(r.figure) << " / " << r.divisor;
   }
   // Dividing in double arithmetic lands one unit in the last place short
   // here, so the rate cannot be written as that division.
@@ -147,19 +160,39 @@ TEST(WasteSheet, LeadBatteriesUseTheFractionalMileage) {
 }
 
 TEST(AirSheet, WorkedExample) {
-  const SheetRun run = RunSheetWith(Sheet::Air, {
-      {F::WorkedDays, "250"}, {F::Cars, "4"}, {F::DieselTrucks, "2"}, {F::PetrolTrucks, "3"},
-      {F::Buses, "1"}, {F::Tractors, "5"}, {F::Combines, "2"}, {F::OtherMachines, "1"},
-      {F::NaturalGas, "12,5"}, {F::FuelOil, "3"}, {F::StoveFuel, "1,5"}, {F::Coal, "20"},
-      {F::Firewood, "4"}, {F::DieselFuel, "10"}, {F::ElectrodesAno3Ano6, "0,2"}, {F::ElectrodesAno4, "0,1"},
-      {F::CalciumCarbide, "0,05"}, {F::Propane, "30"}, {F::Enamel, "40"}, {F::OilPaint, "25"},
-      {F::Solvent, "15"}, {F::NitroPaint, "0,3"}, {F::Concrete, "100"}, {F::SandGravel, "50"},
-      {F::Sand, "20"}, {F::WoodMachines, "3"}, {F::WoodMachineHours, "1200"}, {F::MetalMachines, "2"},
-      {F::MetalMachineHours, "800"}});
+  const SheetRun run = RunSheetWith(Sheet::Air, {{F::WorkedDays, "250"},
+                                                 {F::Cars, "4"},
+                                                 {F::DieselTrucks, "2"},
+                                                 {F::PetrolTrucks, "3"},
+                                                 {F::Buses, "1"},
+                                                 {F::Tractors, "5"},
+                                                 {F::Combines, "2"},
+                                                 {F::OtherMachines, "1"},
+                                                 {F::NaturalGas, "12,5"},
+                                                 {F::FuelOil, "3"},
+                                                 {F::StoveFuel, "1,5"},
+                                                 {F::Coal, "20"},
+                                                 {F::Firewood, "4"},
+                                                 {F::DieselFuel, "10"},
+                                                 {F::ElectrodesAno3Ano6, "0,2"},
+                                                 {F::ElectrodesAno4, "0,1"},
+                                                 {F::CalciumCarbide, "0,05"},
+                                                 {F::Propane, "30"},
+                                                 {F::Enamel, "40"},
+                                                 {F::OilPaint, "25"},
+                                                 {F::Solvent, "15"},
+                                                 {F::NitroPaint, "0,3"},
+                                                 {F::Concrete, "100"},
+                                                 {F::SandGravel, "50"},
+                                                 {F::Sand, "20"},
+                                                 {F::WoodMachines, "3"},
+                                                 {F::WoodMachineHours, "1200"},
+                                                 {F::MetalMachines, "2"},
+                                                 {F::MetalMachineHours, "800"}});
   EXPECT_EQ(run.boxes, Range(1, 26));
-  ExpectTexts(run, {{1, "0,5329057671"}, {2, "0,0041527397"}, {3, "0,3416833219"}, {4, "1,2322339730"},
-                    {5, "0,0001500000"}, {6, "0,0006600000"}, {7, "0,0000016391"}, {8, "0,0111047945"},
-                    {9, "0,0076400000"}, {10, "0,0098000000"}, {11, "0,0067800000"}, {12, "0,0001980000"},
+  ExpectTexts(run, {{1, "0,5329057671"},  {2, "0,0041527397"},  {3, "0,3416833219"},  {4, "1,2322339730"},
+                    {5, "0,0001500000"},  {6, "0,0006600000"},  {7, "0,0000016391"},  {8, "0,0111047945"},
+                    {9, "0,0076400000"},  {10, "0,0098000000"}, {11, "0,0067800000"}, {12, "0,0001980000"},
                     {13, "0,0007501140"}, {14, "0,0002375852"}, {15, "0,0001500384"}, {16, "0,0001203844"},
                     {17, "0,0001500384"}, {18, "0,0001050180"}, {19, "0,0150000000"}, {20, "0,0000133100"},
                     {21, "0,0121631020"}, {22, "0,9655600000"}, {23, "0,0953500000"}, {24, "0,0160100000"},
@@ -168,12 +201,20 @@ TEST(AirSheet, WorkedExample) {
 }
 
 TEST(AirSheet, VehicleEdgeCases) {
-  ExpectTexts(RunSheetWith(Sheet::Air, {{F::Cars, "1"}, {F::WorkedDays, "365"}}),
-              {{1, "0,0000650000"}, {2, "0,0000810000"}, {3, "0,0000246000"}, {4, "0,0057800000"},
-               {7, "0,0000000304"}, {8, "0,0006650000"}, {5, kZero}, {26, kZero}});
-  ExpectTexts(RunSheetWith(Sheet::Air, {{F::Buses, "10"}, {F::WorkedDays, "100"}}),
-              {{1, "0,0018356164"}, {2, "0,0003945205"}, {3, "0,0002273973"}, {4, "0,0583287671"},
-               {7, "0,0000000225"}, {8, kZero}});
+  ExpectTexts(RunSheetWith(Sheet::Air, {{F::Cars, "1"}, {F::WorkedDays, "365"}}), {{1, "0,0000650000"},
+                                                                                   {2, "0,0000810000"},
+                                                                                   {3, "0,0000246000"},
+                                                                                   {4, "0,0057800000"},
+                                                                                   {7, "0,0000000304"},
+                                                                                   {8, "0,0006650000"},
+                                                                                   {5, kZero},
+                                                                                   {26, kZero}});
+  ExpectTexts(RunSheetWith(Sheet::Air, {{F::Buses, "10"}, {F::WorkedDays, "100"}}), {{1, "0,0018356164"},
+                                                                                     {2, "0,0003945205"},
+                                                                                     {3, "0,0002273973"},
+                                                                                     {4, "0,0583287671"},
+                                                                                     {7, "0,0000000225"},
+                                                                                     {8, kZero}});
   const SheetRun diesel = RunSheetWith(Sheet::Air, {{F::DieselTrucks, "1"}, {F::WorkedDays, "1"}});
   for (Field machinery : {F::Tractors, F::Combines, F::OtherMachines}) {
     const SheetRun run = RunSheetWith(Sheet::Air, {{machinery, "1"}, {F::WorkedDays, "1"}});
@@ -183,32 +224,54 @@ TEST(AirSheet, VehicleEdgeCases) {
 }
 
 TEST(AirSheet, StationaryEdgeCases) {
-  ExpectTexts(RunSheetWith(Sheet::Air, {{F::StoveFuel, "1"}}), {{1, "0,0015000000"}, {2, kZero}, {3, "0,0392000000"},
-                                                       {4, "0,0130000000"}, {7, "0,0000000102"},
-                                                       {12, "0,0000440000"}});
-  ExpectTexts(RunSheetWith(Sheet::Air, {{F::MetalMachines, "1"}, {F::MetalMachineHours, "12"}}), {{24, "0,0000960000"}});
+  ExpectTexts(RunSheetWith(Sheet::Air, {{F::StoveFuel, "1"}}), {{1, "0,0015000000"},
+                                                                {2, kZero},
+                                                                {3, "0,0392000000"},
+                                                                {4, "0,0130000000"},
+                                                                {7, "0,0000000102"},
+                                                                {12, "0,0000440000"}});
+  ExpectTexts(RunSheetWith(Sheet::Air, {{F::MetalMachines, "1"}, {F::MetalMachineHours, "12"}}),
+              {{24, "0,0000960000"}});
   ExpectTexts(RunSheetWith(Sheet::Air, {{F::WoodMachines, "0"}, {F::WoodMachineHours, "1E300"}}), {{25, kZero}});
 }
 
 TEST(CombinedSheet, FourVehicleGroups) {
-  const SheetRun run = RunSheetWith(Sheet::Combined, {{F::WorkedDays, "365"}, {F::Cars, "1"}, {F::DieselTrucks, "1"},
-                                             {F::PetrolTrucks, "1"}, {F::Buses, "1"}, {F::Tractors, "7"}});
+  const SheetRun run = RunSheetWith(Sheet::Combined, {{F::WorkedDays, "365"},
+                                                      {F::Cars, "1"},
+                                                      {F::DieselTrucks, "1"},
+                                                      {F::PetrolTrucks, "1"},
+                                                      {F::Buses, "1"},
+                                                      {F::Tractors, "7"}});
   EXPECT_EQ(run.boxes, Concat(Range(1, 12), Range(16, 26)));
-  ExpectTexts(run, {{1, "0,0015190000"}, {2, "0,0003840000"}, {3, "0,0003088000"}, {4, "0,0513170000"},
-                    {5, "0,0000000541"}, {6, "0,0047160000"}});
+  ExpectTexts(run, {{1, "0,0015190000"},
+                    {2, "0,0003840000"},
+                    {3, "0,0003088000"},
+                    {4, "0,0513170000"},
+                    {5, "0,0000000541"},
+                    {6, "0,0047160000"}});
 }
 
 TEST(CombinedSheet, OwnRubbishRates) {
-  ExpectTexts(RunSheetWith(Sheet::Combined, {{F::WorkedDays, "365"}, {F::Headcount, "10"}, {F::WarehouseArea, "999"},
-                                    {F::FoodStoreArea, "50"}, {F::GoodsStoreArea, "40"}}),
+  ExpectTexts(RunSheetWith(Sheet::Combined, {{F::WorkedDays, "365"},
+                                             {F::Headcount, "10"},
+                                             {F::WarehouseArea, "999"},
+                                             {F::FoodStoreArea, "50"},
+                                             {F::GoodsStoreArea, "40"}}),
               {{22, "0,4000000000"}, {25, "6,0000000000"}, {26, "1,2000000000"}});
 }
 
 TEST(CombinedSheet, AgreesWithTheOtherSheetsOnSharedRows) {
-  const Inputs in = {{F::WorkedDays, "223"}, {F::Headcount, "17"}, {F::Cars, "3"}, {F::DieselTrucks, "2"},
-                     {F::PetrolTrucks, "5"}, {F::Buses, "4"}, {F::FluorescentLamps, "61"},
-                     {F::PetrolTruckMileage, "12345"}, {F::DieselTruckMileage, "23456"},
-                     {F::CarMileage, "34567"}, {F::BusMileage, "45678"}};
+  const Inputs in = {{F::WorkedDays, "223"},
+                     {F::Headcount, "17"},
+                     {F::Cars, "3"},
+                     {F::DieselTrucks, "2"},
+                     {F::PetrolTrucks, "5"},
+                     {F::Buses, "4"},
+                     {F::FluorescentLamps, "61"},
+                     {F::PetrolTruckMileage, "12345"},
+                     {F::DieselTruckMileage, "23456"},
+                     {F::CarMileage, "34567"},
+                     {F::BusMileage, "45678"}};
   const SheetRun combined = RunSheetWith(Sheet::Combined, in);
   const SheetRun air = RunSheetWith(Sheet::Air, in);
   const SheetRun terrain = RunSheetWith(Sheet::Terrain, in);
@@ -235,12 +298,18 @@ TEST(AllSheets, NegativeInputsGiveNegativeMasses) {
 }
 
 TEST(AllSheets, SeparatorAppliesToInputsAndResults) {
-  const SheetRun run = RunSheetWith(Sheet::Storm, {{F::PavedArea, "10000.0"}, {F::QuarterPrecipitation, "100"}},
-                           DecimalSeparator('.'));
+  const SheetRun run =
+      RunSheetWith(Sheet::Storm, {{F::PavedArea, "10000.0"}, {F::QuarterPrecipitation, "100"}}, DecimalSeparator('.'));
   EXPECT_EQ(run.Text(15), "0.0006600000");
-  const SheetRun arabic = RunSheetWith(Sheet::Storm, {{F::PavedArea, "10000\xD9\xAB" "0"}, {F::QuarterPrecipitation, "100"}},
-                              *DecimalSeparator::FromUtf8("\xD9\xAB"));
-  EXPECT_EQ(arabic.Text(15), "0\xD9\xAB" "0006600000");
+  const SheetRun arabic = RunSheetWith(Sheet::Storm,
+                                       {{F::PavedArea,
+                                         "10000\xD9\xAB"
+                                         "0"},
+                                        {F::QuarterPrecipitation, "100"}},
+                                       *DecimalSeparator::FromUtf8("\xD9\xAB"));
+  EXPECT_EQ(arabic.Text(15),
+            "0\xD9\xAB"
+            "0006600000");
 }
 
 // ---------------------------------------------------- wide integer products
@@ -251,7 +320,8 @@ TEST(WideIntegers, PersonDaysDoNotWrapAround) {
   const SheetRun run = RunSheetWith(Sheet::Terrain, {{F::WorkedDays, "2147483647"}, {F::Headcount, "2147483647"}});
   // 4611686014132420609 person-days, not the 32-bit wrap-around 1.
   EXPECT_EQ(run.Text(7), "1,217485108E13");
-  const SheetRun negative = RunSheetWith(Sheet::Terrain, {{F::WorkedDays, "-2147483648"}, {F::Headcount, "-2147483648"}});
+  const SheetRun negative =
+      RunSheetWith(Sheet::Terrain, {{F::WorkedDays, "-2147483648"}, {F::Headcount, "-2147483648"}});
   EXPECT_TRUE(SameBits(negative.values.at(7), static_cast<double>(4611686018427387904.0L * 2.64e-06)));
 }
 
@@ -295,15 +365,16 @@ std::string NotReal(const std::string& t) { return "'" + t + "' is not a valid f
 
 std::vector<FailureCase> AirFailures() {
   std::vector<FailureCase> cases;
-  const Field integers[] = {F::WorkedDays, F::Cars, F::DieselTrucks, F::PetrolTrucks,
-                            F::Buses, F::Tractors, F::Combines, F::OtherMachines};
+  const Field integers[] = {F::WorkedDays, F::Cars,     F::DieselTrucks, F::PetrolTrucks,
+                            F::Buses,      F::Tractors, F::Combines,     F::OtherMachines};
   for (Field f : integers) cases.push_back({"", Sheet::Air, {{f, "1,5"}}, {}, NotInteger("1,5")});
-  const std::pair<Field, int> reals[] = {
-      {F::NaturalGas, 0}, {F::FuelOil, 0}, {F::Coal, 0}, {F::Firewood, 0}, {F::StoveFuel, 0},
-      {F::DieselFuel, 0}, {F::ElectrodesAno3Ano6, 0}, {F::CalciumCarbide, 0}, {F::Propane, 0},
-      {F::NitroPaint, 12}, {F::Solvent, 12}, {F::Enamel, 13}, {F::OilPaint, 19}, {F::Concrete, 21},
-      {F::Sand, 21}, {F::ElectrodesAno4, 21}, {F::SandGravel, 22}, {F::MetalMachines, 23},
-      {F::MetalMachineHours, 23}, {F::WoodMachines, 24}, {F::WoodMachineHours, 24}};
+  const std::pair<Field, int> reals[] = {{F::NaturalGas, 0},         {F::FuelOil, 0},        {F::Coal, 0},
+                                         {F::Firewood, 0},           {F::StoveFuel, 0},      {F::DieselFuel, 0},
+                                         {F::ElectrodesAno3Ano6, 0}, {F::CalciumCarbide, 0}, {F::Propane, 0},
+                                         {F::NitroPaint, 12},        {F::Solvent, 12},       {F::Enamel, 13},
+                                         {F::OilPaint, 19},          {F::Concrete, 21},      {F::Sand, 21},
+                                         {F::ElectrodesAno4, 21},    {F::SandGravel, 22},    {F::MetalMachines, 23},
+                                         {F::MetalMachineHours, 23}, {F::WoodMachines, 24},  {F::WoodMachineHours, 24}};
   for (auto [f, last] : reals) {
     cases.push_back({"", Sheet::Air, {{f, "abc"}}, last == 0 ? std::vector<int>{} : Range(1, last), NotReal("abc")});
   }
@@ -319,67 +390,106 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         FailureCase{"TerrainWorkedDays", Sheet::Terrain, {{F::WorkedDays, "x"}}, {}, NotInteger("x")},
         FailureCase{"TerrainEmptyHeadcount", Sheet::Terrain, {{F::Headcount, ""}}, {}, NotInteger("")},
-        FailureCase{"TerrainBothBadQuotesDays", Sheet::Terrain, {{F::WorkedDays, "a"}, {F::Headcount, "b"}}, {},
+        FailureCase{"TerrainBothBadQuotesDays",
+                    Sheet::Terrain,
+                    {{F::WorkedDays, "a"}, {F::Headcount, "b"}},
+                    {},
                     NotInteger("a")},
-        FailureCase{"StormFractionalPrecipitation", Sheet::Storm, {{F::QuarterPrecipitation, "2,5"}}, {},
-                    NotInteger("2,5")},
+        FailureCase{
+            "StormFractionalPrecipitation", Sheet::Storm, {{F::QuarterPrecipitation, "2,5"}}, {}, NotInteger("2,5")},
         FailureCase{"StormArea", Sheet::Storm, {{F::PavedArea, "1.5"}}, {}, NotReal("1.5")},
-        FailureCase{"StormBothBadQuotesPrecipitation", Sheet::Storm,
-                    {{F::PavedArea, "a"}, {F::QuarterPrecipitation, "b"}}, {}, NotInteger("b")},
-        FailureCase{"StormAllRowsOverflow", Sheet::Storm, {{F::PavedArea, "1E4000"}, {F::QuarterPrecipitation, "100"}},
-                    {}, "Floating point overflow"},
-        FailureCase{"StormThirdRowOverflows", Sheet::Storm,
-                    {{F::PavedArea, "3E317"}, {F::QuarterPrecipitation, "1"}}, {13, 14}, "Floating point overflow"},
-        FailureCase{"StormSecondRowOverflows", Sheet::Storm,
-                    {{F::PavedArea, "1E318"}, {F::QuarterPrecipitation, "1"}}, {13}, "Floating point overflow"},
+        FailureCase{"StormBothBadQuotesPrecipitation",
+                    Sheet::Storm,
+                    {{F::PavedArea, "a"}, {F::QuarterPrecipitation, "b"}},
+                    {},
+                    NotInteger("b")},
+        FailureCase{"StormAllRowsOverflow",
+                    Sheet::Storm,
+                    {{F::PavedArea, "1E4000"}, {F::QuarterPrecipitation, "100"}},
+                    {},
+                    "Floating point overflow"},
+        FailureCase{"StormThirdRowOverflows",
+                    Sheet::Storm,
+                    {{F::PavedArea, "3E317"}, {F::QuarterPrecipitation, "1"}},
+                    {13, 14},
+                    "Floating point overflow"},
+        FailureCase{"StormSecondRowOverflows",
+                    Sheet::Storm,
+                    {{F::PavedArea, "1E318"}, {F::QuarterPrecipitation, "1"}},
+                    {13},
+                    "Floating point overflow"},
         FailureCase{"WasteWorkedDays", Sheet::Waste, {{F::WorkedDays, "1,5"}}, {}, NotInteger("1,5")},
         FailureCase{"WasteLamps", Sheet::Waste, {{F::FluorescentLamps, "x"}}, {}, NotInteger("x")},
         FailureCase{"WasteCarMileageReal", Sheet::Waste, {{F::CarMileage, "x"}}, {16}, NotReal("x")},
         FailureCase{"WastePetrolMileageReal", Sheet::Waste, {{F::PetrolTruckMileage, "x"}}, {16}, NotReal("x")},
         FailureCase{"WasteDieselMileageReal", Sheet::Waste, {{F::DieselTruckMileage, "x"}}, {16}, NotReal("x")},
         FailureCase{"WasteBusMileageFraction", Sheet::Waste, {{F::BusMileage, "2,5"}}, {16}, NotInteger("2,5")},
-        FailureCase{"WastePetrolFraction", Sheet::Waste, {{F::PetrolTruckMileage, "2,5"}}, {16, 17},
-                    NotInteger("2,5")},
-        FailureCase{"WasteDieselExponent", Sheet::Waste, {{F::DieselTruckMileage, "1E3"}}, {16, 17},
-                    NotInteger("1E3")},
-        FailureCase{"WasteCarBeyond32Bits", Sheet::Waste, {{F::CarMileage, "3000000000"}}, {16, 17},
-                    NotInteger("3000000000")},
+        FailureCase{"WastePetrolFraction", Sheet::Waste, {{F::PetrolTruckMileage, "2,5"}}, {16, 17}, NotInteger("2,5")},
+        FailureCase{"WasteDieselExponent", Sheet::Waste, {{F::DieselTruckMileage, "1E3"}}, {16, 17}, NotInteger("1E3")},
+        FailureCase{
+            "WasteCarBeyond32Bits", Sheet::Waste, {{F::CarMileage, "3000000000"}}, {16, 17}, NotInteger("3000000000")},
         FailureCase{"WasteHeadcount", Sheet::Waste, {{F::Headcount, "x"}}, Range(16, 21), NotInteger("x")},
         FailureCase{"WasteWarehouse", Sheet::Waste, {{F::WarehouseArea, "2,5"}}, Range(16, 21), NotInteger("2,5")},
         FailureCase{"WasteFoodStore", Sheet::Waste, {{F::FoodStoreArea, "x"}}, Range(16, 24), NotInteger("x")},
         FailureCase{"WasteGoodsStore", Sheet::Waste, {{F::GoodsStoreArea, "x"}}, Range(16, 25), NotInteger("x")},
-        FailureCase{"WasteRowTwoQuotesCarFirst", Sheet::Waste,
-                    {{F::PetrolTruckMileage, "p"}, {F::CarMileage, "c"}, {F::BusMileage, "b"}}, {16}, NotReal("c")},
-        FailureCase{"WasteRowThreeQuotesPetrolFirst", Sheet::Waste,
+        FailureCase{"WasteRowTwoQuotesCarFirst",
+                    Sheet::Waste,
+                    {{F::PetrolTruckMileage, "p"}, {F::CarMileage, "c"}, {F::BusMileage, "b"}},
+                    {16},
+                    NotReal("c")},
+        FailureCase{"WasteRowThreeQuotesPetrolFirst",
+                    Sheet::Waste,
                     {{F::CarMileage, "1,5"}, {F::DieselTruckMileage, "2,5"}, {F::PetrolTruckMileage, "3,5"}},
-                    {16, 17}, NotInteger("3,5")},
-        FailureCase{"WasteLeadBatteriesOverflow", Sheet::Waste, {{F::CarMileage, "1E400"}}, {16},
-                    "Floating point overflow"},
+                    {16, 17},
+                    NotInteger("3,5")},
+        FailureCase{
+            "WasteLeadBatteriesOverflow", Sheet::Waste, {{F::CarMileage, "1E400"}}, {16}, "Floating point overflow"},
         FailureCase{"CombinedBuses", Sheet::Combined, {{F::Buses, "1,5"}}, {}, NotInteger("1,5")},
         FailureCase{"CombinedHeadcount", Sheet::Combined, {{F::Headcount, "x"}}, Range(1, 6), NotInteger("x")},
         FailureCase{"CombinedLamps", Sheet::Combined, {{F::FluorescentLamps, "x"}}, Range(1, 12), NotInteger("x")},
-        FailureCase{"CombinedCarMileageFraction", Sheet::Combined, {{F::CarMileage, "1,5"}},
-                    Concat(Range(1, 12), {16}), NotInteger("1,5")},
-        FailureCase{"CombinedFoodStore", Sheet::Combined, {{F::FoodStoreArea, "x"}},
-                    Concat(Range(1, 12), Range(16, 24)), NotInteger("x")},
-        FailureCase{"CombinedGoodsStore", Sheet::Combined, {{F::GoodsStoreArea, "x"}},
-                    Concat(Range(1, 12), Range(16, 25)), NotInteger("x")},
-        FailureCase{"CombinedQuotesInReadOrder", Sheet::Combined,
+        FailureCase{"CombinedCarMileageFraction",
+                    Sheet::Combined,
+                    {{F::CarMileage, "1,5"}},
+                    Concat(Range(1, 12), {16}),
+                    NotInteger("1,5")},
+        FailureCase{"CombinedFoodStore",
+                    Sheet::Combined,
+                    {{F::FoodStoreArea, "x"}},
+                    Concat(Range(1, 12), Range(16, 24)),
+                    NotInteger("x")},
+        FailureCase{"CombinedGoodsStore",
+                    Sheet::Combined,
+                    {{F::GoodsStoreArea, "x"}},
+                    Concat(Range(1, 12), Range(16, 25)),
+                    NotInteger("x")},
+        FailureCase{"CombinedQuotesInReadOrder",
+                    Sheet::Combined,
                     {{F::GoodsStoreArea, "g"}, {F::BusMileage, "b"}, {F::PetrolTruckMileage, "p"}},
-                    Concat(Range(1, 12), {16}), NotInteger("p")},
+                    Concat(Range(1, 12), {16}),
+                    NotInteger("p")},
         FailureCase{"AirFirstRowOverflows", Sheet::Air, {{F::NaturalGas, "1E400"}}, {}, "Floating point overflow"},
-        FailureCase{"AirIntermediateOverflow", Sheet::Air,
-                    {{F::WoodMachines, "1E4000"}, {F::WoodMachineHours, "1E4000"}}, Range(1, 24),
+        FailureCase{"AirIntermediateOverflow",
+                    Sheet::Air,
+                    {{F::WoodMachines, "1E4000"}, {F::WoodMachineHours, "1E4000"}},
+                    Range(1, 24),
                     "Floating point overflow"},
-        FailureCase{"AirNegativeIntermediateOverflow", Sheet::Air,
-                    {{F::WoodMachines, "-1E4000"}, {F::WoodMachineHours, "1E4000"}}, Range(1, 24),
+        FailureCase{"AirNegativeIntermediateOverflow",
+                    Sheet::Air,
+                    {{F::WoodMachines, "-1E4000"}, {F::WoodMachineHours, "1E4000"}},
+                    Range(1, 24),
                     "Floating point overflow"},
-        FailureCase{"AirHugeFuelOverflowsTheFirstRow", Sheet::Air,
-                    {{F::FuelOil, "1E4930"}, {F::StoveFuel, "1,1E4932"}}, {}, "Floating point overflow"},
-        FailureCase{"AirQuotesNitroPaintBeforeSolvent", Sheet::Air, {{F::Solvent, "s"}, {F::NitroPaint, "n"}},
-                    Range(1, 12), NotReal("n")},
-        FailureCase{"AirUnreadFieldIsIgnored", Sheet::Air, {{F::ElectrodeWire, "x"}, {F::CarMileage, "y"}},
-                    Range(1, 26), ""}),
+        FailureCase{"AirHugeFuelOverflowsTheFirstRow",
+                    Sheet::Air,
+                    {{F::FuelOil, "1E4930"}, {F::StoveFuel, "1,1E4932"}},
+                    {},
+                    "Floating point overflow"},
+        FailureCase{"AirQuotesNitroPaintBeforeSolvent",
+                    Sheet::Air,
+                    {{F::Solvent, "s"}, {F::NitroPaint, "n"}},
+                    Range(1, 12),
+                    NotReal("n")},
+        FailureCase{
+            "AirUnreadFieldIsIgnored", Sheet::Air, {{F::ElectrodeWire, "x"}, {F::CarMileage, "y"}}, Range(1, 26), ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Overflow, ResultRoundingBoundary) {
@@ -402,8 +512,8 @@ TEST(Overflow, LeavesEarlierBoxesFromABadPressUnchangedInTheSink) {
 // boxes, texts and doubles. (Its speed is measured by BM_Sheet/air in
 // bench/engine_bench.cpp, not here.)
 TEST(AirSheet, RepeatedPressesWriteTheSame) {
-  const Inputs in = {{F::WorkedDays, "250"}, {F::Cars, "4"}, {F::NaturalGas, "12,5"},
-                     {F::Solvent, "15"}, {F::WoodMachineHours, "1200"}, {F::WoodMachines, "3"}};
+  const Inputs in = {{F::WorkedDays, "250"},        {F::Cars, "4"},        {F::NaturalGas, "12,5"}, {F::Solvent, "15"},
+                     {F::WoodMachineHours, "1200"}, {F::WoodMachines, "3"}};
   const SheetRun first = RunSheetWith(Sheet::Air, in);
   ASSERT_FALSE(first.error_type) << first.message;
   EXPECT_EQ(first.boxes, Range(1, 26));

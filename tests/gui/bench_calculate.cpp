@@ -4,8 +4,8 @@
 #include "gui_support.h"
 
 using gui_test::Child;
-using gui_test::ToQString;
 using gui_test::Session;
+using gui_test::ToQString;
 
 class BenchCalculate : public QObject {
   Q_OBJECT
@@ -14,9 +14,10 @@ class BenchCalculate : public QObject {
   void airSheetClickToLastBoxPainted() {
     Session s;
     const std::pair<eco::Field, const char*> inputs[] = {
-        {eco::Field::WorkedDays, "250"}, {eco::Field::Cars, "4"}, {eco::Field::NaturalGas, "12.5"},
-        {eco::Field::Coal, "20"}, {eco::Field::Solvent, "15"}, {eco::Field::Enamel, "40"},
-        {eco::Field::WoodMachines, "3"}, {eco::Field::WoodMachineHours, "1200"}};
+        {eco::Field::WorkedDays, "250"},  {eco::Field::Cars, "4"},
+        {eco::Field::NaturalGas, "12.5"}, {eco::Field::Coal, "20"},
+        {eco::Field::Solvent, "15"},      {eco::Field::Enamel, "40"},
+        {eco::Field::WoodMachines, "3"},  {eco::Field::WoodMachineHours, "1200"}};
     for (const auto& [field, text] : inputs) s.Input().Data().Set(field, text);
     auto& form = s.Sheet(ToQString(eco::Info(eco::Sheet::Air).form));
     form.show();

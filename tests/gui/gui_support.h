@@ -42,8 +42,7 @@ class Session {
   Session() {
     // The program's own font: sizes and fits are those the user sees.
     eco::desktop::PrepareApplication(*qApp);
-    eco::desktop::SetErrorPresenter(
-        [this](const eco::desktop::ErrorReport& report) { reports.push_back(report); });
+    eco::desktop::SetErrorPresenter([this](const eco::desktop::ErrorReport& report) { reports.push_back(report); });
     program = std::make_unique<eco::desktop::Program>();
     program->SetEndAction([this] { ++ends; });
   }
@@ -56,8 +55,7 @@ class Session {
 
   QWidget& Form(const QString& name) const {
     eco::desktop::Program& p = *program;
-    QWidget* forms[] = {&p.Form1(), &p.Form2(), &p.Form3(), &p.Form4(),
-                        &p.Form5(), &p.Form6(), &p.Form7()};
+    QWidget* forms[] = {&p.Form1(), &p.Form2(), &p.Form3(), &p.Form4(), &p.Form5(), &p.Form6(), &p.Form7()};
     for (QWidget* form : forms)
       if (form->objectName() == name) return *form;
     qFatal("no form %s", qPrintable(name));
@@ -179,8 +177,7 @@ inline MessageBoxWatch RecordNextBox(SeenBox& seen) {
 // check cannot leave the next test with another user's regional settings.
 class ScopedEnvironment {
  public:
-  ScopedEnvironment(const char* name, std::optional<QByteArray> value)
-      : name_(name), saved_(Read(name)) {
+  ScopedEnvironment(const char* name, std::optional<QByteArray> value) : name_(name), saved_(Read(name)) {
     Write(value);
   }
   ~ScopedEnvironment() {

@@ -80,9 +80,8 @@ class Accessibility : public QObject {
     QTest::addColumn<QString>("name");
     QTest::newRow("air, first row") << "Form4" << 1 << 1 << "301 Азот окислы (в пересчете на диоксид азота)";
     QTest::newRow("air, two name lines") << "Form4" << 5 << 5
-        << "342 ФТОРИСТЫЕ СОЕДИНЕНИЯ (фтористый водород, четырехфтористый кремний)";
-    QTest::newRow("waste, code of 13 digits") << "Form7" << 16 << 13
-        << "3533010013011 Ртутные лампы, люминесцентные";
+                                         << "342 ФТОРИСТЫЕ СОЕДИНЕНИЯ (фтористый водород, четырехфтористый кремний)";
+    QTest::newRow("waste, code of 13 digits") << "Form7" << 16 << 13 << "3533010013011 Ртутные лампы, люминесцентные";
     QTest::newRow("terrain") << "Form5" << 7 << 7 << "1 Аммоний-ион (NH+)";
   }
   void resultBoxesAndCopyButtons() {

@@ -15,13 +15,20 @@ class ErrorBox : public QObject {
   void applicationTitle_data() {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("title");
-    QTest::newRow("program in a directory") << "/usr/local/bin/ecocalc" << "ecocalc";
-    QTest::newRow("with an extension") << "C:/Programs/ECOCALC.EXE" << "Ecocalc";
-    QTest::newRow("cut at the first full stop") << "/opt/eco.calc.v2" << "eco";
-    QTest::newRow("mixed case") << "eCoCALC-Gui" << "ecocalc-gui";
-    QTest::newRow("Cyrillic name") << "/opt/эКОЛОГИЯ" << "экология";
-    QTest::newRow("capital first letter kept") << "/opt/Ecocalc" << "Ecocalc";
-    QTest::newRow("nothing before the full stop") << "/tmp/.hidden" << "";
+    QTest::newRow("program in a directory") << "/usr/local/bin/ecocalc"
+                                            << "ecocalc";
+    QTest::newRow("with an extension") << "C:/Programs/ECOCALC.EXE"
+                                       << "Ecocalc";
+    QTest::newRow("cut at the first full stop") << "/opt/eco.calc.v2"
+                                                << "eco";
+    QTest::newRow("mixed case") << "eCoCALC-Gui"
+                                << "ecocalc-gui";
+    QTest::newRow("Cyrillic name") << "/opt/эКОЛОГИЯ"
+                                   << "экология";
+    QTest::newRow("capital first letter kept") << "/opt/Ecocalc"
+                                               << "Ecocalc";
+    QTest::newRow("nothing before the full stop") << "/tmp/.hidden"
+                                                  << "";
   }
   void applicationTitle() {
     QFETCH(QString, path);
@@ -37,11 +44,14 @@ class ErrorBox : public QObject {
   void reportText_data() {
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("conversion") << "'x' is not a valid integer value" << "'x' is not a valid integer value.";
+    QTest::newRow("conversion") << "'x' is not a valid integer value"
+                                << "'x' is not a valid integer value.";
     QTest::newRow("markup stays as typed") << "'<b>x</b>' is not a valid integer value"
                                            << "'<b>x</b>' is not a valid integer value.";
-    QTest::newRow("ends in a full stop") << "done." << "done.";
-    QTest::newRow("ends in a digit") << "code 7" << "code 7.";
+    QTest::newRow("ends in a full stop") << "done."
+                                         << "done.";
+    QTest::newRow("ends in a digit") << "code 7"
+                                     << "code 7.";
   }
   void reportText() {
     QFETCH(QString, message);

@@ -66,21 +66,36 @@ class InputSheet : public QObject {
     QTest::addColumn<int>("box");
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QString>("unit");
-    QTest::newRow("Edit13") << 13 << "Колличество отработанных дней" << "дней";
-    QTest::newRow("Edit15") << 15 << "Общая площадь природопользования" << "м2";
-    QTest::newRow("Edit23") << 23 << "Площадь используеая для стоянки/разгрузки автомобилей" << "м2";
-    QTest::newRow("Edit24") << 24 << "Колличество установленных люминисцентных ламп" << "шт.";
-    QTest::newRow("Edit1") << 1 << "природный газ" << "тыс. м3";
-    QTest::newRow("Edit9") << 9 << "AHO-3, AHO-6" << "т";
-    QTest::newRow("Edit10") << 10 << "израсходовано\nпропана" << "кг";
-    QTest::newRow("Edit11") << 11 << "маслянная краска" << "";
-    QTest::newRow("Edit35") << 35 << "Количество станков\nпо деревообрабтке" << "шт.";
-    QTest::newRow("Edit62") << 62 << "УОНИ 13/45,\n13/55" << "";
-    QTest::newRow("Edit39") << 39 << "Количество транспортных средств, всего" << "шт.";
-    QTest::newRow("Edit46") << 46 << "комбаны самоходные" << "шт.";
-    QTest::newRow("Edit53") << 53 << "пробег" << "км";
-    QTest::newRow("Edit55") << 55 << "Тип аккамуляторов" << "т";
-    QTest::newRow("Edit59") << 59 << "и коэффициент\nсменяемости" << "%";
+    QTest::newRow("Edit13") << 13 << "Колличество отработанных дней"
+                            << "дней";
+    QTest::newRow("Edit15") << 15 << "Общая площадь природопользования"
+                            << "м2";
+    QTest::newRow("Edit23") << 23 << "Площадь используеая для стоянки/разгрузки автомобилей"
+                            << "м2";
+    QTest::newRow("Edit24") << 24 << "Колличество установленных люминисцентных ламп"
+                            << "шт.";
+    QTest::newRow("Edit1") << 1 << "природный газ"
+                           << "тыс. м3";
+    QTest::newRow("Edit9") << 9 << "AHO-3, AHO-6"
+                           << "т";
+    QTest::newRow("Edit10") << 10 << "израсходовано\nпропана"
+                            << "кг";
+    QTest::newRow("Edit11") << 11 << "маслянная краска"
+                            << "";
+    QTest::newRow("Edit35") << 35 << "Количество станков\nпо деревообрабтке"
+                            << "шт.";
+    QTest::newRow("Edit62") << 62 << "УОНИ 13/45,\n13/55"
+                            << "";
+    QTest::newRow("Edit39") << 39 << "Количество транспортных средств, всего"
+                            << "шт.";
+    QTest::newRow("Edit46") << 46 << "комбаны самоходные"
+                            << "шт.";
+    QTest::newRow("Edit53") << 53 << "пробег"
+                            << "км";
+    QTest::newRow("Edit55") << 55 << "Тип аккамуляторов"
+                            << "т";
+    QTest::newRow("Edit59") << 59 << "и коэффициент\nсменяемости"
+                            << "%";
   }
   void captions() {
     QFETCH(int, box);
@@ -104,18 +119,18 @@ class InputSheet : public QObject {
     }
     const QStringList labels = gui_test::LabelTexts(s.Input());
     for (const char* heading :
-         {"в том числе:", "Вид соженного топлива:", "Расход:", "Электроды:",
-          "Тип израсходованных красок:", "Расход строительных материалов:",
-          "Количество используемых материалов:", "Для автостоянок:"})
+         {"в том числе:", "Вид соженного топлива:", "Расход:", "Электроды:", "Тип израсходованных красок:",
+          "Расход строительных материалов:", "Количество используемых материалов:", "Для автостоянок:"})
       QVERIFY2(labels.contains(QString::fromUtf8(heading)), heading);
-    const QStringList captions{"Расчет", "Выход", "О программе ...",
+    const QStringList captions{"Расчет",
+                               "Выход",
+                               "О программе ...",
                                "Выбросы вредных веществ в атмосферный воздух",
                                "Сбросы вредных веществ на рельеф местности ",
                                "Сбросы вредных веществ с ливневыми стоками",
                                "Отходы производства и потребления"};
     for (int n = 1; n <= 7; ++n)
-      QCOMPARE(Child<QPushButton>(s.Input(), QStringLiteral("Button%1").arg(n))->text(),
-               captions[n - 1]);
+      QCOMPARE(Child<QPushButton>(s.Input(), QStringLiteral("Button%1").arg(n))->text(), captions[n - 1]);
   }
 
   void focusOrder() {
@@ -125,14 +140,12 @@ class InputSheet : public QObject {
     // Typing at once replaces the initial "0".
     QCOMPARE(Edit(s.Input(), 13)->selectedText(), QStringLiteral("0"));
     const QStringList expected{
-        "Edit13", "Edit14", "Edit17", "Edit19", "Edit20", "Edit21", "Edit22", "Edit24",
-        "Edit1", "Edit2", "Edit3", "Edit4", "Edit5", "Edit6", "Edit7", "Edit8", "Edit9",
-        "Edit10", "Edit11", "Edit12", "Edit16", "Edit25", "Edit26", "Edit27", "Edit28",
-        "Edit29", "Edit30", "Edit31", "Edit32", "Edit33", "Edit34", "Edit35", "Edit36",
-        "Edit37", "Edit38", "Edit60", "Edit61", "Edit62",
-        "Edit41", "Edit42", "Edit43", "Edit44", "Edit45", "Edit46", "Edit47",
-        "Edit48", "Edit49", "Edit50", "Edit51", "Edit52", "Edit53", "Edit54",
-        "Button4", "Button5", "Button6", "Button7", "Button2", "Button3", "Edit13"};
+        "Edit13", "Edit14", "Edit17",  "Edit19",  "Edit20",  "Edit21",  "Edit22",  "Edit24",  "Edit1",  "Edit2",
+        "Edit3",  "Edit4",  "Edit5",   "Edit6",   "Edit7",   "Edit8",   "Edit9",   "Edit10",  "Edit11", "Edit12",
+        "Edit16", "Edit25", "Edit26",  "Edit27",  "Edit28",  "Edit29",  "Edit30",  "Edit31",  "Edit32", "Edit33",
+        "Edit34", "Edit35", "Edit36",  "Edit37",  "Edit38",  "Edit60",  "Edit61",  "Edit62",  "Edit41", "Edit42",
+        "Edit43", "Edit44", "Edit45",  "Edit46",  "Edit47",  "Edit48",  "Edit49",  "Edit50",  "Edit51", "Edit52",
+        "Edit53", "Edit54", "Button4", "Button5", "Button6", "Button7", "Button2", "Button3", "Edit13"};
     QStringList seen;
     for (qsizetype n = 0; n < expected.size(); ++n) {
       QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -147,13 +160,11 @@ class InputSheet : public QObject {
     QTest::addColumn<int>("total");
     QTest::addColumn<QString>("expected");
     QTest::newRow("vehicle counts 1 to 7")
-        << QList<int>{41, 42, 43, 44, 45, 46, 47} << QStringList{"1", "2", "3", "4", "5", "6", "7"}
-        << 39 << "28";
+        << QList<int>{41, 42, 43, 44, 45, 46, 47} << QStringList{"1", "2", "3", "4", "5", "6", "7"} << 39 << "28";
     QTest::newRow("area: paved, food store, warehouse")
         << QList<int>{17, 20, 22} << QStringList{"100", "50", "10"} << 15 << "160";
     QTest::newRow("one mileage") << QList<int>{50} << QStringList{"1500"} << 40 << "1500";
-    QTest::newRow("fractional mileage") << QList<int>{48, 49} << QStringList{"0.25", "3.05"} << 40
-                                        << "3.3";
+    QTest::newRow("fractional mileage") << QList<int>{48, 49} << QStringList{"0.25", "3.05"} << 40 << "3.3";
   }
   void totalOnLeavingAMember() {
     QFETCH(QList<int>, boxes);
@@ -226,8 +237,7 @@ class InputSheet : public QObject {
     QTest::addColumn<QString>("message");
     QTest::newRow("fractional count") << 45 << "1.5" << 39 << "'1.5' is not a valid integer value.";
     QTest::newRow("count with comma") << 41 << "2,5" << 39 << "'2,5' is not a valid integer value.";
-    QTest::newRow("letters in an area") << 21 << "abc" << 15
-                                        << "'abc' is not a valid floating point value.";
+    QTest::newRow("letters in an area") << 21 << "abc" << 15 << "'abc' is not a valid floating point value.";
     QTest::newRow("blank mileage") << 52 << " " << 40 << "' ' is not a valid floating point value.";
   }
   void refusedMemberIsReportedAndKept() {

@@ -33,16 +33,11 @@ class RecordingNavigation final : public eco::desktop::Navigation {
 std::unique_ptr<eco::desktop::ResultSheet> MakeResultSheet(int form, eco::desktop::Navigation& navigation,
                                                            const eco::InitialData& data) {
   switch (form) {
-    case 2:
-      return std::make_unique<eco::desktop::TForm2>(navigation, data);
-    case 4:
-      return std::make_unique<eco::desktop::TForm4>(navigation, data);
-    case 5:
-      return std::make_unique<eco::desktop::TForm5>(navigation, data);
-    case 6:
-      return std::make_unique<eco::desktop::TForm6>(navigation, data);
-    default:
-      return std::make_unique<eco::desktop::TForm7>(navigation, data);
+    case 2: return std::make_unique<eco::desktop::TForm2>(navigation, data);
+    case 4: return std::make_unique<eco::desktop::TForm4>(navigation, data);
+    case 5: return std::make_unique<eco::desktop::TForm5>(navigation, data);
+    case 6: return std::make_unique<eco::desktop::TForm6>(navigation, data);
+    default: return std::make_unique<eco::desktop::TForm7>(navigation, data);
   }
 }
 
@@ -62,11 +57,16 @@ class Navigation : public QObject {
   void buttonOpensSheet_data() {
     QTest::addColumn<QString>("button");
     QTest::addColumn<QString>("form");
-    QTest::newRow("air emissions") << "Button4" << "Form4";
-    QTest::newRow("terrain") << "Button5" << "Form5";
-    QTest::newRow("storm runoff") << "Button6" << "Form6";
-    QTest::newRow("waste") << "Button7" << "Form7";
-    QTest::newRow("about box") << "Button3" << "Form3";
+    QTest::newRow("air emissions") << "Button4"
+                                   << "Form4";
+    QTest::newRow("terrain") << "Button5"
+                             << "Form5";
+    QTest::newRow("storm runoff") << "Button6"
+                                  << "Form6";
+    QTest::newRow("waste") << "Button7"
+                           << "Form7";
+    QTest::newRow("about box") << "Button3"
+                               << "Form3";
   }
   void buttonOpensSheet() {
     QFETCH(QString, button);
@@ -149,8 +149,7 @@ class Navigation : public QObject {
       QTest::addRow("air, %s", how) << "Form4" << close_box << air;
       QTest::addRow("terrain, %s", how) << "Form5" << close_box << QList<int>{7, 8, 9, 10, 11, 12};
       QTest::addRow("storm runoff, %s", how) << "Form6" << close_box << QList<int>{13, 14, 15};
-      QTest::addRow("waste, %s", how)
-          << "Form7" << close_box << QList<int>{16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26};
+      QTest::addRow("waste, %s", how) << "Form7" << close_box << QList<int>{16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26};
       QTest::addRow("combined, %s", how) << "Form2" << close_box << combined;
     }
   }
@@ -285,13 +284,20 @@ class Navigation : public QObject {
     QTest::addColumn<QString>("form");
     QTest::addColumn<QString>("caption");
     QTest::addColumn<bool>("fixed");
-    QTest::newRow("input") << "Form1" << "Исходные данные" << true;
-    QTest::newRow("combined") << "Form2" << "Расчеты" << false;
-    QTest::newRow("about") << "Form3" << "О программе ..." << true;
-    QTest::newRow("air") << "Form4" << "РАСЧЕТ МАССЫ ЗАГРЯЗНЯЮЩИХ ВЕЩЕСТВ И ОТХОДОВ" << true;
-    QTest::newRow("terrain") << "Form5" << "Сбросы вредных веществ на рельеф местности " << true;
-    QTest::newRow("storm runoff") << "Form6" << "Сбросы вредных веществ с ливневыми стоками" << true;
-    QTest::newRow("waste") << "Form7" << "Отходы производства и потребления" << true;
+    QTest::newRow("input") << "Form1"
+                           << "Исходные данные" << true;
+    QTest::newRow("combined") << "Form2"
+                              << "Расчеты" << false;
+    QTest::newRow("about") << "Form3"
+                           << "О программе ..." << true;
+    QTest::newRow("air") << "Form4"
+                         << "РАСЧЕТ МАССЫ ЗАГРЯЗНЯЮЩИХ ВЕЩЕСТВ И ОТХОДОВ" << true;
+    QTest::newRow("terrain") << "Form5"
+                             << "Сбросы вредных веществ на рельеф местности " << true;
+    QTest::newRow("storm runoff") << "Form6"
+                                  << "Сбросы вредных веществ с ливневыми стоками" << true;
+    QTest::newRow("waste") << "Form7"
+                           << "Отходы производства и потребления" << true;
   }
   void windowFrames() {
     QFETCH(QString, form);
@@ -303,11 +309,10 @@ class Navigation : public QObject {
     const Qt::WindowFlags flags = window.windowFlags();
     QCOMPARE(flags & Qt::WindowType_Mask, Qt::Dialog);
     // Qt adds the system menu that holds "close"; no other button may appear.
-    const Qt::WindowFlags hints = Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                                  Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint |
-                                  Qt::WindowMaximizeButtonHint | Qt::WindowContextHelpButtonHint;
-    QCOMPARE(flags & hints,
-             Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    const Qt::WindowFlags hints = Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                                  Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint |
+                                  Qt::WindowContextHelpButtonHint;
+    QCOMPARE(flags & hints, Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     QCOMPARE(window.minimumSize() == window.maximumSize(), fixed);
   }
 

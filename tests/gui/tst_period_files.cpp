@@ -99,9 +99,15 @@ class PeriodFiles : public QObject {
   void roundTripKeepsEveryBoxInAFreshProgram() {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("квартал.ecocalc"));
-    const QStringList kinds = {QString(), QStringLiteral("  12,5  "), QStringLiteral("1.5"),
-                               QStringLiteral("$1F"), QStringLiteral("12 "), QStringLiteral("мазут"),
-                               QStringLiteral("a=b"), QStringLiteral("#7"), QStringLiteral("1E4999")};
+    const QStringList kinds = {QString(),
+                               QStringLiteral("  12,5  "),
+                               QStringLiteral("1.5"),
+                               QStringLiteral("$1F"),
+                               QStringLiteral("12 "),
+                               QStringLiteral("мазут"),
+                               QStringLiteral("a=b"),
+                               QStringLiteral("#7"),
+                               QStringLiteral("1E4999")};
     QStringList typed;
     {
       Session s;
@@ -243,21 +249,28 @@ class PeriodFiles : public QObject {
     QTest::newRow("folder") << QByteArray("<folder>") << QStringLiteral(": это папка, а не файл.");
     QTest::newRow("not UTF-8") << QByteArray("WorkedDays=5\nCoal=\xC3\x28\n")
                                << QStringLiteral(". Строка 2: текст не в кодировке UTF-8.");
-    QTest::newRow("NUL") << QByteArray("Coal=1\0" "2\n", 9) << QStringLiteral(". Строка 1: символ NUL в тексте.");
+    QTest::newRow("NUL") << QByteArray(
+                                "Coal=1\0"
+                                "2\n",
+                                9)
+                         << QStringLiteral(". Строка 1: символ NUL в тексте.");
     QTest::newRow("unknown field") << QByteArray("# x\nWorkDays=5\n")
                                    << QStringLiteral(". Строка 2: неизвестное поле «WorkDays».");
     QTest::newRow("no equals") << QByteArray("WorkedDays=5\n\nHeadcount 12\n")
                                << QStringLiteral(". Строка 3: нет знака «=»; ожидается строка ИМЯ=ТЕКСТ.");
     QTest::newRow("field twice") << QByteArray("Cars=1\nEdit44=2\n")
-                                 << QStringLiteral(". Строка 2: поле Cars задано повторно («Edit44», впервые в строке 1)");
+                                 << QStringLiteral(
+                                        ". Строка 2: поле Cars задано повторно («Edit44», впервые в строке 1)");
     QTest::newRow("too large") << QByteArray(static_cast<qsizetype>(eco::kLargestPeriodFile) + 1, '#')
                                << QStringLiteral(": файл больше 1048576 байт, а период столько не занимает.");
     QTest::newRow("hidden field") << QByteArray("WorkedDays=5\nUnpavedArea=100\n")
-                                  << QStringLiteral(". Строка 2: поле UnpavedArea («грунтовое покрытие») скрыто на листе, "
-                                                    "в нем может стоять только «0».");
+                                  << QStringLiteral(
+                                         ". Строка 2: поле UnpavedArea («грунтовое покрытие») скрыто на листе, "
+                                         "в нем может стоять только «0».");
     QTest::newRow("bad separator line") << QByteArray("# Десятичный разделитель: ,,\n")
-                                        << QStringLiteral(". Строка 1: после двоеточия строки разделителя нужны пробел и "
-                                                          "ровно один символ, а стоит « ,,».");
+                                        << QStringLiteral(
+                                               ". Строка 1: после двоеточия строки разделителя нужны пробел и "
+                                               "ровно один символ, а стоит « ,,».");
   }
   void aRefusedFileLeavesTheSheetAsItWas() {
     QFETCH(QByteArray, contents);
@@ -314,7 +327,8 @@ class PeriodFiles : public QObject {
     std::signal(SIGXFSZ, previous);
 
     QCOMPARE(s.reports.size(), std::size_t{1});
-    const QString prefix = QStringLiteral("Период не сохранен в файл «%1»: запись не удалась (").arg(QDir::toNativeSeparators(path));
+    const QString prefix =
+        QStringLiteral("Период не сохранен в файл «%1»: запись не удалась (").arg(QDir::toNativeSeparators(path));
     QVERIFY2(s.reports.front().text.startsWith(prefix), qPrintable(s.reports.front().text));
     QCOMPARE(Contents(path), old);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("q.ecocalc")});
@@ -339,8 +353,9 @@ class PeriodFiles : public QObject {
     answers.chosen = folder + QStringLiteral("/q.ecocalc");
     QVERIFY(!s.Input().Periods().Save());
     QCOMPARE(s.reports.size(), std::size_t{1});
-    QCOMPARE(s.reports.front().text, QStringLiteral("Период не сохранен в файл «%1»: папки «%2» нет.")
-                                         .arg(QDir::toNativeSeparators(answers.chosen), QDir::toNativeSeparators(folder)));
+    QCOMPARE(s.reports.front().text,
+             QStringLiteral("Период не сохранен в файл «%1»: папки «%2» нет.")
+                 .arg(QDir::toNativeSeparators(answers.chosen), QDir::toNativeSeparators(folder)));
     QCOMPARE(s.Input().Periods().Path(), QString());
     QCOMPARE(s.Input().windowTitle(), QStringLiteral("Исходные данные"));
   }
@@ -353,9 +368,10 @@ class PeriodFiles : public QObject {
     s.Input().Data().Set(eco::Field::Coal, "1\n2");
     QVERIFY(!s.Input().Periods().Save());
     QCOMPARE(s.reports.size(), std::size_t{1});
-    QVERIFY2(s.reports.front().text.endsWith(QStringLiteral(": в поле «уголь» (Edit5) перевод строки, а строка файла его "
-                                                            "не сохранит.")),
-             qPrintable(s.reports.front().text));
+    QVERIFY2(
+        s.reports.front().text.endsWith(QStringLiteral(": в поле «уголь» (Edit5) перевод строки, а строка файла его "
+                                                       "не сохранит.")),
+        qPrintable(s.reports.front().text));
     QVERIFY(!QFile::exists(answers.chosen));
   }
 

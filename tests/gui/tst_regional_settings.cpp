@@ -29,25 +29,32 @@ class RegionalSettings : public QObject {
   void separatorOfLocale_data() {
     QTest::addColumn<QString>("locale");
     QTest::addColumn<QString>("separator");
-    QTest::newRow("Russian") << "ru_RU" << ",";
-    QTest::newRow("English") << "en_US" << ".";
-    QTest::newRow("C") << "C" << ".";
-    QTest::newRow("Swiss German") << "de_CH" << ".";
+    QTest::newRow("Russian") << "ru_RU"
+                             << ",";
+    QTest::newRow("English") << "en_US"
+                             << ".";
+    QTest::newRow("C") << "C"
+                       << ".";
+    QTest::newRow("Swiss German") << "de_CH"
+                                  << ".";
   }
   void separatorOfLocale() {
     QFETCH(QString, locale);
     QFETCH(QString, separator);
-    QCOMPARE(QString::fromStdString(std::string(eco::desktop::SeparatorOf(QLocale(locale)).Utf8())),
-             separator);
+    QCOMPARE(QString::fromStdString(std::string(eco::desktop::SeparatorOf(QLocale(locale)).Utf8())), separator);
   }
 
   void engineNumbersIgnoreTheCLibraryLocale_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("general");
-    QTest::newRow("comma fraction") << "2,5E-2" << "0,025";
-    QTest::newRow("whole") << "1500" << "1500";
-    QTest::newRow("lone comma") << "," << "0";
-    QTest::newRow("small") << "0,00001" << "1E-5";
+    QTest::newRow("comma fraction") << "2,5E-2"
+                                    << "0,025";
+    QTest::newRow("whole") << "1500"
+                           << "1500";
+    QTest::newRow("lone comma") << ","
+                                << "0";
+    QTest::newRow("small") << "0,00001"
+                           << "1E-5";
   }
   void engineNumbersIgnoreTheCLibraryLocale() {
     QFETCH(QString, text);

@@ -52,16 +52,18 @@ void TypeDaysAndHeadcount(Session& s) {
 void TypeOneInputPerSheet(Session& s) {
   TypeDaysAndHeadcount(s);
   const std::pair<eco::Field, const char*> typed[] = {
-      {eco::Field::Coal, "20"}, {eco::Field::NaturalGas, "12.5"}, {eco::Field::Cars, "4"},
-      {eco::Field::PavedArea, "10000"}, {eco::Field::QuarterPrecipitation, "100"},
-      {eco::Field::FluorescentLamps, "40"}, {eco::Field::CarMileage, "50000"}};
+      {eco::Field::Coal, "20"},         {eco::Field::NaturalGas, "12.5"},          {eco::Field::Cars, "4"},
+      {eco::Field::PavedArea, "10000"}, {eco::Field::QuarterPrecipitation, "100"}, {eco::Field::FluorescentLamps, "40"},
+      {eco::Field::CarMileage, "50000"}};
   for (const auto& [field, text] : typed) gui_test::Type(s.Input().Box(field), QLatin1String(text));
 }
 
 // Every result text the four reported sheets show for the record as it stands.
 QList<QByteArray> SheetTexts(const Session& s) {
   struct Texts : eco::ResultSink {
-    void Write(const eco::ResultRow&, double, const std::string& text) override { all << QByteArray::fromStdString(text); }
+    void Write(const eco::ResultRow&, double, const std::string& text) override {
+      all << QByteArray::fromStdString(text);
+    }
     QList<QByteArray> all;
   } texts;
   for (const eco::Sheet sheet : {eco::Sheet::Air, eco::Sheet::Terrain, eco::Sheet::Storm, eco::Sheet::Waste})
@@ -148,9 +150,12 @@ class ReportPrint : public QObject {
   void failureShowsTheErrorBox_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("message");
-    QTest::newRow("no such folder, pdf") << QStringLiteral("нет/r.pdf") << QStringLiteral("Не удалось создать файл отчета «");
-    QTest::newRow("no such folder, xlsx") << QStringLiteral("нет/r.xlsx") << QStringLiteral("Не удалось создать файл отчета «");
-    QTest::newRow("no such folder, html") << QStringLiteral("нет/r.html") << QStringLiteral("Не удалось создать файл отчета «");
+    QTest::newRow("no such folder, pdf") << QStringLiteral("нет/r.pdf")
+                                         << QStringLiteral("Не удалось создать файл отчета «");
+    QTest::newRow("no such folder, xlsx")
+        << QStringLiteral("нет/r.xlsx") << QStringLiteral("Не удалось создать файл отчета «");
+    QTest::newRow("no such folder, html")
+        << QStringLiteral("нет/r.html") << QStringLiteral("Не удалось создать файл отчета «");
     QTest::newRow("unknown format") << QStringLiteral("r.txt") << QStringLiteral("Неизвестный формат файла отчета «");
   }
   void failureShowsTheErrorBox() {
@@ -181,12 +186,24 @@ class ReportPrint : public QObject {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("suffix");
     QTest::addColumn<QString>("written");
-    QTest::newRow("no suffix") << "/d/q" << "xlsx" << "/d/q.xlsx";
-    QTest::newRow("dot in a folder name") << "/d.pdf/q" << "html" << "/d.pdf/q.html";
-    QTest::newRow("own suffix kept") << "/d/q.html" << "pdf" << "/d/q.html";
-    QTest::newRow("letter case kept") << "/d/q.PDF" << "xlsx" << "/d/q.PDF";
-    QTest::newRow("other suffix") << "/d/q.txt" << "pdf" << "/d/q.txt.pdf";
-    QTest::newRow("trailing dot") << "/d/q." << "pdf" << "/d/q.pdf";
+    QTest::newRow("no suffix") << "/d/q"
+                               << "xlsx"
+                               << "/d/q.xlsx";
+    QTest::newRow("dot in a folder name") << "/d.pdf/q"
+                                          << "html"
+                                          << "/d.pdf/q.html";
+    QTest::newRow("own suffix kept") << "/d/q.html"
+                                     << "pdf"
+                                     << "/d/q.html";
+    QTest::newRow("letter case kept") << "/d/q.PDF"
+                                      << "xlsx"
+                                      << "/d/q.PDF";
+    QTest::newRow("other suffix") << "/d/q.txt"
+                                  << "pdf"
+                                  << "/d/q.txt.pdf";
+    QTest::newRow("trailing dot") << "/d/q."
+                                  << "pdf"
+                                  << "/d/q.pdf";
   }
   void suffixFollowsTheChosenFilter() {
     QFETCH(QString, typed);

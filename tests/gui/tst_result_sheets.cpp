@@ -40,17 +40,28 @@ void AddSheetRows() {
 // Inputs under which every sheet writes non-zero results.
 void FillInputs(Session& s) {
   auto& data = s.Input().Data();
-  const std::pair<eco::Field, const char*> inputs[] = {
-      {eco::Field::WorkedDays, "250"}, {eco::Field::Headcount, "12"},
-      {eco::Field::PavedArea, "10000"}, {eco::Field::QuarterPrecipitation, "100"},
-      {eco::Field::FluorescentLamps, "40"}, {eco::Field::WarehouseArea, "100"},
-      {eco::Field::FoodStoreArea, "50"}, {eco::Field::GoodsStoreArea, "40"},
-      {eco::Field::PetrolTruckMileage, "10000"}, {eco::Field::DieselTruckMileage, "20000"},
-      {eco::Field::CarMileage, "50000"}, {eco::Field::BusMileage, "30000"},
-      {eco::Field::Cars, "4"}, {eco::Field::DieselTrucks, "2"}, {eco::Field::PetrolTrucks, "3"},
-      {eco::Field::Buses, "1"}, {eco::Field::Coal, "20"}, {eco::Field::NitroPaint, "0.3"},
-      {eco::Field::Enamel, "40"}, {eco::Field::WoodMachines, "3"},
-      {eco::Field::WoodMachineHours, "1200"}, {eco::Field::ElectrodesAno3Ano6, "0.2"}};
+  const std::pair<eco::Field, const char*> inputs[] = {{eco::Field::WorkedDays, "250"},
+                                                       {eco::Field::Headcount, "12"},
+                                                       {eco::Field::PavedArea, "10000"},
+                                                       {eco::Field::QuarterPrecipitation, "100"},
+                                                       {eco::Field::FluorescentLamps, "40"},
+                                                       {eco::Field::WarehouseArea, "100"},
+                                                       {eco::Field::FoodStoreArea, "50"},
+                                                       {eco::Field::GoodsStoreArea, "40"},
+                                                       {eco::Field::PetrolTruckMileage, "10000"},
+                                                       {eco::Field::DieselTruckMileage, "20000"},
+                                                       {eco::Field::CarMileage, "50000"},
+                                                       {eco::Field::BusMileage, "30000"},
+                                                       {eco::Field::Cars, "4"},
+                                                       {eco::Field::DieselTrucks, "2"},
+                                                       {eco::Field::PetrolTrucks, "3"},
+                                                       {eco::Field::Buses, "1"},
+                                                       {eco::Field::Coal, "20"},
+                                                       {eco::Field::NitroPaint, "0.3"},
+                                                       {eco::Field::Enamel, "40"},
+                                                       {eco::Field::WoodMachines, "3"},
+                                                       {eco::Field::WoodMachineHours, "1200"},
+                                                       {eco::Field::ElectrodesAno3Ano6, "0.2"}};
   for (const auto& [field, text] : inputs) data.Set(field, text);
 }
 
@@ -154,8 +165,8 @@ class ResultSheets : public QObject {
     QWidget& window = s.Form(form);
     for (const QString& title : titles) {
       const auto labels = window.findChildren<QLabel*>();
-      const auto found = std::find_if(labels.begin(), labels.end(),
-                                      [&](const QLabel* l) { return l->text() == title; });
+      const auto found =
+          std::find_if(labels.begin(), labels.end(), [&](const QLabel* l) { return l->text() == title; });
       QVERIFY2(found != labels.end(), qPrintable(title));
       QVERIFY((*found)->font().bold());
     }
@@ -190,8 +201,7 @@ class ResultSheets : public QObject {
     QCOMPARE(lines[1]->x(), lines[0]->x());
     QVERIFY(lines[0]->y() < lines[1]->y() && lines[1]->y() < lines[2]->y());
     const QRect box = Edit(form, 25)->geometry();
-    QVERIFY(lines[0]->geometry().center().y() >= box.top() &&
-            lines[0]->geometry().center().y() <= box.bottom());
+    QVERIFY(lines[0]->geometry().center().y() >= box.top() && lines[0]->geometry().center().y() <= box.bottom());
     QVERIFY(Edit(form, 26)->y() > lines[2]->geometry().bottom());
   }
 
@@ -301,9 +311,7 @@ class ResultSheets : public QObject {
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("kept"));
   }
 
-  void buttonsAndFocus_data() {
-    AddSheetRows();
-  }
+  void buttonsAndFocus_data() { AddSheetRows(); }
   void buttonsAndFocus() {
     QFETCH(eco::Sheet, sheet);
     Session s;

@@ -63,8 +63,8 @@ eco::desktop::ResultSheet& Open(Session& s, eco::Sheet sheet) {
   return form;
 }
 
-const eco::Sheet kSheets[] = {eco::Sheet::Air, eco::Sheet::Terrain, eco::Sheet::Storm,
-                              eco::Sheet::Waste, eco::Sheet::Combined};
+const eco::Sheet kSheets[] = {eco::Sheet::Air, eco::Sheet::Terrain, eco::Sheet::Storm, eco::Sheet::Waste,
+                              eco::Sheet::Combined};
 
 }  // namespace
 
@@ -380,8 +380,8 @@ class Usability : public QObject {
         boxes << Edit(s.Sheet(ToQString(eco::Info(sheet).form)), row.box);
     for (QLineEdit* box : boxes) {
       QVERIFY(!box->isEnabled());
-      QVERIFY2(contrast(*box) >= 4.5, qPrintable(box->window()->objectName() + " " + box->objectName() +
-                                                 " " + QString::number(contrast(*box))));
+      QVERIFY2(contrast(*box) >= 4.5, qPrintable(box->window()->objectName() + " " + box->objectName() + " " +
+                                                 QString::number(contrast(*box))));
     }
   }
 

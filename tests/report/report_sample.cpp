@@ -72,7 +72,8 @@ void WriteExpected(const Report& r, const std::string& path) {
       for (const std::string* t : {&s.stop->result, &s.stop->cause, &s.stop->message}) results.push_back(*t);
   }
   std::ofstream out(path, std::ios::binary);
-  out << "{\"separator\": " << Json(r.heading.decimal_separator) << ",\n\"heading\": " << List(heading) << ",\n\"inputs\": " << List(inputs) << ",\n\"results\": " << List(results)
+  out << "{\"separator\": " << Json(r.heading.decimal_separator) << ",\n\"heading\": " << List(heading)
+      << ",\n\"inputs\": " << List(inputs) << ",\n\"results\": " << List(results)
       << ",\n\"sheet_titles\": " << List(titles) << ",\n\"numbers\": " << List(numbers) << "}\n";
   if (!out) throw std::runtime_error("cannot write " + path);
 }
@@ -95,20 +96,46 @@ double Milliseconds(const std::function<void(const std::string&)>& write, const 
 eco::InitialData WorkedExample() {
   eco::InitialData data;
   const std::pair<eco::Field, const char*> texts[] = {
-      {eco::Field::WorkedDays, "250"}, {eco::Field::Cars, "4"}, {eco::Field::DieselTrucks, "2"},
-      {eco::Field::PetrolTrucks, "3"}, {eco::Field::Buses, "1"}, {eco::Field::Tractors, "5"},
-      {eco::Field::Combines, "2"}, {eco::Field::OtherMachines, "1"}, {eco::Field::NaturalGas, "12,5"},
-      {eco::Field::FuelOil, "3"}, {eco::Field::StoveFuel, "1,5"}, {eco::Field::Coal, "20"},
-      {eco::Field::Firewood, "4"}, {eco::Field::DieselFuel, "10"}, {eco::Field::ElectrodesAno3Ano6, "0,2"},
-      {eco::Field::ElectrodesAno4, "0,1"}, {eco::Field::CalciumCarbide, "0,05"}, {eco::Field::Propane, "30"},
-      {eco::Field::Enamel, "40"}, {eco::Field::OilPaint, "25"}, {eco::Field::Solvent, "15"},
-      {eco::Field::NitroPaint, "0,3"}, {eco::Field::Concrete, "100"}, {eco::Field::SandGravel, "50"},
-      {eco::Field::Sand, "20"}, {eco::Field::WoodMachines, "3"}, {eco::Field::WoodMachineHours, "1200"},
-      {eco::Field::MetalMachines, "2"}, {eco::Field::MetalMachineHours, "800"},
-      {eco::Field::PetrolTruckMileage, "10000"}, {eco::Field::DieselTruckMileage, "20000"},
-      {eco::Field::CarMileage, "50000"}, {eco::Field::BusMileage, "30000"}, {eco::Field::FluorescentLamps, "40"},
-      {eco::Field::Headcount, "10"}, {eco::Field::WarehouseArea, "100"}, {eco::Field::FoodStoreArea, "50"},
-      {eco::Field::GoodsStoreArea, "40"}, {eco::Field::PavedArea, "10000"}, {eco::Field::QuarterPrecipitation, "100"},
+      {eco::Field::WorkedDays, "250"},
+      {eco::Field::Cars, "4"},
+      {eco::Field::DieselTrucks, "2"},
+      {eco::Field::PetrolTrucks, "3"},
+      {eco::Field::Buses, "1"},
+      {eco::Field::Tractors, "5"},
+      {eco::Field::Combines, "2"},
+      {eco::Field::OtherMachines, "1"},
+      {eco::Field::NaturalGas, "12,5"},
+      {eco::Field::FuelOil, "3"},
+      {eco::Field::StoveFuel, "1,5"},
+      {eco::Field::Coal, "20"},
+      {eco::Field::Firewood, "4"},
+      {eco::Field::DieselFuel, "10"},
+      {eco::Field::ElectrodesAno3Ano6, "0,2"},
+      {eco::Field::ElectrodesAno4, "0,1"},
+      {eco::Field::CalciumCarbide, "0,05"},
+      {eco::Field::Propane, "30"},
+      {eco::Field::Enamel, "40"},
+      {eco::Field::OilPaint, "25"},
+      {eco::Field::Solvent, "15"},
+      {eco::Field::NitroPaint, "0,3"},
+      {eco::Field::Concrete, "100"},
+      {eco::Field::SandGravel, "50"},
+      {eco::Field::Sand, "20"},
+      {eco::Field::WoodMachines, "3"},
+      {eco::Field::WoodMachineHours, "1200"},
+      {eco::Field::MetalMachines, "2"},
+      {eco::Field::MetalMachineHours, "800"},
+      {eco::Field::PetrolTruckMileage, "10000"},
+      {eco::Field::DieselTruckMileage, "20000"},
+      {eco::Field::CarMileage, "50000"},
+      {eco::Field::BusMileage, "30000"},
+      {eco::Field::FluorescentLamps, "40"},
+      {eco::Field::Headcount, "10"},
+      {eco::Field::WarehouseArea, "100"},
+      {eco::Field::FoodStoreArea, "50"},
+      {eco::Field::GoodsStoreArea, "40"},
+      {eco::Field::PavedArea, "10000"},
+      {eco::Field::QuarterPrecipitation, "100"},
   };
   for (const auto& [field, text] : texts) data.Set(field, text);
   return data;

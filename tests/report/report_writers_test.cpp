@@ -42,7 +42,8 @@ Report Small() {
   Report r;
   r.heading = {"Отчет", std::nullopt, "22.12.2026 07:00", "1.0.0", ","};
   r.inputs.push_back({"", {{"Численность работающих", "12", "чел.", false}}});
-  r.sheets.push_back({"Сбросы", {{"1", "Аммоний-ион (NH+)", Mass{"0,5000000000", 0.5}, "M = Ч × k", "M = 12 × k"}}, {}});
+  r.sheets.push_back(
+      {"Сбросы", {{"1", "Аммоний-ион (NH+)", Mass{"0,5000000000", 0.5}, "M = Ч × k", "M = 12 × k"}}, {}});
   return r;
 }
 
@@ -50,8 +51,12 @@ TEST_F(ReportWriters, FormatFollowsTheExtensionInAnyCase) {
   const struct {
     const char* name;
     const char* magic;
-  } cases[] = {{"r.html", "<!DOCTYPE html>"}, {"r.HTML", "<!DOCTYPE html>"}, {"r.xlsx", "PK\x03\x04"},
-               {"r.XlSx", "PK\x03\x04"},      {"r.pdf", "%PDF-"},           {"отчет.за.период.PDF", "%PDF-"}};
+  } cases[] = {{"r.html", "<!DOCTYPE html>"},
+               {"r.HTML", "<!DOCTYPE html>"},
+               {"r.xlsx", "PK\x03\x04"},
+               {"r.XlSx", "PK\x03\x04"},
+               {"r.pdf", "%PDF-"},
+               {"отчет.за.период.PDF", "%PDF-"}};
   for (const auto& c : cases) {
     WriteReport(Small(), Path(c.name));
     EXPECT_TRUE(Read(Path(c.name)).starts_with(c.magic)) << c.name;
@@ -82,7 +87,8 @@ TEST_F(ReportWriters, FileThatCannotBeCreatedIsReportedWithItsName) {
       WriteReport(Small(), Path(name));
       ADD_FAILURE() << name << " reported as written";
     } catch (const EReportError& e) {
-      EXPECT_EQ(std::string(e.what()), "Не удалось создать файл отчета «" + Path(name) + "»: No such file or directory");
+      EXPECT_EQ(std::string(e.what()),
+                "Не удалось создать файл отчета «" + Path(name) + "»: No such file or directory");
       EXPECT_EQ(e.english(), "Cannot create the report file \"" + Path(name) + "\": No such file or directory");
     }
   }
@@ -106,9 +112,7 @@ TEST_F(ReportWriters, FailureAtTheEndLeavesNothingBehind) {
 }
 
 TEST_F(ReportWriters, ReplacesAnExistingReport) {
-  {
-    std::ofstream(Path("r.html")) << std::string(100000, 'x');
-  }
+  { std::ofstream(Path("r.html")) << std::string(100000, 'x'); }
   WriteHtml(Small(), Path("r.html"));
   const std::string html = Read(Path("r.html"));
   EXPECT_TRUE(html.starts_with("<!DOCTYPE html>"));
@@ -125,7 +129,7 @@ TEST_F(ReportWriters, HtmlEscapesEveryUserTextAndShowsControlCharacters) {
       {"\"'", "&quot;&#39;"},
       {"a\0b"s, "a‹U+0000›b"},  // NUL does not cut the text
       {"1\x01\x1b\x7f\r2\u0085", "1‹U+0001›‹U+001B›‹U+007F›‹U+000D›2‹U+0085›"},
-      {"\t  a\nb", "\t  a\nb"},                      // white space kept as typed
+      {"\t  a\nb", "\t  a\nb"},  // white space kept as typed
       {"a\xff\xc3(b\xed\xa0\x80", "a\ufffd\ufffd(b\ufffd\ufffd\ufffd"},  // invalid UTF-8
   };
   for (const auto& c : cases) {
