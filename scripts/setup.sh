@@ -10,7 +10,7 @@ packages=(
   fonts-liberation2 fonts-dejavu-core qt6-translations-l10n
   python3 locales time
   xvfb xauth xclip xdotool x11-apps x11-utils openbox imagemagick libx11-dev libxdamage-dev
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev clang-format
   dpkg-dev file desktop-file-utils shared-mime-info
 )
 
