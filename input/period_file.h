@@ -34,6 +34,7 @@
 
 #include "app/conversions.h"
 #include "input/initial_data.h"
+#include "input/period_identity.h"
 
 namespace eco {
 
@@ -89,6 +90,7 @@ struct PeriodRefusal {
 
 struct Period {
   InitialData data;
+  PeriodIdentity identity;  // whose and which; all empty in a file without them
   std::optional<DecimalSeparator> separator;  // as the separator line names it
   // The line that set each field, by box number less one; 0 where none did.
   std::array<std::size_t, kFieldCount> lines{};

@@ -1,0 +1,75 @@
+// Whose data a period holds and which reporting quarter it covers: kept in
+// the period file beside the 62 fields of InitialData, never inside it.
+//
+// In the file they are plain NAME=TEXT lines in a section of their own at
+// the top, before the fields; a file without them is still a period, with
+// every identity text empty. Texts are free, except where a rule can be
+// checked (the ИНН's digits and check digit, a four-digit year, a quarter
+// 1 to 4); an empty text is always accepted.
+//
+//   Enterprise=ООО «Ромашка»
+//   Inn=7707083893
+//   Address=г. Тверь, ул. Заводская, 1
+//   Year=2026
+//   Quarter=3
+//   ResponsibleName=Иванова А. П.
+//   ResponsiblePosition=инженер-эколог
+//   ResponsiblePhone=+7 4822 00-00-00
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+#include <utility>
+
+namespace eco {
+
+enum class IdentityField : unsigned char {
+  Enterprise,
+  Inn,
+  Address,
+  Year,
+  Quarter,
+  ResponsibleName,
+  ResponsiblePosition,
+  ResponsiblePhone,
+};
+
+inline constexpr int kIdentityFieldCount = 8;
+
+struct IdentityFieldInfo {
+  IdentityField field;
+  std::string_view name;  // the NAME of its file line: "Inn"
+  std::string_view caption;  // Russian, as the dialog and the report label it
+};
+
+// In file and dialog order.
+inline constexpr std::array<IdentityFieldInfo, kIdentityFieldCount> kIdentityFields = {
+    IdentityFieldInfo{IdentityField::Enterprise, "Enterprise", "Предприятие"},
+    IdentityFieldInfo{IdentityField::Inn, "Inn", "ИНН"},
+    IdentityFieldInfo{IdentityField::Address, "Address", "Адрес площадки"},
+    IdentityFieldInfo{IdentityField::Year, "Year", "Отчетный год"},
+    IdentityFieldInfo{IdentityField::Quarter, "Quarter", "Квартал"},
+    IdentityFieldInfo{IdentityField::ResponsibleName, "ResponsibleName", "Ответственное лицо"},
+    IdentityFieldInfo{IdentityField::ResponsiblePosition, "ResponsiblePosition", "Должность"},
+    IdentityFieldInfo{IdentityField::ResponsiblePhone, "ResponsiblePhone", "Телефон"},
+};
+
+constexpr const IdentityFieldInfo& IdentityInfo(IdentityField f) noexcept {
+  return kIdentityFields[static_cast<int>(f)];
+}
+
+// Texts exactly as typed; "" where not set.
+struct PeriodIdentity {
+  std::array<std::string, kIdentityFieldCount> texts;
+
+  const std::string& Get(IdentityField f) const noexcept { return texts[static_cast<int>(f)]; }
+  void Set(IdentityField f, std::string text) { texts[static_cast<int>(f)] = std::move(text); }
+  bool Empty() const noexcept {
+    for (const std::string& t : texts)
+      if (!t.empty()) return false;
+    return true;
+  }
+};
+
+}  // namespace eco
