@@ -3,8 +3,11 @@
 #pragma once
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <string_view>
+
+#include "input/durable_file.h"
 
 namespace eco::report {
 
@@ -64,26 +67,22 @@ inline int Utf16Units(char32_t cp) { return cp > 0xFFFF ? 2 : 1; }
 // The reason for the last failed C library call.
 std::string ErrnoText();
 
-// A temporary file beside the target, renamed over it by Commit(); removed
-// when destroyed uncommitted.
+// The report file through eco::DurableFile (input/durable_file.h), its
+// failures as EReportError.
 class PendingFile {
  public:
   explicit PendingFile(std::string target);  // EReportError if it cannot be made
-  ~PendingFile();
   PendingFile(const PendingFile&) = delete;
   PendingFile& operator=(const PendingFile&) = delete;
 
-  const std::string& TempPath() const { return temp_; }
+  const std::string& TempPath() const { return file_->TempPath(); }
   const std::string& Target() const { return target_; }
-  // Writes the whole of bytes to the temporary file and closes it.
   void WriteAll(std::string_view bytes);
   void Commit();
 
  private:
   std::string target_;
-  std::string temp_;
-  int fd_ = -1;
-  bool committed_ = false;
+  std::unique_ptr<DurableFile> file_;
 };
 
 }  // namespace eco::report
