@@ -1,6 +1,8 @@
 #include "cli/cli_app.h"
 
+#include <algorithm>
 #include <array>
+#include <cctype>
 #include <cerrno>
 #include <charconv>
 #include <cstring>
@@ -10,6 +12,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "app/error_text.h"
@@ -17,8 +20,10 @@
 #include "calc/explain.h"
 #include "calc/sheets.h"
 #include "cli/batch.h"
+#include "cli/fd_output.h"
 #include "cli/json.h"
 #include "cli/text.h"
+#include "input/file_text.h"
 #include "input/initial_data.h"
 #include "input/period_file.h"
 #include "input/totals.h"
@@ -147,11 +152,37 @@ std::optional<std::string_view> OptionValue(std::span<const std::string_view> ar
   return std::nullopt;
 }
 
+// A decimal separator must not be able to stand in a number itself: "1E5"
+// with 'E' as separator, or "0,0079" printed with '0', would read as
+// another number.
+bool CanSeparate(DecimalSeparator separator) {
+  const std::string_view bytes = separator.Utf8();
+  if (bytes.size() > 1) return true;  // no digit, sign or letter E is beyond ASCII
+  const auto c = static_cast<unsigned char>(bytes[0]);
+  return !(std::isdigit(c) || c == '+' || c == '-' || c == 'E' || c == 'e' || c == ' ' || IsControl(c));
+}
+
+// The option's name as the user gives it in either spelling.
+std::string_view OptionName(std::string_view a) {
+  if (a == "-h") return "--help";
+  if (a == "-o") return "--output";
+  const std::size_t eq = a.find('=');
+  return a.starts_with("--") && eq != std::string_view::npos ? a.substr(0, eq) : a;
+}
+
 Options ParseArguments(std::span<const std::string_view> args) {
   Options o;
   std::vector<std::string_view> positional;
+  std::vector<std::string_view> seen;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string_view a = args[i];
+    if (a.size() > 1 && a[0] == '-') {
+      // The second would silently win over the first.
+      const std::string_view name = OptionName(a);
+      if (std::find(seen.begin(), seen.end(), name) != seen.end())
+        throw UsageError{"option " + std::string(name) + " given twice"};
+      seen.push_back(name);
+    }
     if (a == "--help" || a == "-h") {
       o.help = true;
     } else if (a == "--json") {
@@ -164,6 +195,12 @@ Options ParseArguments(std::span<const std::string_view> args) {
     } else if (const auto value = OptionValue(args, i, "--separator")) {
       o.separator = DecimalSeparator::FromUtf8(*value);
       if (!o.separator) throw UsageError{"--separator takes exactly one character, not " + Quoted(*value)};
+      if (!CanSeparate(*o.separator)) {
+        throw UsageError{
+            "--separator takes a character that cannot be part of a number (no digit, sign, 'E', 'e', "
+            "space or control character), not " +
+            Quoted(Printable(*value))};
+      }
     } else if (auto delimiter = OptionValue(args, i, "--delimiter")) {
       if (*delimiter == "tab" || *delimiter == "\\t") delimiter = "\t";
       const std::string_view d = *delimiter;
@@ -225,27 +262,40 @@ Options ParseArguments(std::span<const std::string_view> args) {
   return o;
 }
 
-// Reads NAME=TEXT lines one at a time, so memory follows the texts kept,
-// not the size of the file.
+// The whole input, refused beyond the size of any period: a pipe or a file
+// that never ends stops at kLargestPeriodFile + 1 bytes, in a moment and in
+// that much memory.
 Period ReadInitialData(std::istream& in, std::string_view source) {
-  PeriodReader reader;
-  std::string line;
-  while (std::getline(in, line)) {
-    if (auto refusal = reader.Take(std::move(line))) {
-      throw UsageError{"line " + std::to_string(refusal->line) + ": " + refusal->English()};
-    }
+  std::string bytes;
+  constexpr std::size_t kMost = kLargestPeriodFile + 1;
+  while (bytes.size() < kMost && in) {
+    const std::size_t had = bytes.size();
+    bytes.resize(std::min(kMost, had + (std::size_t{1} << 16)));
+    in.read(bytes.data() + had, static_cast<std::streamsize>(bytes.size() - had));
+    bytes.resize(had + static_cast<std::size_t>(in.gcount()));
   }
   if (in.bad()) throw UsageError{"cannot read " + std::string(source) + ": " + std::strerror(errno)};
-  return std::move(reader.Result());
+  auto read = ReadPeriod(bytes);
+  if (auto* refusal = std::get_if<PeriodRefusal>(&read)) {
+    if (refusal->line == 0) throw UsageError{"cannot read " + std::string(source) + ": " + refusal->English()};
+    throw UsageError{"line " + std::to_string(refusal->line) + ": " + refusal->English()};
+  }
+  return std::move(std::get<Period>(read));
 }
 
-// Calls read(stream, name) on FILE, or on standard input for "-".
+// Calls read(stream, name) on FILE, or on standard input for "-". A pipe
+// (as from "<(...)") reads like standard input; a folder or a device is no
+// input file.
 template <typename Read>
 auto WithInput(std::string_view file, std::istream& standard_input, Read&& read) {
   if (file == "-") return read(standard_input, std::string("standard input"));
   const std::filesystem::path path{std::string(file)};
   std::error_code ec;
-  if (std::filesystem::is_directory(path, ec)) throw UsageError{"cannot read " + Quoted(file) + ": is a directory"};
+  const std::filesystem::file_status status = std::filesystem::status(path, ec);
+  using Type = std::filesystem::file_type;
+  if (status.type() == Type::directory) throw UsageError{"cannot read " + Quoted(file) + ": is a directory"};
+  if (status.type() == Type::character || status.type() == Type::block || status.type() == Type::socket)
+    throw UsageError{"cannot read " + Quoted(file) + ": is a device or a socket, not a file"};
   std::ifstream f(path, std::ios::binary);
   if (!f) throw UsageError{"cannot open " + Quoted(file) + ": " + std::strerror(errno)};
   return read(f, Quoted(file));
@@ -374,8 +424,10 @@ bool WantsReport(std::span<const std::string_view> args) {
   }
 }
 
-int Run(std::span<const std::string_view> args, DecimalSeparator regional, std::istream& standard_input,
-        std::ostream& out, std::ostream& err, ReportWriter write_report) {
+namespace {
+
+int RunCommand(std::span<const std::string_view> args, DecimalSeparator regional, std::istream& standard_input,
+               std::ostream& out, std::ostream& err, ReportWriter write_report) {
   try {
     const Options o = ParseArguments(args);
     if (o.help) {
@@ -422,6 +474,20 @@ int Run(std::span<const std::string_view> args, DecimalSeparator regional, std::
     err << "ecocalc-cli: " << e.message << "\nTry 'ecocalc-cli --help'.\n";
     return kExitUsage;
   }
+}
+
+}  // namespace
+
+int Run(std::span<const std::string_view> args, DecimalSeparator regional, std::istream& standard_input,
+        std::ostream& out, std::ostream& err, ReportWriter write_report) {
+  const int status = RunCommand(args, regional, standard_input, out, err, write_report);
+  // Output that did not all arrive is a failure, whatever the command did.
+  if (out.flush()) return status;
+  err << "ecocalc-cli: cannot write standard output";
+  if (const auto* fd = dynamic_cast<const FdOutput*>(out.rdbuf()); fd != nullptr && fd->Error() != 0)
+    err << ": " << std::strerror(fd->Error());
+  err << '\n';
+  return kExitUsage;
 }
 
 }  // namespace eco::cli

@@ -18,6 +18,7 @@
 
 #include "app/system_separator.h"
 #include "cli/cli_app.h"
+#include "cli/fd_output.h"
 
 #ifdef ECOCALC_WITH_REPORT
 #include "report/period_report.h"
@@ -65,8 +66,7 @@ int main(int argc, char** argv) {
 #ifndef ECOCALC_WITH_REPORT
   if (eco::cli::WantsReport(args)) return HandOnToReportWriter(argv);
 #endif
-  const int status =
-      eco::cli::Run(args, eco::SeparatorOf(QLocale::system()), std::cin, std::cout, std::cerr, kReportWriter);
-  std::cout.flush();
-  return status;
+  eco::cli::FdOutput standard_output(STDOUT_FILENO);
+  std::ostream out(&standard_output);
+  return eco::cli::Run(args, eco::SeparatorOf(QLocale::system()), std::cin, out, std::cerr, kReportWriter);
 }

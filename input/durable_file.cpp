@@ -197,8 +197,7 @@ void RemoveStaleTemporaries(const std::string& folder) noexcept {
     if (fd < 0) continue;
     struct stat st {};
     // Only the user's own regular files, and only when no writer holds them.
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
-        ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
       ::unlinkat(dir_fd, entry->d_name, 0);
     ::close(fd);
   }

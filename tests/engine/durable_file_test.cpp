@@ -112,8 +112,7 @@ TEST_F(DurableFileTest, RefusesWhatIsNoRegularFileAndLeavesItAlone) {
 // The longest name a folder takes is still written: the temporary name is
 // cut, not the target's, and never splits a character.
 TEST_F(DurableFileTest, TargetNameAtTheLimitIsWritten) {
-  for (const std::string& name : {std::string(NAME_MAX - 5, 'a') + ".html",
-                                  std::string(NAME_MAX % 2, 'b') + [] {
+  for (const std::string& name : {std::string(NAME_MAX - 5, 'a') + ".html", std::string(NAME_MAX % 2, 'b') + [] {
                                     std::string cyrillic;
                                     for (int i = 0; i < (NAME_MAX - 5) / 2; ++i) cyrillic += "ж";
                                     return cyrillic;
