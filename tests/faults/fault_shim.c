@@ -81,9 +81,7 @@ __attribute__((visibility("default"))) long ecocalc_fault_count(const char* kind
   return k < 0 ? -1 : __atomic_load_n(&counts[k], __ATOMIC_SEQ_CST);
 }
 
-static int Watched(const char* path) {
-  return path && watched_len > 0 && strncmp(path, watched, watched_len) == 0;
-}
+static int Watched(const char* path) { return path && watched_len > 0 && strncmp(path, watched, watched_len) == 0; }
 
 static int WatchedFd(int fd) {
   if (watched_len == 0 || fd < 0) return 0;
@@ -107,7 +105,7 @@ static int Fails(enum Kind kind) {
   return 0;
 }
 
-#define REAL(name) \
+#define REAL(name)                      \
   static __typeof__(name)* real_##name; \
   if (!real_##name) real_##name = (__typeof__(name)*)dlsym(RTLD_NEXT, #name)
 
