@@ -146,9 +146,8 @@ class WriteFaults : public QObject {
     eco::desktop::SetReportPathChooser([&](QWidget*) { return path; });
     const QByteArray kind_name = kind.toLatin1();
     const auto print = [&] {
-      eco::desktop::RunHandler([&] {
-        eco::desktop::PrintReport(&s.Input(), s.Input().Data(), s.program->Separator(), std::nullopt);
-      });
+      eco::desktop::RunHandler(
+          [&] { eco::desktop::PrintReport(&s.Input(), s.Input().Data(), s.program->Separator(), std::nullopt); });
     };
     arm_(kind_name.constData(), 0, error, 0, folder.constData());
     print();
