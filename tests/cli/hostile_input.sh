@@ -27,14 +27,32 @@ run() {
   echo "ok: $name (status $got, peak RSS ${rss} KB)"
 }
 
-# A 100 MB text on one line: refused, quoted whole; memory about twice the text.
+# A 100 MB text on one line: refused at the 1 MiB limit, at once and in
+# little memory, the length said.
 python3 -c "import sys; sys.stdout.write('WorkedDays=' + '7' * 100_000_000 + '\n')" >"$work/huge.txt"
-run "100 MB line" 1 terrain "$work/huge.txt" --separator ,
-[ "$(wc -c <"$work/err")" -ge 100000000 ] || fail "100 MB line: message does not quote the whole text"
-below "$rss" 320000 "100 MB line"
-run "100 MB line, JSON" 1 terrain "$work/huge.txt" --json
-below "$rss" 320000 "100 MB line, JSON"
-rm -f "$work/huge.txt"
+run "100 MB line" 2 terrain "$work/huge.txt" --separator ,
+grep -q "larger than 1048576 bytes" "$work/err" || fail "100 MB line: $(head -c 300 "$work/err")"
+below "$rss" 20000 "100 MB line"
+run "100 MB line, JSON" 2 terrain "$work/huge.txt" --json
+below "$rss" 20000 "100 MB line, JSON"
+# An input that never ends, through a pipe: the same, within a second.
+start=$(date +%s%N)
+run "endless pipe" 2 air <(yes WorkedDays=1)
+[ $(( ($(date +%s%N) - start) / 1000000 )) -lt 1000 ] || fail "endless pipe: not refused within a second"
+below "$rss" 20000 "endless pipe"
+run "a device" 2 air /dev/zero
+# A batch row of 100 MB: refused at 1 MiB, the rows before it printed.
+python3 -c "import sys; sys.stdout.write('WorkedDays\n1\n' + '7' * 100_000_000 + '\n')" >"$work/huge.csv"
+run "100 MB batch row" 2 batch terrain "$work/huge.csv" --separator ,
+grep -q "line 3: a row longer than 1048576 bytes" "$work/err" || fail "100 MB batch row: $(head -c 300 "$work/err")"
+[ "$(wc -l <"$work/out")" = 2 ] || fail "100 MB batch row: rows before the stop"
+below "$rss" 20000 "100 MB batch row"
+rm -f "$work/huge.txt" "$work/huge.csv"
+# A refused text of 300 000 characters is quoted by its first 100 and its length.
+python3 -c "import sys; sys.stdout.write('WorkedDays=' + 'x' * 300_000 + '\n')" >"$work/long.txt"
+run "300 000 character text" 1 terrain "$work/long.txt" --separator ,
+[ "$(cat "$work/err")" = "'$(printf 'x%.0s' $(seq 100))…' (300000 characters) is not a valid integer value." ] ||
+  fail "300 000 character text: $(head -c 300 "$work/err")"
 
 head -c 1000000 /dev/urandom >"$work/binary.bin"
 run "binary data" 2 air "$work/binary.bin"
@@ -51,15 +69,17 @@ grep -q $'\t0,0079200000$' "$work/out" || fail "CR-LF file: wrong result"
 run "file that vanishes" 2 air "$work/gone.txt"
 run "a directory" 2 air "$work"
 
-# A million lines: the right result, memory flat.
+# A period up to the limit is read; one byte more is refused.
 python3 -c "
 import sys
-w = sys.stdout.write
-for i in range(999_998): w('# comment %d\n' % i)
-w('WorkedDays=250\nHeadcount=12\n')" >"$work/million.txt"
-run "a million lines" 0 terrain "$work/million.txt" --separator ,
-grep -q $'\t0,0643500000$' "$work/out" || fail "a million lines: wrong result"
-below "$rss" 20000 "a million lines"
+body = 'WorkedDays=250\nHeadcount=12\n'
+comments = 1048576 - len(body)
+sys.stdout.write(('#' * 99 + '\n') * (comments // 100) + '#' * (comments % 100 - 1) + '\n' + body)" >"$work/limit.txt"
+[ "$(wc -c <"$work/limit.txt")" = 1048576 ] || fail "the limit file is not 1 MiB"
+run "a period of 1 MiB" 0 terrain "$work/limit.txt" --separator ,
+grep -q $'\t0,0643500000$' "$work/out" || fail "a period of 1 MiB: wrong result"
+echo "#" >>"$work/limit.txt"
+run "a period one byte over" 2 terrain "$work/limit.txt" --separator ,
 
 # Batch: a million rows stream through in flat memory.
 python3 -c "
