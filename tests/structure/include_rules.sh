@@ -30,7 +30,7 @@ done
 engine=(app/conversions.h app/number_parsing.cpp app/digit_expansion.h app/digit_expansion.cpp
         app/number_formatting.cpp app/error_text.h app/error_text.cpp app/utf8.h app/powers.h
         input/initial_data.h input/initial_data.cpp input/input_rows.h input/input_rows.cpp
-        input/totals.h input/totals.cpp calc/*.h calc/*.cpp)
+        input/totals.h input/totals.cpp input/durable_file.h input/durable_file.cpp calc/*.h calc/*.cpp)
 grep -Hn '#include <Q' "${engine[@]}" | refuse "the engine includes Qt"
 grep -Hn '#include "\(ui\|cli\|report\)/' "${engine[@]}" | refuse "the engine includes a front"
 grep -Hn '#include "app/\(program\|navigation\|form_base\|error_display\|regional_settings\|to_qstring\)\.h"' \
