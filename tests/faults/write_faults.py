@@ -14,7 +14,9 @@ Standard output: status 0 with the whole output, or status 2 and
 "cannot write standard output". Threads that cannot start: the same
 output, status 0.
 
---kill N (the long part) also kills each report writer N times with SIGKILL
+A period is written by --period-writer, as the desktop's save writes it.
+
+--kill N (the long part) also kills each writer N times with SIGKILL
 at a random moment: the target is the old file or a complete new one, never
 a truncated one, and the next run in that folder removes what was left.
 
@@ -33,6 +35,8 @@ import zipfile
 from concurrent.futures import ThreadPoolExecutor
 
 MARKER = ".ecocalc-part-"
+# The three report formats and a period saved as the desktop saves it.
+WRITTEN = ("r.pdf", "r.xlsx", "r.html", "q.ecocalc")
 OLD = b"the old file, which must survive\n" * 100
 
 PERIOD = """# a period for the fault runs
@@ -64,8 +68,9 @@ def complete(name, data):
 
 
 class Runner:
-    def __init__(self, cli, shim, scratch):
+    def __init__(self, cli, shim, period_writer, scratch):
         self.cli = cli
+        self.period_writer = period_writer
         self.shim = shim
         self.scratch = scratch
         self.period = os.path.join(scratch, "period.ecocalc")
@@ -77,6 +82,11 @@ class Runner:
             for i in range(3000):
                 f.write(f"{i};{200 + i % 50};{i % 7};{i * 10},5\r\n")
         self.failures = []
+        # The period writer's file, whole, from a run without faults.
+        whole = os.path.join(scratch, "whole.ecocalc")
+        subprocess.run([period_writer, whole], check=True, timeout=60)
+        with open(whole, "rb") as f:
+            self.whole_period = f.read()
 
     def env(self, folder, kind=None, at=0, errno="ENOSPC", persist=False, tally=None):
         env = dict(os.environ, LD_PRELOAD=self.shim, FAULT_PATH=folder, LANG="C.UTF-8")
@@ -95,12 +105,23 @@ class Runner:
 
     # -- files written through a temporary and a rename --------------------
 
+    def writer_args(self, name, target):
+        """The command that writes `name`: a report format, or a period."""
+        if name.endswith(".ecocalc"):
+            return [self.period_writer, target]
+        return [self.cli, "report", self.period, "-o", target]
+
+    def complete(self, name, data):
+        if name.endswith(".ecocalc"):
+            return data == self.whole_period
+        return complete(name, data)
+
     def report_run(self, name, **fault):
         folder = self.folder()
         target = os.path.join(folder, name)
         with open(target, "wb") as f:
             f.write(OLD)
-        args = [self.cli, "report", self.period, "-o", target]
+        args = self.writer_args(name, target)
         r = subprocess.run(args, env=self.env(folder, **fault), capture_output=True, timeout=60)
         with open(target, "rb") as f:
             data = f.read()
@@ -111,14 +132,14 @@ class Runner:
         if left:
             self.fail(what, f"left behind {left}")
         if r.returncode == 0:
-            if not complete(name, data):
+            if not self.complete(name, data):
                 self.fail(what, "status 0 with an incomplete file")
             return "done"
         if target not in err:
             self.fail(what, f"status {r.returncode} without a message naming the file: {err!r}")
         if data == OLD:
             return "refused"
-        if complete(name, data):
+        if self.complete(name, data):
             return "refused, new file in place"
         self.fail(what, f"status {r.returncode} and the old file damaged ({len(data)} bytes)")
         return "damaged"
@@ -126,7 +147,7 @@ class Runner:
     def report_tally(self, name):
         folder = self.folder()
         tally = os.path.join(self.scratch, "tally")
-        subprocess.run([self.cli, "report", self.period, "-o", os.path.join(folder, name)],
+        subprocess.run(self.writer_args(name, os.path.join(folder, name)),
                        env=self.env(folder, tally=tally), capture_output=True, check=True, timeout=60)
         shutil.rmtree(folder)
         return read_tally(tally)
@@ -186,7 +207,7 @@ class Runner:
     def kill_runs(self, name, runs, rng):
         folder = self.folder()
         target = os.path.join(folder, name)
-        args = [self.cli, "report", self.period, "-o", target]
+        args = self.writer_args(name, target)
         start = time.monotonic()
         subprocess.run(args, check=True, capture_output=True, timeout=60)
         span = time.monotonic() - start
@@ -202,7 +223,7 @@ class Runner:
                 data = f.read()
             if data == OLD:
                 outcomes["old"] += 1
-            elif complete(name, data):
+            elif self.complete(name, data):
                 outcomes["new"] += 1
             else:
                 self.fail(f"kill {name}", f"a truncated target of {len(data)} bytes")
@@ -240,13 +261,15 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--cli", required=True)
     parser.add_argument("--shim", required=True)
+    parser.add_argument("--period-writer", required=True, help="writes a period as the desktop's save does")
     parser.add_argument("--long", action="store_true", help="every error and mode, and the kill runs")
     parser.add_argument("--kill", type=int, default=0, help="SIGKILL runs per report format")
     parser.add_argument("--workers", type=int, default=2)
     args = parser.parse_args()
 
     scratch = tempfile.mkdtemp(prefix="ecocalc-faults-")
-    runner = Runner(os.path.abspath(args.cli), os.path.abspath(args.shim), scratch)
+    runner = Runner(os.path.abspath(args.cli), os.path.abspath(args.shim), os.path.abspath(args.period_writer),
+                    scratch)
     pool = ThreadPoolExecutor(max_workers=args.workers)
     # The quick part: a disk that fills and stays full for writes, one
     # error for every other step. The long part: each error once and from
@@ -258,7 +281,7 @@ def main():
         modes = {"write": [("ENOSPC", True)], "fsync": [("EIO", False)], "close": [("EIO", False)],
                  "rename": [("ENOSPC", False)]}
     try:
-        for name in ("r.pdf", "r.xlsx", "r.html"):
+        for name in WRITTEN:
             counts = runner.report_tally(name)
             for kind, variants in modes.items():
                 if counts.get(kind, 0) == 0:
@@ -267,7 +290,7 @@ def main():
                     fault = lambda n, k=kind, e=errno, p=persist: runner.report_run(
                         name, kind=k, at=n, errno=e, persist=p)
                     outcomes = list(pool.map(fault, range(1, counts[kind] + 1)))
-                    summary(f"report {name}: {kind} N=1..{counts[kind]} {errno}{' from N on' if persist else ''}",
+                    summary(f"{name}: {kind} N=1..{counts[kind]} {errno}{' from N on' if persist else ''}",
                             outcomes)
         for which in ("air", "template", "batch"):
             expected, counts = runner.stdout_clean(which)
@@ -285,7 +308,7 @@ def main():
                     outcomes)
         if args.kill:
             rng = random.Random(16)
-            for name in ("r.pdf", "r.xlsx", "r.html"):
+            for name in WRITTEN:
                 outcomes = runner.kill_runs(name, args.kill, rng)
                 print(f"kill -9 {name} x{args.kill}: " + ", ".join(f"{k} {v}" for k, v in outcomes.items()),
                       flush=True)
