@@ -107,8 +107,6 @@ std::string VisibleText(std::string_view text) {
   });
 }
 
-std::string ErrnoText() { return std::strerror(errno); }
-
 void ThrowCannotCreate(const std::string& path, const std::string& reason) {
   throw EReportError("Не удалось создать файл отчета «" + path + "»: " + reason,
                      "Cannot create the report file \"" + path + "\": " + reason);
@@ -117,6 +115,11 @@ void ThrowCannotCreate(const std::string& path, const std::string& reason) {
 void ThrowCannotWrite(const std::string& path, const std::string& reason) {
   throw EReportError("Не удалось записать файл отчета «" + path + "»: " + reason,
                      "Cannot write the report file \"" + path + "\": " + reason);
+}
+
+void ThrowCannotWrite(const std::string& path, int error) {
+  throw EReportError("Не удалось записать файл отчета «" + path + "»: " + RussianErrorText(error),
+                     "Cannot write the report file \"" + path + "\": " + std::strerror(error));
 }
 
 namespace {

@@ -64,8 +64,9 @@ inline int Utf16Units(char32_t cp) { return cp > 0xFFFF ? 2 : 1; }
 // "Не удалось создать файл отчета «P»: R" / "Cannot create the report file "P": R".
 [[noreturn]] void ThrowCannotCreate(const std::string& path, const std::string& reason);
 [[noreturn]] void ThrowCannotWrite(const std::string& path, const std::string& reason);
-// The reason for the last failed C library call.
-std::string ErrnoText();
+// The same for a system error number, each language with its own wording:
+// "…»: на диске нет места" / "…": No space left on device".
+[[noreturn]] void ThrowCannotWrite(const std::string& path, int error);
 
 // The report file through eco::DurableFile (input/durable_file.h), its
 // failures as EReportError.
