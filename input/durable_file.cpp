@@ -81,6 +81,7 @@ DurableFile::DurableFile(const std::string& target) : target_(target), final_(ta
     std::vector<char> to(PATH_MAX);
     const ssize_t n = ::readlink(final_.c_str(), to.data(), to.size());
     if (n < 0) Fail(errno);
+    if (static_cast<std::size_t>(n) == to.size()) Fail(ENAMETOOLONG);
     const std::string next(to.data(), static_cast<std::size_t>(n));
     final_ = next.starts_with('/') ? next : FolderOf(final_) + "/" + next;
   }
