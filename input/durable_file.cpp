@@ -179,7 +179,12 @@ void DurableFile::Commit() {
   const int synced = ::fsync(dir);
   const int error = errno;
   ::close(dir);
-  if (synced != 0 && error != EINVAL && error != ENOTSUP) Fail(error);
+  if (synced != 0 && error != EINVAL && error != ENOTSUP) {
+    throw FileWriteError(
+        target_, error,
+        std::string("the new file is in place, but its folder could not be synced: ") + std::strerror(error),
+        "новый файл на месте, но папка не записана на диск: " + RussianErrorText(error));
+  }
 }
 
 void WriteFileDurably(const std::string& target, std::string_view bytes) {
