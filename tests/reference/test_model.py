@@ -587,7 +587,7 @@ class Totals(unittest.TestCase):
 
 class InputFile(unittest.TestCase):
     def test_parse(self):
-        rec = E.parse_input("\ufeff# comment\n\nWorkedDays= 5 \r\nEdit14=a=b\rEdit17=\nInn=1\n")
+        rec = E.parse_input("\ufeff# comment\n\nWorkedDays= 5 \r\nEdit14=a=b\rEdit17=\nInn=7707083893\n")
         # An empty member of a totals group is refilled on reading.
         self.assertEqual((rec["Edit13"], rec["Edit14"], rec["Edit17"], rec["Edit55"]),
                          (" 5 ", "a=b", "0", ""))
