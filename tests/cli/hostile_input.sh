@@ -22,16 +22,20 @@ run() {
   if [ "$got" != "$want" ]; then fail "$name: status $got, expected $want"; head -c 300 "$work/err"; return; fi
   if [ "$want" = 2 ] && [ "$1" != batch ]; then
     [ -s "$work/out" ] && fail "$name: printed output on status 2"
-    [ "$(wc -l <"$work/err")" = 2 ] || fail "$name: expected one message (and the help hint): $(head -c 300 "$work/err")"
+    # A period refused: one line; bad usage: the message and the help hint.
+    case "$(wc -l <"$work/err")" in
+      1 | 2) grep -q '^ecocalc-cli: ' "$work/err" || fail "$name: message without the program's name" ;;
+      *) fail "$name: expected one message: $(head -c 300 "$work/err")" ;;
+    esac
   fi
   echo "ok: $name (status $got, peak RSS ${rss} KB)"
 }
 
-# A 100 MB text on one line: refused at the 1 MiB limit, at once and in
-# little memory, the length said.
+# A 100 MB text on one line: no period is that large, so it is refused as
+# the desktop refuses it, at once and in little memory, without reading it all.
 python3 -c "import sys; sys.stdout.write('WorkedDays=' + '7' * 100_000_000 + '\n')" >"$work/huge.txt"
 run "100 MB line" 2 terrain "$work/huge.txt" --separator ,
-grep -q "larger than 1048576 bytes" "$work/err" || fail "100 MB line: $(head -c 300 "$work/err")"
+grep -q 'файл больше 1048576 байт' "$work/err" || fail "100 MB line: $(head -c 300 "$work/err")"
 below "$rss" 20000 "100 MB line"
 run "100 MB line, JSON" 2 terrain "$work/huge.txt" --json
 below "$rss" 20000 "100 MB line, JSON"
@@ -48,11 +52,13 @@ grep -q "line 3: a row longer than 1048576 bytes" "$work/err" || fail "100 MB ba
 [ "$(wc -l <"$work/out")" = 2 ] || fail "100 MB batch row: rows before the stop"
 below "$rss" 20000 "100 MB batch row"
 rm -f "$work/huge.txt" "$work/huge.csv"
-# A refused text of 300 000 characters is quoted by its first 100 and its length.
-python3 -c "import sys; sys.stdout.write('WorkedDays=' + 'x' * 300_000 + '\n')" >"$work/long.txt"
-run "300 000 character text" 1 terrain "$work/long.txt" --separator ,
-[ "$(cat "$work/err")" = "'$(printf 'x%.0s' $(seq 100))…' (300000 characters) is not a valid integer value." ] ||
-  fail "300 000 character text: $(head -c 300 "$work/err")"
+# Within the limit: a text of a megabyte less a little is refused by its
+# conversion and quoted by its first 100 characters and its length.
+python3 -c "import sys; sys.stdout.write('WorkedDays=' + 'x' * 1_000_000 + '\n')" >"$work/long.txt"
+run "1 MB line" 1 terrain "$work/long.txt" --separator ,
+grep -qF "'$(printf 'x%.0s' $(seq 100))…' (1000000 characters) is not a valid integer value" "$work/err" ||
+  fail "1 MB line: $(head -c 300 "$work/err")"
+[ "$(wc -c <"$work/err")" -lt 1000 ] || fail "1 MB line: the message is not shortened"
 
 head -c 1000000 /dev/urandom >"$work/binary.bin"
 run "binary data" 2 air "$work/binary.bin"
@@ -60,7 +66,7 @@ printf 'Coal=1\0002\n' >"$work/nul.txt"
 run "NUL byte" 2 air "$work/nul.txt"
 printf 'Cars=1\nCoal=\xc3\x28\n' >"$work/utf8.txt"
 run "invalid UTF-8" 2 air "$work/utf8.txt"
-grep -q "line 2" "$work/err" || fail "invalid UTF-8: line number missing"
+grep -q "строка 2" "$work/err" || fail "invalid UTF-8: line number missing"
 printf 'Cars=1\nWorkedDays=2\nEdit44=3\n' >"$work/repeat.txt"
 run "name repeated" 2 air "$work/repeat.txt"
 printf 'WorkedDays=250\r\nHeadcount=12\r\n' >"$work/crlf.txt"
@@ -69,6 +75,23 @@ grep -q $'\t0,0079200000$' "$work/out" || fail "CR-LF file: wrong result"
 run "file that vanishes" 2 air "$work/gone.txt"
 run "a directory" 2 air "$work"
 
+# Many lines up to the limit: the right result, memory flat; a million
+# lines are more than any period and refused.
+python3 -c "
+import sys
+w = sys.stdout.write
+for i in range(60_000): w('# comment %d\n' % i)
+w('WorkedDays=250\nHeadcount=12\n')" >"$work/many.txt"
+run "sixty thousand lines" 0 terrain "$work/many.txt" --separator ,
+grep -q $'\t0,0643500000$' "$work/out" || fail "sixty thousand lines: wrong result"
+below "$rss" 20000 "sixty thousand lines"
+python3 -c "
+import sys
+w = sys.stdout.write
+for i in range(999_998): w('# comment %d\n' % i)
+w('WorkedDays=250\nHeadcount=12\n')" >"$work/million.txt"
+run "a million lines" 2 terrain "$work/million.txt" --separator ,
+below "$rss" 20000 "a million lines"
 # A period up to the limit is read; one byte more is refused.
 python3 -c "
 import sys
