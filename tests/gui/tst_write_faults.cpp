@@ -115,6 +115,7 @@ class WriteFaults : public QObject {
       QVERIFY2(now == kOld || complete, qPrintable(QStringLiteral("N=%1: the old period damaged").arg(n)));
       QVERIFY(s.Input().Periods().Unsaved() || complete);
     }
+    qInfo("save, %s: N=1..%ld, %d refused, %ld saved", qPrintable(kind), calls, refused, calls - refused);
     // The data's own steps (its writes, sync, close and rename) must fail it.
     QVERIFY(refused > 0);
     eco::desktop::SetFileChooser({});
@@ -155,6 +156,7 @@ class WriteFaults : public QObject {
     const long calls = count_(kind_name.constData());
     QVERIFY(calls > 0);
     const QByteArray clean = Contents(path);
+    int refused = 0;
     for (long n = 1; n <= calls; ++n) {
       Put(path, kOld);
       s.reports.clear();
@@ -170,10 +172,14 @@ class WriteFaults : public QObject {
         QVERIFY2(complete, qPrintable(QStringLiteral("N=%1: written, but incomplete").arg(n)));
         continue;
       }
+      ++refused;
       QVERIFY2(s.reports.front().text.contains(QStringLiteral("файл отчета «%1»").arg(path)),
                qPrintable(s.reports.front().text));
       QVERIFY2(now == kOld || complete, qPrintable(QStringLiteral("N=%1: the old report damaged").arg(n)));
     }
+    qInfo("report %s, %s: N=1..%ld, %d refused, %ld written", qPrintable(name), qPrintable(kind), calls, refused,
+          calls - refused);
+    QVERIFY(refused > 0);
     eco::desktop::SetReportPathChooser({});
   }
 
