@@ -407,13 +407,17 @@ int Run(std::span<const std::string_view> args, DecimalSeparator regional, std::
     if (!o.separator && period.separator) sep = *period.separator;
     if (o.report) {
       if (write_report == nullptr) throw UsageError{"this build cannot write reports"};
-      std::optional<std::string> period_file;
-      if (o.file != "-") period_file = std::filesystem::path(std::string(o.file)).filename().string();
-      if (const std::optional<std::string> problem = write_report(data, sep, period_file, std::string(*o.output))) {
-        err << "ecocalc-cli: " << *problem << '\n';
+      std::optional<std::string> period_path;
+      if (o.file != "-") period_path = std::string(o.file);
+      const ReportOutcome outcome = write_report({data, sep, period.identity, period_path, std::string(*o.output)});
+      if (outcome.problem) {
+        err << "ecocalc-cli: " << *outcome.problem << '\n';
         return kExitUsage;
       }
-      return kExitOk;
+      // The report is written, but it holds results that were not computed.
+      for (const std::string& sheet : outcome.stopped)
+        err << "ecocalc-cli: the calculation stopped (the report shows where and why): " << sheet << '\n';
+      return outcome.stopped.empty() ? kExitOk : kExitStopped;
     }
     if (o.sheet && o.explain) return ExplainSheetCommand(*o.sheet, data, sep, o.json, out, err);
     if (o.sheet) return RunSheetCommand(*o.sheet, data, sep, o.json, out, err);

@@ -5,9 +5,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
+#include "app/conversions.h"
 #include "report/report_writers.h"
 
 namespace eco::report {
@@ -105,6 +108,132 @@ std::string VisibleText(std::string_view text) {
       AppendUtf8(out, cp);
     }
   });
+}
+
+std::string Isolated(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() + kIsolateOpen.size() + kIsolateClose.size());
+  out += kIsolateOpen;
+  out += text;
+  out += kIsolateClose;
+  return out;
+}
+
+std::string UnroundedText(double value, std::string_view separator) {
+  if (!std::isfinite(value)) return std::to_string(value);
+  // Every double's decimal expansion ends within 767 significant digits, so
+  // this is exact and the cut below never rounds.
+  char buffer[800];
+  const int n = std::snprintf(buffer, sizeof buffer, "%.770e", value);
+  std::string_view sci(buffer, n > 0 ? static_cast<std::size_t>(n) : 0);
+  std::string out;
+  if (!sci.empty() && sci[0] == '-') {
+    out += '-';
+    sci.remove_prefix(1);
+  }
+  const std::size_t e = sci.find('e');
+  const int exponent = std::atoi(std::string(sci.substr(e + 1)).c_str());
+  std::string digits;
+  for (char c : sci.substr(0, e))
+    if (c != '.') digits += c;
+  while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+  constexpr std::size_t kShown = 17;
+  const bool more = digits.size() > kShown;
+  if (more) digits.resize(kShown);
+  if (digits == "0") return "0";
+  if (exponent < -20 || exponent >= 20) {
+    out += digits[0];
+    if (digits.size() > 1) {
+      out += separator;
+      out += digits.substr(1);
+    }
+    if (more) out += "…";
+    out += "E" + std::to_string(exponent);
+    return out;
+  }
+  const int point = exponent + 1;  // digits before the separator
+  if (point <= 0) {
+    out += '0';
+    out += separator;
+    out.append(static_cast<std::size_t>(-point), '0');
+    out += digits;
+  } else if (static_cast<std::size_t>(point) >= digits.size()) {
+    out += digits;
+    out.append(static_cast<std::size_t>(point) - digits.size(), '0');
+  } else {
+    out += digits.substr(0, static_cast<std::size_t>(point));
+    out += separator;
+    out += digits.substr(static_cast<std::size_t>(point));
+  }
+  if (more) out += "…";
+  return out;
+}
+
+SheetSummary Summarise(const ResultSheet& sheet, std::string_view separator) {
+  SheetSummary s;
+  long double sum = 0;
+  for (const ResultLine& row : sheet.rows) {
+    ++s.rows;
+    if (!row.mass) continue;
+    ++s.computed;
+    if (row.mass->value != 0) ++s.nonzero;
+    sum += row.mass->value;
+  }
+  const DecimalSeparator sep = DecimalSeparator::FromUtf8(separator).value_or(DecimalSeparator());
+  s.total = FormatResult(static_cast<double>(sum), sep);
+  return s;
+}
+
+std::string SheetState(const ResultSheet& sheet) {
+  if (!sheet.stop) return label::kComplete;
+  return "остановлен на «" + sheet.stop->result + "»";
+}
+
+std::string ReportingPeriod(const PeriodIdentity& identity) {
+  const std::string& year = identity.Get(IdentityField::Year);
+  const std::string& quarter = identity.Get(IdentityField::Quarter);
+  if (year.empty()) return quarter.empty() ? label::kNotGiven : quarter + " квартал";
+  return quarter.empty() ? year + " г." : quarter + " квартал " + year + " г.";
+}
+
+std::vector<LabeledText> HeadingLines(const ReportHeading& h) {
+  std::vector<LabeledText> lines;
+  const auto identity = [&](IdentityField f) {
+    const std::string& text = h.identity.Get(f);
+    if (text.empty())
+      lines.push_back({std::string(IdentityInfo(f).caption), label::kNotGiven, false, true});
+    else
+      lines.push_back({std::string(IdentityInfo(f).caption), text, true, false});
+  };
+  identity(IdentityField::Enterprise);
+  identity(IdentityField::Inn);
+  identity(IdentityField::Address);
+  const bool no_period = h.identity.Get(IdentityField::Year).empty() && h.identity.Get(IdentityField::Quarter).empty();
+  lines.push_back({label::kPeriod, ReportingPeriod(h.identity), !no_period, no_period});
+  if (h.period_file)
+    lines.push_back({label::kPeriodFile, *h.period_file, true, false});
+  else
+    lines.push_back({label::kPeriodFile, label::kNoPeriodFile, false, true});
+  if (h.period_saved) lines.push_back({label::kPeriodSaved, *h.period_saved, false, false});
+  lines.push_back({label::kWrittenAt, h.written_at, false, false});
+  lines.push_back({label::kVersion, h.program_version, false, false});
+  lines.push_back({label::kSeparator, "«" + h.decimal_separator + "»", false, false});
+  return lines;
+}
+
+std::vector<LabeledText> SignatureLines(const ReportHeading& h) {
+  std::vector<LabeledText> lines;
+  for (IdentityField f :
+       {IdentityField::ResponsiblePosition, IdentityField::ResponsibleName, IdentityField::ResponsiblePhone}) {
+    const std::string& text = h.identity.Get(f);
+    if (text.empty())
+      lines.push_back({std::string(IdentityInfo(f).caption), label::kBlank, false, true});
+    else
+      lines.push_back({std::string(IdentityInfo(f).caption), text, true, false});
+  }
+  lines.push_back({label::kSignLine, label::kBlank, false, true});
+  lines.push_back({label::kDateLine, label::kDateBlank, false, true});
+  return lines;
 }
 
 std::string ErrnoText() { return std::strerror(errno); }
