@@ -100,8 +100,9 @@ class ReportPrint : public QObject {
     const QByteArray written = ReadAll(path);
     QVERIFY(written.startsWith(magic));
     if (name.endsWith(QStringLiteral("HTML"))) {
-      QVERIFY(written.contains(QByteArray(">") + kTypedDays + "<"));
-      QVERIFY(written.contains(QByteArray(">") + kTypedHeadcount + "<"));
+      // Typed texts stand in a directional isolate (U+2068 … U+2069).
+      QVERIFY(written.contains(QByteArray(">\u2068") + kTypedDays + "\u2069<"));
+      QVERIFY(written.contains(QByteArray(">\u2068") + kTypedHeadcount + "\u2069<"));
       QVERIFY(written.contains(kFirstTerrainResult));
       // The report is computed anew, and must match the sheets to the digit.
       const QList<QByteArray> texts = SheetTexts(s);
@@ -131,7 +132,7 @@ class ReportPrint : public QObject {
     QVERIFY(s.Input().Periods().Open(period));
     PressCtrlP(s);
     const QByteArray written = ReadAll(report);
-    QVERIFY(written.contains(">квартал 4.ecocalc<"));
+    QVERIFY(written.contains(">\u2068квартал 4.ecocalc\u2069<"));
     QVERIFY(!written.contains(dir.path().toUtf8()));
     QVERIFY(written.contains(kFirstTerrainResult));
   }
