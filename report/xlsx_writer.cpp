@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <cmath>
 #include <string>
 #include <string_view>
@@ -255,10 +256,11 @@ class Widths {
       widths_[col] = std::max(widths_[col], static_cast<double>(line) + 2);
     }
   }
-  void Apply(lxw_worksheet* s, double most = 60) const {
+  // Columns from `wrapped` on hold long formulas: narrower, the rest wraps.
+  void Apply(lxw_worksheet* s, double most = 60, std::size_t wrapped = SIZE_MAX) const {
     for (std::size_t c = 0; c < widths_.size(); ++c)
-      worksheet_set_column(s, static_cast<lxw_col_t>(c), static_cast<lxw_col_t>(c), std::min(widths_[c], most),
-                           nullptr);
+      worksheet_set_column(s, static_cast<lxw_col_t>(c), static_cast<lxw_col_t>(c),
+                           std::min(widths_[c], c >= wrapped ? 40.0 : most), nullptr);
   }
 
  private:
@@ -412,7 +414,7 @@ void ResultsSheet(Book& b, const ResultSheet& rs, const std::string& separator) 
     b.Text(s, row, 0, label::kStopMessage, b.bold_);
     b.Text(s, row++, 1, rs.stop->message, nullptr);
   }
-  w.Apply(s);
+  w.Apply(s, 60.0, std::size_t{5});
   PrintSetup(s, header);
 }
 
