@@ -81,6 +81,14 @@ constexpr Short kShortCaptions[] = {
 };
 // clang-format on
 
+// Texts joined by appending: GCC 12's optimiser warns falsely (-Wrestrict)
+// about "literal" + std::string.
+std::string Concat(std::initializer_list<std::string_view> parts) {
+  std::string out;
+  for (std::string_view p : parts) out += p;
+  return out;
+}
+
 std::string OneLine(std::string_view text) {
   std::string out(text);
   for (char& c : out)
@@ -157,9 +165,9 @@ std::vector<InputGroup> Inputs(const InitialData& data, DecimalSeparator separat
 
 // "'1,5' is not a valid integer value" with the quoted text isolated.
 std::string IsolatedMessage(const std::string& message, const std::string& typed) {
-  const std::string quoted = "'" + typed + "'";
+  const std::string quoted = Concat({"'", typed, "'"});
   if (!message.starts_with(quoted)) return message;
-  return "'" + Isolated(typed) + "'" + message.substr(quoted.size());
+  return Concat({"'", Isolated(typed), "'", std::string_view(message).substr(quoted.size())});
 }
 
 std::string StopSentence(const ExplainedStop& stop, const InitialData& data) {
@@ -259,11 +267,11 @@ ReaderFormula ForReader(std::string_view formula, std::string_view substituted, 
     if (const std::optional<Field> field = FieldNamed(name)) {
       const std::string& text = data.Get(*field);
       const bool bracket = StartsWithSign(text);
-      const std::string shown = bracket ? "(" + text + ")" : text;
+      const std::string shown = bracket ? Concat({"(", text, ")"}) : text;
       if (substituted.substr(j, shown.size()) != shown) return {};
       j += shown.size();
       out.ru += ShortCaption(*field);
-      out.isolated += bracket ? "(" + Isolated(text) + ")" : Isolated(text);
+      out.isolated += bracket ? Concat({"(", Isolated(text), ")"}) : Isolated(text);
     } else {
       // A coefficient: its value, up to the next operator or bracket.
       std::size_t value_end = j;

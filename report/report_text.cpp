@@ -148,7 +148,8 @@ std::string UnroundedText(double value, std::string_view separator) {
       out += digits.substr(1);
     }
     if (more) out += "…";
-    out += "E" + std::to_string(exponent);
+    out += 'E';
+    out += std::to_string(exponent);
     return out;
   }
   const int point = exponent + 1;  // digits before the separator
