@@ -389,7 +389,9 @@ void TForm1::PrintReport() {
     period_file = QFileInfo(periods_->Path()).fileName().toStdString();
     period_saved = eco::report::FileTimeForHeading(QFile::encodeName(periods_->Path()).toStdString());
   }
-  RunHandler([&] { eco::desktop::PrintReport(this, data_, navigation_.Separator(), period_file, {}, period_saved); });
+  RunHandler([&] {
+    eco::desktop::PrintReport(this, data_, navigation_.Separator(), period_file, periods_->Identity(), period_saved);
+  });
 }
 
 }  // namespace eco::desktop
