@@ -15,7 +15,7 @@ namespace label {
 inline constexpr const char* kInputs = "Исходные данные";
 inline constexpr const char* kPeriodFile = "Файл периода";
 inline constexpr const char* kNoPeriodFile = "не сохранен";
-inline constexpr const char* kWrittenAt = "Дата и время";
+inline constexpr const char* kWrittenAt = "Отчет составлен";
 inline constexpr const char* kVersion = "Версия программы";
 inline constexpr const char* kSeparator = "Десятичный разделитель";
 inline constexpr const char* kCaption = "Наименование";

@@ -257,11 +257,11 @@ TEST(ReportText, HeadingNamesWhoseAndWhichQuarterAndMarksWhatIsMissing) {
   std::vector<std::string> shown;
   for (const auto& l : lines)
     shown.push_back(l.label + "=" + l.text + (l.typed ? " typed" : "") + (l.missing ? " missing" : ""));
-  EXPECT_EQ(shown, (std::vector<std::string>{"Предприятие=ООО «Ромашка» typed", "ИНН=не указано missing",
-                                             "Адрес площадки=не указано missing",
-                                             "Отчетный период=3 квартал 2026 г. typed", "Файл периода=q.ecocalc typed",
-                                             "Файл периода записан=23.12.2026 18:00", "Дата и время=24.12.2026 10:00",
-                                             "Версия программы=1.0.0", "Десятичный разделитель=«,»"}));
+  EXPECT_EQ(shown, (std::vector<std::string>{
+                       "Предприятие=ООО «Ромашка» typed", "ИНН=не указано missing", "Адрес площадки=не указано missing",
+                       "Отчетный период=3 квартал 2026 г. typed", "Файл периода=q.ecocalc typed",
+                       "Файл периода записан=23.12.2026 18:00", "Отчет составлен=24.12.2026 10:00",
+                       "Версия программы=1.0.0", "Десятичный разделитель=«,»"}));
   const auto sign = eco::report::SignatureLines(h);
   ASSERT_EQ(sign.size(), 5u);
   EXPECT_EQ(sign[0].label, "Должность");
