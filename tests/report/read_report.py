@@ -90,6 +90,7 @@ def check_html(directory, expected):
         check(not any(k.startswith("on") for k in attrs), f"event attribute on <{tag}>")
     check(sum(1 for t, _ in parser.tags if t == "b") == 1, "a <b> element beyond the stop heading")
     data = {d.translate(ISOLATES) for d in parser.data}
+    plain_page = page.translate(ISOLATES)
     # Each typed text is one isolate: FSI, the text, PDI.
     isolated = set(parser.data)
     for text in expected["typed"]:
@@ -97,7 +98,7 @@ def check_html(directory, expected):
     for text in all_texts(expected) + ["«" + expected["separator"] + "»"]:
         shown = visible(text)
         escaped = html.escape(shown, quote=True).replace("&#x27;", "&#39;")
-        check(escaped in page.translate(ISOLATES), f"HTML lacks the escaped text {short(escaped)}")
+        check(escaped in plain_page, f"HTML lacks the escaped text {short(escaped)}")
         check(shown in data, f"HTML does not read back {short(shown)} as one text")
         if len(shown) > 2 and any(c in shown for c in "<>&\"'"):
             check(shown not in page, f"HTML holds {short(shown)} unescaped")
