@@ -25,7 +25,9 @@ TITLES = ["Выбросы вредных веществ в атмосферны�
           "Сбросы вредных веществ с ливневыми стоками", "Отходы производства и потребления"]
 failures = []
 
-WORKED = """WorkedDays=250
+IDENTITY = {"Enterprise": "ООО «Ромашка»", "Inn": "7707083893", "Address": "г. Тверь, ул. Заводская, 1",
+            "ResponsibleName": "Иванова А. П.", "ResponsiblePosition": "инженер-эколог"}
+WORKED = "".join("%s=%s\n" % kv for kv in IDENTITY.items()) + "Year=2026\nQuarter=3\n" + """WorkedDays=250
 Cars=4
 DieselTrucks=2
 PetrolTrucks=3
@@ -131,6 +133,16 @@ def check_html(path, results, period_name, stop_message):
         check(re.search(r">%s</td><td class=\"u\">\u2068%s\u2069<" % (re.escape(caption), total), text),
               "HTML does not show the total %s = %s" % (caption, total))
     check("легковые: пробег" in shown, "the mileage rows are not named after their vehicles")
+    for value in IDENTITY.values():
+        check("\u2068%s\u2069" % value in shown, "HTML lacks the identity text %r, isolated" % value)
+    check("\u20683 квартал 2026 г.\u2069" in shown, "HTML lacks the reporting period")
+    check("Ответственный за составление отчета" in shown and "Подпись" in shown, "HTML lacks the signature block")
+    # The first page: one line per sheet, before the inputs.
+    first = shown[:shown.index("Исходные данные")]
+    for sheet, title, rows in zip(SHEETS, TITLES, (26, 6, 3, 11)):
+        count = sum(1 for r in results[sheet]["results"] if r["value"] not in (None, 0))
+        check(re.search(r"%s\n+\S+\n+%d из %d\n" % (re.escape(title), count, rows), first),
+              "the summary lacks %s with %d non-zero results" % (sheet, count))
     if stop_message:
         check(stop_message in plain(shown), "HTML lacks the stop message")
         check("не является числом" in shown and "окно Edit12" in shown, "HTML lacks the Russian stop sentence")
@@ -155,6 +167,23 @@ def check_xlsx(path, results):
             elif v is not None:
                 numbers.append(float(v.text))
     check("=1+2<b>&amp;" in strings, "XLSX lacks the typed text as a string cell")
+    workbook = ET.fromstring(book.read("xl/workbook.xml"))
+    names = [s.get("name") for s in workbook.iter("{%s}sheet" % NS["m"])]
+    check(names == ["Сводка", "Исходные данные", "Атмосфера", "Сбросы на рельеф", "Ливневые стоки", "Отходы"],
+          "XLSX sheet names %r" % names)
+    titles = [d.text for d in workbook.iter("{%s}definedName" % NS["m"]) if d.get("name") == "_xlnm.Print_Titles"]
+    check(len(titles) == 6, "header rows repeat on %d sheets, not 6" % len(titles))
+    core = book.read("docProps/core.xml").decode()
+    app = book.read("docProps/app.xml").decode()
+    check("<dc:title>Отчет о расчете" in core and "ООО «Ромашка», 3 квартал 2026 г." in core,
+          "XLSX properties lack the title or the subject")
+    check("<Company>ООО «Ромашка»</Company>" in app, "XLSX properties lack the enterprise")
+    for i in range(2, 7):
+        sheet = book.read("xl/worksheets/sheet%d.xml" % i).decode()
+        check('state="frozen"' in sheet, "sheet %d: header rows not frozen" % i)
+        check('paperSize="9"' in sheet and 'fitToHeight="0"' in sheet, "sheet %d: not A4 fit to width" % i)
+    for value in list(IDENTITY.values()) + ["3 квартал 2026 г."]:
+        check(value in strings, "XLSX lacks the identity text %r" % value)
     for t in TITLES:
         check(t in strings, "XLSX lacks the title %r" % t)
     plain_strings = {plain(t) for t in strings}
@@ -178,6 +207,8 @@ def check_pdf(path, results, period_name):
         for r in results[sheet]["results"]:
             check(squeeze(r["text"]) in flat, "PDF lacks the result text %r" % r["text"])
     check(squeeze("=1+2<b>&amp;") in flat, "PDF lacks the typed text")
+    for value in list(IDENTITY.values()) + ["3 квартал 2026 г.", "Ответственный за составление отчета"]:
+        check(squeeze(value) in flat, "PDF lacks %r" % value)
 
 
 def main():
