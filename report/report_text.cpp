@@ -121,52 +121,61 @@ std::string Isolated(std::string_view text) {
 
 std::string UnroundedText(double value, std::string_view separator) {
   if (!std::isfinite(value)) return std::to_string(value);
-  // Every double's decimal expansion ends within 767 significant digits, so
-  // this is exact and the cut below never rounds.
-  char buffer[800];
-  const int n = std::snprintf(buffer, sizeof buffer, "%.770e", value);
-  std::string_view sci(buffer, n > 0 ? static_cast<std::size_t>(n) : 0);
+  if (value == 0) return "0";
+  constexpr int kShown = 17;  // significant digits
+  const double magnitude = std::fabs(value);
+  const bool fixed = magnitude >= 1e-20 && magnitude < 1e20;
+  // Every double's decimal expansion ends within 1074 decimals (767
+  // significant digits), so glibc prints it exactly and the cut below never
+  // rounds.
+  static thread_local char buffer[1500];
+  const int n = std::snprintf(buffer, sizeof buffer, fixed ? "%.1100f" : "%.770e", value);
+  const std::string_view text(buffer, n > 0 ? static_cast<std::size_t>(n) : 0);
+  const std::size_t exponent_at = fixed ? text.size() : text.find('e');
   std::string out;
-  if (!sci.empty() && sci[0] == '-') {
-    out += '-';
-    sci.remove_prefix(1);
-  }
-  const std::size_t e = sci.find('e');
-  const int exponent = std::atoi(std::string(sci.substr(e + 1)).c_str());
-  std::string digits;
-  for (char c : sci.substr(0, e))
-    if (c != '.') digits += c;
-  while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
-  constexpr std::size_t kShown = 17;
-  const bool more = digits.size() > kShown;
-  if (more) digits.resize(kShown);
-  if (digits == "0") return "0";
-  if (exponent < -20 || exponent >= 20) {
-    out += digits[0];
-    if (digits.size() > 1) {
+  int significant = 0;
+  bool more = false;
+  std::size_t kept_end = 0;  // end of `out` after its last kept digit
+  bool integer_part = true;
+  for (std::size_t i = 0; i < exponent_at; ++i) {
+    const char c = text[i];
+    if (c == '.') {
       out += separator;
-      out += digits.substr(1);
+      integer_part = false;
+      continue;
     }
-    if (more) out += "…";
-    out += 'E';
-    out += std::to_string(exponent);
-    return out;
+    if (c < '0' || c > '9') {
+      out += c;  // the sign
+      continue;
+    }
+    if (significant == kShown) {
+      more = more || c != '0';
+      if (integer_part) {
+        out += '0';  // the digits cut keep their places
+        kept_end = out.size();
+        continue;
+      }
+      if (more) break;
+      continue;
+    }
+    if (significant > 0 || c != '0') ++significant;
+    out += c;
+    if (significant > 0) kept_end = out.size();
   }
-  const int point = exponent + 1;  // digits before the separator
-  if (point <= 0) {
-    out += '0';
-    out += separator;
-    out.append(static_cast<std::size_t>(-point), '0');
-    out += digits;
-  } else if (static_cast<std::size_t>(point) >= digits.size()) {
-    out += digits;
-    out.append(static_cast<std::size_t>(point) - digits.size(), '0');
-  } else {
-    out += digits.substr(0, static_cast<std::size_t>(point));
-    out += separator;
-    out += digits.substr(static_cast<std::size_t>(point));
+  // Digits before the separator are never dropped; trailing decimal zeros
+  // are, where nothing follows them.
+  const std::size_t point = out.find(separator);
+  if (point != std::string::npos) {
+    std::size_t end = std::max(kept_end, point);
+    while (!more && end > point + separator.size() && out[end - 1] == '0') --end;
+    if (end == point + separator.size() || end == point) end = point;
+    out.resize(end);
   }
   if (more) out += "…";
+  if (!fixed) {
+    out += 'E';
+    out += std::to_string(std::atoi(text.data() + exponent_at + 1));
+  }
   return out;
 }
 

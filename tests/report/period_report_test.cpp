@@ -228,6 +228,9 @@ TEST(ReportText, UnroundedValueShowsWhichWayTheResultWasRounded) {
       {1.7976931348623157e308, "1,7976931348623157…E308"},
       {5e-324, "4,9406564584124654…E-324"},
       {123456.75, "123456,75"},
+      // Cut digits before the separator keep their places.
+      {12345678901234567890.0, "12345678901234567000…"},
+      {-1e19, "-10000000000000000000"},
   };
   for (const Case& c : cases) EXPECT_EQ(eco::report::UnroundedText(c.value, ","), c.text) << c.value;
 }
