@@ -311,7 +311,11 @@ void Build(Builder& b, const Report& r) {
 
   for (const ResultSheet& s : r.sheets) {
     b.Heading(s.title, true);
-    const std::vector<double> widths{14, 44, 17, 25};
+    // Room for the longest code on one line: 13-digit waste codes need more.
+    std::size_t longest_code = 0;
+    for (const ResultLine& line : s.rows) longest_code = std::max(longest_code, line.code.size());
+    const double code = longest_code > 6 ? 16 : 9;
+    const std::vector<double> widths{code, 100 - code - 16 - 28, 16, 28};
     const QTextDocument* header = b.Header({label::kCode, label::kName, label::kMass, label::kUnrounded}, widths);
     for (const ResultLine& line : s.rows) b.Result(header, widths, line, h.decimal_separator);
     if (s.stop) {
