@@ -242,6 +242,18 @@ class Book {
   std::vector<std::vector<NumberCell>> numbers_;
 };
 
+constexpr std::size_t kWrapWidth = 40;  // characters of a wrapped formula column
+
+// About how many lines a text takes when wrapped at `width` characters.
+std::size_t WrappedLines(std::string_view text, std::size_t width) {
+  std::size_t chars = 0;
+  Utf8Reader reader(text);
+  char32_t cp;
+  while (reader.Next(cp)) ++chars;
+  // Words do not fill a line to its last character.
+  return chars == 0 ? 1 : (chars * 6 / 5) / width + 1;
+}
+
 // Widths in characters that fit the longest line of each column's texts,
 // within bounds.
 class Widths {
@@ -260,7 +272,7 @@ class Widths {
   void Apply(lxw_worksheet* s, double most = 60, std::size_t wrapped = SIZE_MAX) const {
     for (std::size_t c = 0; c < widths_.size(); ++c)
       worksheet_set_column(s, static_cast<lxw_col_t>(c), static_cast<lxw_col_t>(c),
-                           std::min(widths_[c], c >= wrapped ? 40.0 : most), nullptr);
+                           std::min(widths_[c], c >= wrapped ? static_cast<double>(kWrapWidth) : most), nullptr);
   }
 
  private:
@@ -401,6 +413,11 @@ void ResultsSheet(Book& b, const ResultSheet& rs, const std::string& separator) 
     w.See(5, line.formula);
     w.See(6, line.substituted);
     w.See(7, line.formula_ru);
+    // Spreadsheet programs do not grow a written row to its wrapped text.
+    std::size_t lines = 1;
+    for (const std::string* t : {&line.formula, &line.substituted, &line.formula_ru})
+      lines = std::max(lines, WrappedLines(*t, kWrapWidth));
+    if (lines > 1) worksheet_set_row(s, row, 15.0 * static_cast<double>(lines), nullptr);
     ++row;
   }
   if (rs.stop) {
