@@ -38,6 +38,7 @@ table.sign th, table.sign td { border: none; padding: 6px 8px 6px 0; }
   thead { display: table-header-group; }
   tr, tbody.r { break-inside: avoid; page-break-inside: avoid; }
   tr.f { break-before: avoid; page-break-before: avoid; }
+  tr.g { break-after: avoid; page-break-after: avoid; }
   h2 { break-after: avoid; page-break-after: avoid; }
   .first { break-after: page; page-break-after: always; }
 }
@@ -124,7 +125,7 @@ void Inputs(Page& p, const Report& r) {
   HeaderRow(p, {label::kCaption, label::kText, label::kUnit, label::kNote});
   p.Tag("<tbody>\n");
   for (const InputGroup& g : r.inputs) {
-    p.Tag("<tr>");
+    p.Tag("<tr class=\"g\">");
     p.Tag("<th class=\"group u\" colspan=\"4\">");
     p.Text(g.title.empty() ? label::kUntitledGroup : g.title);
     p.Tag("</th></tr>\n");
