@@ -91,6 +91,9 @@ struct IdentityRefusal {
   std::string Russian(std::string_view text) const;
   //   "Inn '7707083890': the check digit does not match"
   std::string English(std::string_view text) const;
+  // The rule alone: "контрольная цифра не сходится" / "the check digit does not match".
+  std::string_view RuleRussian() const noexcept;
+  std::string_view RuleEnglish() const noexcept;
 };
 
 // The rule `text` breaks in field `f`; nullopt when it breaks none. Every
