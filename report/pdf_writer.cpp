@@ -341,7 +341,9 @@ struct Placement {
   bool with_header;
 };
 
-std::vector<Placement> Paginate(std::vector<Unit>& units, double page_height, int& pages) {
+// `rule`: the thickness of a table's rule, by which a row is drawn over the
+// row above it so that the two rules between them make one line.
+std::vector<Placement> Paginate(std::vector<Unit>& units, double page_height, double rule, int& pages) {
   std::vector<Placement> out;
   out.reserve(units.size());
   for (Unit& u : units) u.height = u.doc->size().height();
@@ -360,6 +362,8 @@ std::vector<Placement> Paginate(std::vector<Unit>& units, double page_height, in
     if (y == 0 && u.header && i > 0 && units[i - 1].doc.get() != u.header) {
       with_header = true;
       y += u.header->size().height();
+    } else if (y > 0 && u.header && (units[i - 1].doc.get() == u.header || units[i - 1].header == u.header)) {
+      y -= rule;
     }
     out.push_back({page, y, with_header});
     y += u.height;
@@ -411,7 +415,8 @@ void WritePdf(const Report& report, const std::string& path) {
     Build(builder, report);
     std::vector<Unit>& units = builder.Units();
     int pages = 0;
-    const std::vector<Placement> places = Paginate(units, page_height, pages);
+    const double rule = 0.5 * writer.resolution() / 72.0;  // the tables' 0.5 pt border
+    const std::vector<Placement> places = Paginate(units, page_height, rule, pages);
 
     QPainter painter;
     if (!painter.begin(&writer)) ThrowCannotCreate(path, "QPdfWriter");
