@@ -33,16 +33,6 @@ std::string CommentCaption(const InputRow& row) {
   return left == rows.end() ? caption : OneLine(left->caption) + ": " + caption;
 }
 
-// The rule each checked identity line keeps, for its comment.
-std::string_view IdentityComment(IdentityField f) {
-  switch (f) {
-    case IdentityField::Inn: return ": 10 или 12 цифр";
-    case IdentityField::Year: return ": четыре цифры";
-    case IdentityField::Quarter: return ": 1, 2, 3 или 4";
-    default: return {};
-  }
-}
-
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 std::string_view GroupTitle(InputGroup group) {
@@ -157,7 +147,10 @@ std::string WritePeriod(const InitialData& data, const PeriodIdentity& identity,
   for (const IdentityFieldInfo& f : kIdentityFields) {
     out += "# ";
     out += f.caption;
-    out += IdentityComment(f.field);
+    if (!f.rule.empty()) {
+      out += ": ";
+      out += f.rule;
+    }
     out += '\n';
     out += f.name;
     out += '=';
