@@ -20,7 +20,8 @@ inline constexpr int kExitUsage = 2;  // bad arguments or bad input file
 // Writes the period's report of `data` to `path` (the format from its
 // extension); `period_file` is the input file's name, when there is one.
 // Returns the message when the report cannot be written. The report writers
-// need QtGui, so the process shell supplies this and the rest stays Qt-free.
+// need libxlsxwriter and QtGui, so the process shell supplies this and the
+// rest stays free of both.
 using ReportWriter = std::optional<std::string> (*)(const InitialData& data, DecimalSeparator separator,
                                                     const std::optional<std::string>& period_file,
                                                     const std::string& path);
@@ -28,6 +29,9 @@ using ReportWriter = std::optional<std::string> (*)(const InitialData& data, Dec
 // Whether `args` ask for the command 'report' (checked without reading any
 // file), so that a shell without the report writers can hand it on.
 bool WantsReport(std::span<const std::string_view> args);
+// The file that the command 'report' in `args` is to write (its -o OUT);
+// none for any other command and for arguments that Run refuses.
+std::optional<std::string> ReportOutput(std::span<const std::string_view> args);
 
 // `args` excludes the program name. `regional` is the separator the user's
 // regional settings give; --separator overrides it. Without `write_report`,
