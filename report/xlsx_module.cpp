@@ -3,8 +3,7 @@
 #include "report/report_writers.h"
 
 extern "C" __attribute__((visibility("default"))) bool ecocalc_write_xlsx(const eco::report::Report* report,
-                                                                          const std::string* path,
-                                                                          std::string* russian,
+                                                                          const std::string* path, std::string* russian,
                                                                           std::string* english) {
   try {
     eco::report::WriteXlsx(*report, *path);
