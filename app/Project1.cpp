@@ -41,10 +41,15 @@ int main(int argc, char* argv[]) {
   QApplication application(argc, argv);
   eco::desktop::PrepareApplication(application);
   // The input sheet is shown before the other sheets are made: they take
-  // as long again as the sheet itself. Input that arrives meanwhile waits in
-  // the queue, and a button that needs a sheet makes them all at once.
+  // as long again as the sheet itself. They come one per turn of the event
+  // loop, so the window manager's activation repaints the sheet and typed
+  // keys reach it in between; a button that needs a sheet makes the rest at
+  // once.
   eco::desktop::Program program(eco::desktop::Program::MainWindowFirst{});
-  AfterFirstPaint secondary_sheets(program.Form1(), [&program] { program.CreateSecondarySheets(); });
+  std::function<void()> next_sheet = [&] {
+    if (program.CreateNextSecondarySheet()) QTimer::singleShot(0, &application, next_sheet);
+  };
+  AfterFirstPaint secondary_sheets(program.Form1(), next_sheet);
   program.Form1().show();
   eco::desktop::OpenStartupFile(program.Form1().Periods(), QCoreApplication::arguments());
   // For start-up measurements: end as soon as the first show is done.
