@@ -14,25 +14,39 @@
 
 namespace {
 
-// Runs `then` once, as soon as the event loop is back after the watched
-// window's first paint.
+// Runs `then` once, when the event loop is back after the watched window's
+// first paint and the window manager has activated it (the activation
+// repaints the window), or kWaitForActivation after the paint without one.
 class AfterFirstPaint : public QObject {
  public:
-  AfterFirstPaint(QWidget& window, std::function<void()> then) : then_(std::move(then)) {
+  AfterFirstPaint(QWidget& window, std::function<void()> then) : window_(window), then_(std::move(then)) {
     window.installEventFilter(this);
   }
 
  protected:
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::Paint) {
-      watched->removeEventFilter(this);
-      QTimer::singleShot(0, this, then_);
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint && !painted_) {
+      painted_ = true;
+      QTimer::singleShot(kWaitForActivation, this, [this] { Run(); });
     }
+    if (painted_ && window_.isActiveWindow()) QTimer::singleShot(0, this, [this] { Run(); });
     return false;
   }
 
  private:
+  static constexpr int kWaitForActivation = 200;  // ms
+
+  void Run() {
+    if (done_) return;
+    done_ = true;
+    window_.removeEventFilter(this);
+    then_();
+  }
+
+  QWidget& window_;
   std::function<void()> then_;
+  bool painted_ = false;
+  bool done_ = false;
 };
 
 }  // namespace
