@@ -250,7 +250,7 @@ long double ParseReal(std::string_view text, DecimalSeparator separator) {
     bool any = integer_digits != 0;
     const std::string_view sep = separator.Utf8();
     if (p != end && *p == sep[0] && static_cast<std::size_t>(end - p) >= sep.size() &&
-        std::memcmp(p + 1, sep.data() + 1, sep.size() - 1) == 0) {
+        (sep.size() == 1 || std::memcmp(p + 1, sep.data() + 1, sep.size() - 1) == 0)) {
       any = true;
       p += sep.size();
       const char* const fraction_begin = p;
