@@ -188,16 +188,15 @@ void Retain(Expansion& x, int precision, long decimals, Route route) {
     x.value /= 10;
     --x.count;
   }
-  std::memset(x.digits, '0', sizeof x.digits);
-  // All 18 places at once, in independent pieces of eight and two digits
-  // (a digit after another would wait for each division), then the last
-  // `count` of them.
-  char all[kExpansionDigits];
-  const std::uint64_t high = x.value / 100000000;
-  AppendPairs(all, static_cast<std::uint32_t>(high / 100000000), 1);
-  AppendPairs(all + 2, static_cast<std::uint32_t>(high % 100000000), 4);
-  AppendPairs(all + 10, static_cast<std::uint32_t>(x.value % 100000000), 4);
-  std::memcpy(x.digits, all + kExpansionDigits - x.count, static_cast<std::size_t>(x.count));
+  // The digits moved to the top of 18 places, so the places after them
+  // read '0'; written in independent pieces of two and eight digits (a
+  // digit after another would wait for each division).
+  const std::uint64_t v = x.value * kPow10[static_cast<std::size_t>(kExpansionDigits - x.count)];
+  const std::uint64_t high = v / 100000000;
+  AppendPairs(x.digits, static_cast<std::uint32_t>(high / 100000000), 1);
+  AppendPairs(x.digits + 2, static_cast<std::uint32_t>(high % 100000000), 4);
+  AppendPairs(x.digits + 10, static_cast<std::uint32_t>(v % 100000000), 4);
+  std::memset(x.digits + kExpansionDigits, '0', sizeof x.digits - kExpansionDigits);
 }
 
 void AppendExponentForm(const Expansion& x, DecimalSeparator sep, TextBuffer& out) {
