@@ -15,8 +15,8 @@
 namespace {
 
 // Runs `then` once, when the event loop is back after the watched window's
-// first paint and the window manager has activated it (the activation
-// repaints the window), or kWaitForActivation after the paint without one.
+// first paint and the repaint that follows the window manager's activation,
+// or kWaitForActivation after the first paint when neither comes.
 class AfterFirstPaint : public QObject {
  public:
   AfterFirstPaint(QWidget& window, std::function<void()> then) : window_(window), then_(std::move(then)) {
@@ -25,11 +25,15 @@ class AfterFirstPaint : public QObject {
 
  protected:
   bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == QEvent::Paint && !painted_) {
-      painted_ = true;
-      QTimer::singleShot(kWaitForActivation, this, [this] { Run(); });
+    if (event->type() == QEvent::Paint) {
+      if (!painted_) {
+        painted_ = true;
+        QTimer::singleShot(kWaitForActivation, this, [this] { Run(); });
+      } else if (activated_) {
+        QTimer::singleShot(0, this, [this] { Run(); });  // the activation's repaint is done
+      }
     }
-    if (painted_ && window_.isActiveWindow()) QTimer::singleShot(0, this, [this] { Run(); });
+    if (painted_ && event->type() == QEvent::WindowActivate) activated_ = true;
     return false;
   }
 
@@ -46,6 +50,7 @@ class AfterFirstPaint : public QObject {
   QWidget& window_;
   std::function<void()> then_;
   bool painted_ = false;
+  bool activated_ = false;
   bool done_ = false;
 };
 
