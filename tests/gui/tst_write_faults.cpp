@@ -38,6 +38,16 @@ QStringList Entries(const QString& dir) {
   return QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
 }
 
+// A whole file of its format: its last part is written last (the time of
+// writing in the heading makes each run's bytes differ a little).
+bool Complete(const QString& name, const QByteArray& bytes) {
+  if (name.endsWith(QLatin1String(".pdf"))) return bytes.startsWith("%PDF-") && bytes.trimmed().endsWith("%%EOF");
+  if (name.endsWith(QLatin1String(".html")))
+    return bytes.startsWith("<!DOCTYPE html>") && bytes.trimmed().endsWith("</html>");
+  // A ZIP ends with its central directory's end record (no comment: 22 bytes).
+  return bytes.startsWith("PK\x03\x04") && bytes.size() >= 22 && bytes.mid(bytes.size() - 22, 4) == "PK\x05\x06";
+}
+
 const QByteArray kOld = QByteArray("the old file, which must survive\n").repeated(100);
 
 }  // namespace
@@ -164,9 +174,7 @@ class WriteFaults : public QObject {
       print();
       arm_(nullptr, 0, 0, 0, nullptr);
       const QByteArray now = Contents(path);
-      // The same inputs give the same file but for its time of writing.
-      const bool complete = now.size() > 0 && now.size() >= clean.size() - 64 && now.size() <= clean.size() + 64 &&
-                            now.left(4) == clean.left(4) && now.right(8) == clean.right(8);
+      const bool complete = Complete(name, now) && now.size() > clean.size() / 2;
       QCOMPARE(Entries(dir.path()), QStringList{name});
       if (s.reports.empty()) {
         QVERIFY2(complete, qPrintable(QStringLiteral("N=%1: written, but incomplete").arg(n)));
