@@ -47,7 +47,7 @@ struct SheetInfo {
   std::string_view button_text;
 };
 
-const SheetInfo& Info(Sheet sheet) noexcept;
+const SheetInfo& SheetInfoOf(Sheet sheet) noexcept;
 std::span<const Sheet> AllSheets() noexcept;
 // The row whose result box is EditN, or nullptr.
 const ResultRow* FindRow(Sheet sheet, int box) noexcept;

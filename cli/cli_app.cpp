@@ -113,14 +113,14 @@ struct Options {
 
 std::optional<Sheet> SheetNamed(std::string_view name) {
   for (Sheet s : AllSheets()) {
-    if (Info(s).cli_name == name) return s;
+    if (SheetInfoOf(s).cli_name == name) return s;
   }
   return std::nullopt;
 }
 
 std::optional<TotalGroup> GroupNamed(std::string_view name) {
   for (TotalGroup g : {TotalGroup::Vehicles, TotalGroup::Mileage, TotalGroup::Area}) {
-    if (Info(g).name == name) return g;
+    if (TotalGroupInfoOf(g).name == name) return g;
   }
   return std::nullopt;
 }
@@ -340,7 +340,7 @@ int ExplainSheetCommand(Sheet sheet, const InitialData& data, DecimalSeparator s
 
 int RunTotalCommand(TotalGroup group, InitialData& data, DecimalSeparator sep, bool json, std::ostream& out,
                     std::ostream& err) {
-  const TotalGroupInfo& g = Info(group);
+  const TotalGroupInfo& g = TotalGroupInfoOf(group);
   std::vector<Field> shown;
   shown.reserve(g.members.size() + 1);
   shown.push_back(g.total);
@@ -351,7 +351,7 @@ int RunTotalCommand(TotalGroup group, InitialData& data, DecimalSeparator sep, b
       AppendTotalJson(doc, group, shown, data, sep, error, &out);
       out << doc;
     } else {
-      for (Field f : shown) out << Info(f).box << '\t' << data.Get(f) << '\n';
+      for (Field f : shown) out << FieldInfoOf(f).box << '\t' << data.Get(f) << '\n';
       if (error != nullptr) PrintMessage(*error, out, err);
     }
     return error == nullptr ? kExitOk : kExitStopped;

@@ -89,10 +89,10 @@ std::string WritePeriod(const InitialData& data, DecimalSeparator separator, std
       out += ", ";
       out += row.unit;
     }
-    if (row.look == Look::Total) out += " (итог: его пишет программа)";
-    if (row.look == Look::Hidden) out += " (поле скрыто на листе и не меняется)";
+    if (row.role == BoxRole::Total) out += " (итог: его пишет программа)";
+    if (row.role == BoxRole::Hidden) out += " (поле скрыто на листе и не меняется)";
     out += '\n';
-    out += Info(row.field).name;
+    out += FieldInfoOf(row.field).name;
     out += '=';
     out += data.Get(row.field);
     out += '\n';
@@ -183,7 +183,7 @@ std::optional<PeriodRefusal> PeriodReader::Take(std::string line) {
   std::size_t& first = period_.lines[static_cast<std::size_t>(BoxNumber(*field) - 1)];
   if (first != 0) {
     PeriodRefusal r = refuse(PeriodProblem::FieldAgain, name);
-    r.field = std::string(Info(*field).name);
+    r.field = std::string(FieldInfoOf(*field).name);
     r.first_line = first;
     return r;
   }

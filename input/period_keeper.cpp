@@ -202,8 +202,8 @@ bool PeriodKeeper::Open(const QString& path) {
   const eco::Period& period = std::get<eco::Period>(read);
   // The sheet cannot show a hidden box, nor change it: it keeps its text.
   for (const eco::InputRow& row : eco::InputRows()) {
-    const eco::FieldInfo& info = eco::Info(row.field);
-    if (row.look == eco::Look::Hidden && period.data.Get(row.field) != info.initial) {
+    const eco::FieldInfo& info = eco::FieldInfoOf(row.field);
+    if (row.role == eco::BoxRole::Hidden && period.data.Get(row.field) != info.initial) {
       Refuse(refused + QStringLiteral(". Строка %1: поле %2 («%3») скрыто на листе, в нем может стоять только «%4»")
                            .arg(period.LineOf(row.field))
                            .arg(ToQString(info.name), CaptionOf(row.field), ToQString(info.initial)));
@@ -233,8 +233,9 @@ bool PeriodKeeper::SaveTo(const QString& path) {
   const QString refused = QStringLiteral("Период не сохранен в файл %1").arg(Shown(path));
   for (const eco::InputRow& row : eco::InputRows()) {
     if (const char* why = eco::UnwritableText(data_.Get(row.field))) {
-      Refuse(refused + QStringLiteral(": в поле «%1» (%2) %3, а строка файла его не сохранит")
-                           .arg(CaptionOf(row.field), ToQString(eco::Info(row.field).box), QString::fromUtf8(why)));
+      Refuse(refused +
+             QStringLiteral(": в поле «%1» (%2) %3, а строка файла его не сохранит")
+                 .arg(CaptionOf(row.field), ToQString(eco::FieldInfoOf(row.field).box), QString::fromUtf8(why)));
       return false;
     }
   }

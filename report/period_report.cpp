@@ -26,9 +26,9 @@ std::vector<InputGroup> Inputs(const InitialData& data) {
   for (eco::InputGroup g : {eco::InputGroup::General, eco::InputGroup::Stationary, eco::InputGroup::Vehicles}) {
     InputGroup group{std::string(GroupCaption(g)), {}};
     for (const eco::InputRow& row : InputRows()) {
-      if (row.group != g || row.look == eco::Look::Hidden) continue;
+      if (row.group != g || row.role == eco::BoxRole::Hidden) continue;
       group.rows.push_back(
-          {OneLine(row.caption), data.Get(row.field), std::string(row.unit), row.look == eco::Look::Total});
+          {OneLine(row.caption), data.Get(row.field), std::string(row.unit), row.role == eco::BoxRole::Total});
     }
     groups.push_back(std::move(group));
   }
@@ -37,10 +37,10 @@ std::vector<InputGroup> Inputs(const InitialData& data) {
 
 ResultSheet Explained(Sheet sheet, const InitialData& data, DecimalSeparator separator) {
   const ExplainedSheet explained = ExplainSheet(sheet, data, separator);
-  ResultSheet out{std::string(Info(sheet).button_text), {}, std::nullopt};
+  ResultSheet out{std::string(SheetInfoOf(sheet).button_text), {}, std::nullopt};
   // Rows as the sheet shows them (the air sheet's right column ends 143,
   // 2936), though they are computed by box number.
-  for (const ResultRow& row : Info(sheet).rows) {
+  for (const ResultRow& row : SheetInfoOf(sheet).rows) {
     const auto r = std::find_if(explained.results.begin(), explained.results.end(),
                                 [&](const ExplainedResult& e) { return e.row == &row; });
     if (r == explained.results.end()) continue;

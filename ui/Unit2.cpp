@@ -10,7 +10,7 @@
 namespace eco::desktop {
 namespace {
 
-QString Caption(eco::Sheet sheet) { return ToQString(eco::Info(sheet).caption); }
+QString Caption(eco::Sheet sheet) { return ToQString(eco::SheetInfoOf(sheet).caption); }
 
 }  // namespace
 

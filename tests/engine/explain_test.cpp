@@ -63,7 +63,7 @@ constexpr Sheet kExplained[] = {Sheet::Air, Sheet::Terrain, Sheet::Storm, Sheet:
 void ExpectSameAsRun(Sheet sheet, const Inputs& inputs) {
   const SheetRun run = RunSheetWith(sheet, inputs);
   const ExplainedSheet e = ExplainSheet(sheet, DataWith(inputs), DecimalSeparator(','));
-  ASSERT_EQ(e.results.size(), Info(sheet).write_order.size());
+  ASSERT_EQ(e.results.size(), SheetInfoOf(sheet).write_order.size());
   std::size_t computed = 0;
   for (const ExplainedResult& r : e.results) {
     if (!r.computed) continue;

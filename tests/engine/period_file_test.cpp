@@ -78,7 +78,7 @@ TEST(PeriodFile, OneCommentedLinePerFieldInFocusOrder) {
   }
   EXPECT_EQ(separator_lines, 1);
   ASSERT_EQ(names.size(), static_cast<std::size_t>(kFieldCount));
-  for (std::size_t i = 0; i < names.size(); ++i) EXPECT_EQ(names[i], Info(InputRows()[i].field).name);
+  for (std::size_t i = 0; i < names.size(); ++i) EXPECT_EQ(names[i], FieldInfoOf(InputRows()[i].field).name);
   EXPECT_NE(file.find("# Записан: 2026-12-22 07:30 UTC, ecocalc 1.0.0\n"), std::string::npos);
   EXPECT_NE(file.find("# Десятичный разделитель: ,\n"), std::string::npos);
   EXPECT_NE(file.find("# Колличество отработанных дней, дней\nWorkedDays=0\n"), std::string::npos);

@@ -287,7 +287,7 @@ TEST(AllSheets, DefaultsGiveZeroEverywhere) {
   for (Sheet s : AllSheets()) {
     const SheetRun run = RunSheetWith(s, {});
     ASSERT_FALSE(run.error_type) << run.message;
-    for (const auto& [box, text] : run.texts) EXPECT_EQ(text, kZero) << Info(s).form << " Edit" << box;
+    for (const auto& [box, text] : run.texts) EXPECT_EQ(text, kZero) << SheetInfoOf(s).form << " Edit" << box;
   }
 }
 
@@ -378,7 +378,7 @@ std::vector<FailureCase> AirFailures() {
   for (auto [f, last] : reals) {
     cases.push_back({"", Sheet::Air, {{f, "abc"}}, last == 0 ? std::vector<int>{} : Range(1, last), NotReal("abc")});
   }
-  for (FailureCase& c : cases) c.name = Info(c.inputs[0].first).name.data();
+  for (FailureCase& c : cases) c.name = FieldInfoOf(c.inputs[0].first).name.data();
   return cases;
 }
 

@@ -115,7 +115,7 @@ class PeriodFiles : public QObject {
       QVERIFY(s.ShowInput());
       int n = 0;
       for (const eco::InputRow& row : eco::InputRows()) {
-        if (row.look != eco::Look::Entry) continue;
+        if (row.role != eco::BoxRole::Entry) continue;
         QLineEdit* box = s.Input().Box(row.field);
         const QString text = kinds.at(n++ % kinds.size());
         if (row.field == eco::Field::Coal) {

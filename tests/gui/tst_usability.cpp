@@ -57,7 +57,7 @@ QStringList WidestResults(eco::DecimalSeparator separator) {
 }
 
 eco::desktop::ResultSheet& Open(Session& s, eco::Sheet sheet) {
-  auto& form = s.Sheet(ToQString(eco::Info(sheet).form));
+  auto& form = s.Sheet(ToQString(eco::SheetInfoOf(sheet).form));
   s.Input().hide();
   form.show();
   return form;
@@ -116,8 +116,8 @@ class Usability : public QObject {
       const QStringList texts = WidestResults(eco::DecimalSeparator(separator));
       QCOMPARE(texts.first().size(), 22);
       for (const eco::Sheet sheet : kSheets) {
-        auto& form = s.Sheet(ToQString(eco::Info(sheet).form));
-        for (const eco::ResultRow& row : eco::Info(sheet).rows) {
+        auto& form = s.Sheet(ToQString(eco::SheetInfoOf(sheet).form));
+        for (const eco::ResultRow& row : eco::SheetInfoOf(sheet).rows) {
           QLineEdit* box = Edit(form, row.box);
           for (const QString& text : texts)
             QVERIFY2(Fits(*box, text), qPrintable(form.objectName() + " " + box->objectName() + " " + text));
@@ -132,7 +132,7 @@ class Usability : public QObject {
     s.Input().Data().Set(eco::Field::NaturalGas, "300000000");
     QTest::mouseClick(Child<QPushButton>(form, "Button2"), Qt::LeftButton);
     QLineEdit* box = nullptr;
-    for (const eco::ResultRow& row : eco::Info(eco::Sheet::Air).rows)
+    for (const eco::ResultRow& row : eco::SheetInfoOf(eco::Sheet::Air).rows)
       if (row.code == "337") box = Edit(form, row.box);
     QVERIFY(box);
     QCOMPARE(box->text(), QStringLiteral("1080000.0000000000"));
@@ -225,7 +225,7 @@ class Usability : public QObject {
       // Enter computes instead of closing and emptying the sheet.
       QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
       QVERIFY(form.isVisible());
-      QVERIFY(!Edit(form, eco::Info(sheet).rows[0].box)->text().isEmpty());
+      QVERIFY(!Edit(form, eco::SheetInfoOf(sheet).rows[0].box)->text().isEmpty());
     }
   }
 
@@ -376,8 +376,8 @@ class Usability : public QObject {
     };
     QList<QLineEdit*> boxes{Edit(s.Input(), 15), Edit(s.Input(), 39), Edit(s.Input(), 40)};
     for (const eco::Sheet sheet : kSheets)
-      for (const eco::ResultRow& row : eco::Info(sheet).rows)
-        boxes << Edit(s.Sheet(ToQString(eco::Info(sheet).form)), row.box);
+      for (const eco::ResultRow& row : eco::SheetInfoOf(sheet).rows)
+        boxes << Edit(s.Sheet(ToQString(eco::SheetInfoOf(sheet).form)), row.box);
     for (QLineEdit* box : boxes) {
       QVERIFY(!box->isEnabled());
       QVERIFY2(contrast(*box) >= 4.5, qPrintable(box->window()->objectName() + " " + box->objectName() + " " +
