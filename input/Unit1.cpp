@@ -19,7 +19,7 @@
 #include "app/error_display.h"
 #include "app/to_qstring.h"
 #include "input/input_rows.h"
-#include "input/report_print.h"
+#include "input/report_save.h"
 #include "input/period_keeper.h"
 #include "input/totals.h"
 
@@ -133,9 +133,9 @@ TForm1::TForm1(Navigation& navigation)
   SetTabOrder();
   Box(Field::WorkedDays)->setFocus();
   auto* print = new QAction(QStringLiteral("Отчет"), this);
-  print->setObjectName(QStringLiteral("PrintReport"));
+  print->setObjectName(QStringLiteral("SaveReport"));
   print->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
-  connect(print, &QAction::triggered, this, [this] { PrintReport(); });
+  connect(print, &QAction::triggered, this, [this] { SaveReport(); });
   addAction(print);
   FixSize(QSize(794, 649));
   periods_ = std::make_unique<PeriodKeeper>(*this, data_, navigation_);
@@ -365,11 +365,11 @@ void TForm1::Button2Click() { close(); }
 
 void TForm1::FormClose() { navigation_.EndProgram(); }
 
-void TForm1::PrintReport() {
+void TForm1::SaveReport() {
   // The heading names the period's file, without its folder.
   std::optional<std::string> period_file;
   if (!periods_->Path().isEmpty()) period_file = QFileInfo(periods_->Path()).fileName().toStdString();
-  RunHandler([&] { eco::desktop::PrintReport(this, data_, navigation_.Separator(), period_file); });
+  RunHandler([&] { eco::desktop::SaveReport(this, data_, navigation_.Separator(), period_file); });
 }
 
 }  // namespace eco::desktop

@@ -1,4 +1,4 @@
-#include "input/report_print.h"
+#include "input/report_save.h"
 
 #include <QApplication>
 #include <QDir>
@@ -114,8 +114,8 @@ QString WithReportSuffix(const QString& path, const QString& chosen_suffix) {
   return path.endsWith(QLatin1Char('.')) ? path + chosen_suffix : path + QLatin1Char('.') + chosen_suffix;
 }
 
-void PrintReport(QWidget* parent, const eco::InitialData& data, eco::DecimalSeparator separator,
-                 const std::optional<std::string>& period_file) {
+void SaveReport(QWidget* parent, const eco::InitialData& data, eco::DecimalSeparator separator,
+                const std::optional<std::string>& period_file) {
   const QString path = Chooser() ? Chooser()(parent) : AskForPath(parent);
   if (path.isEmpty()) return;
   const eco::report::Report report =

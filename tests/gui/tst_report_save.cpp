@@ -6,7 +6,7 @@
 
 #include "gui_support.h"
 #include "input/period_keeper.h"
-#include "input/report_print.h"
+#include "input/report_save.h"
 
 using gui_test::Session;
 using gui_test::ToQString;
@@ -73,7 +73,7 @@ QList<QByteArray> SheetTexts(const Session& s) {
 
 }  // namespace
 
-class ReportPrint : public QObject {
+class ReportSave : public QObject {
   Q_OBJECT
 
  private Q_SLOTS:
@@ -253,5 +253,5 @@ class ReportPrint : public QObject {
   }
 };
 
-QTEST_MAIN(ReportPrint)
-#include "tst_report_print.moc"
+QTEST_MAIN(ReportSave)
+#include "tst_report_save.moc"
