@@ -60,21 +60,11 @@ inline constexpr SheetInfo kSheet{Sheet::Combined, "combined",  "Form2", "Рас
 template <class N>
 struct CombinedInputsOf {
   using Int = typename N::Int;
+  using Real = typename N::Real;
   Int WorkedDays, Cars, DieselTrucks, PetrolTrucks, Buses, Headcount, FluorescentLamps;
   Int PetrolTruckMileage, DieselTruckMileage, CarMileage, BusMileage;
   Int FoodStoreArea, GoodsStoreArea;
 };
-using CombinedInputs = CombinedInputsOf<calc::Plain>;
-
-// The written boxes, in write order: Edit1 to Edit6, Edit7 to Edit12,
-// Edit16 to Edit26.
-struct CombinedResults {
-  std::array<double, combined::kAirRows.size()> air;  // 301, 328, 330, 337, 703, 2704
-  TerrainDischarges terrain;
-  WasteMasses waste;  // office rubbish without the warehouse term
-};
-
-CombinedResults ComputeCombined(const CombinedInputs& inputs) noexcept;
 
 // "Расчет" on the combined sheet (see RunAirEmissions); Edit13 to Edit15 are
 // never written.

@@ -90,6 +90,69 @@ constexpr std::array<const ResultRow*, N> WriteOrderOf(const std::array<ResultRo
   return WriteOrderOf<N>(table, [](const ResultRow&) { return true; });
 }
 
+// A result's formula, beside its row and keyed by the row's result box,
+// over the sheet's converted inputs X (X::Real is the result's type).
+template <class X>
+struct KeyedFormula {
+  int box;
+  typename X::Real (*compute)(const X&);
+};
+
+// The formulas in write order. A written row without exactly one formula,
+// or a formula whose box is not written, fails the compilation.
+template <class X, std::size_t W, std::size_t F>
+constexpr std::array<typename X::Real (*)(const X&), W> InWriteOrder(const std::array<const ResultRow*, W>& order,
+                                                                     const KeyedFormula<X> (&formulas)[F]) {
+  static_assert(W == F, "one formula per written row");
+  std::array<typename X::Real (*)(const X&), W> out{};
+  for (std::size_t i = 0; i < W; ++i) {
+    int found = 0;
+    for (const KeyedFormula<X>& f : formulas) {
+      if (f.box != order[i]->box) continue;
+      out[i] = f.compute;
+      ++found;
+    }
+    if (found != 1) throw "a written row needs exactly one formula";
+  }
+  return out;
+}
+
+// The entry of a keyed table that `matches`, at compile time; a key that
+// no entry has fails the compilation.
+template <class Table, class Matches>
+consteval auto FindEntry(const Table& table, Matches matches) {
+  for (const auto& entry : table) {
+    if (matches(entry)) return entry;
+  }
+  throw "no entry has this key";
+}
+
+// Writes one press's results in write order as their inputs are read.
+template <class X, class Writer, std::size_t W>
+class FormulaWriter {
+ public:
+  using Formulas = std::array<typename X::Real (*)(const X&), W>;
+  FormulaWriter(const std::array<const ResultRow*, W>& order, const Formulas& formulas, const X& inputs,
+                Writer& out) noexcept
+      : order_(order), formulas_(formulas), inputs_(inputs), out_(out) {}
+
+  // Writes the results not yet written whose box comes before EditBox.
+  void Before(int box) {
+    for (; next_ < W && order_[next_]->box < box; ++next_) out_.Write(formulas_[next_](inputs_));
+  }
+  void Through(int box) { Before(box + 1); }
+  void Rest() {
+    for (; next_ < W; ++next_) out_.Write(formulas_[next_](inputs_));
+  }
+
+ private:
+  const std::array<const ResultRow*, W>& order_;
+  const Formulas& formulas_;
+  const X& inputs_;
+  Writer& out_;
+  std::size_t next_ = 0;
+};
+
 // Every row's box, by box number.
 template <std::size_t N>
 constexpr std::array<int, N> BoxesOf(const std::array<ResultRow, N>& table) {

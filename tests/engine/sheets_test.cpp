@@ -57,11 +57,11 @@ TEST(StormSheet, TinyRunoffShowsZero) {
 
 TEST(StormSheet, RunoffFactorIsTheExtendedThreePointThree) {
   // At 10005 m² and 1 mm the double 3.3 would store a different result.
-  const StormRunoffDischarges r = ComputeStormRunoff(10005, 1);
+  const SheetRun run = RunSheetWith(Sheet::Storm, {{F::PavedArea, "10005"}, {F::QuarterPrecipitation, "1"}});
   const long double runoff = (10005.0L / 10000) * (1 * 3.3L);
-  EXPECT_TRUE(SameBits(r.OilProducts, static_cast<double>(runoff * 5.5e-08)));
+  EXPECT_TRUE(SameBits(run.values.at(13), static_cast<double>(runoff * 5.5e-08)));
   const long double with_double = (10005.0L / 10000) * (1 * static_cast<long double>(3.3));
-  EXPECT_FALSE(SameBits(r.OilProducts, static_cast<double>(with_double * 5.5e-08)));
+  EXPECT_FALSE(SameBits(run.values.at(13), static_cast<double>(with_double * 5.5e-08)));
 }
 
 TEST(WasteSheet, WorkedExamples) {
@@ -326,13 +326,12 @@ TEST(WideIntegers, PersonDaysDoNotWrapAround) {
 }
 
 TEST(WideIntegers, LorryMileageSumDoesNotWrapAround) {
-  WasteInputs x{};
-  x.PetrolTruckMileage = x.DieselTruckMileage = 2147483647;
-  const WasteMasses m = ComputeWaste(x);
-  EXPECT_TRUE(SameBits(m.BatteryAcid, static_cast<double>(4294967294.0L * 0.0027 / 10000)));
-  CombinedInputs c{};
-  c.PetrolTruckMileage = c.DieselTruckMileage = 2147483647;
-  EXPECT_TRUE(SameBits(ComputeCombined(c).waste.ScrapMetal, static_cast<double>(4294967294.0L * 0.0202 / 10000)));
+  const Inputs lorries = {{F::PetrolTruckMileage, "2147483647"}, {F::DieselTruckMileage, "2147483647"}};
+  // 4294967294 km, not the 32-bit wrap-around -2.
+  EXPECT_TRUE(
+      SameBits(RunSheetWith(Sheet::Waste, lorries).values.at(18), static_cast<double>(4294967294.0L * 0.0027 / 10000)));
+  EXPECT_TRUE(SameBits(RunSheetWith(Sheet::Combined, lorries).values.at(24),
+                       static_cast<double>(4294967294.0L * 0.0202 / 10000)));
 }
 
 // ------------------------------------------------------------ failure tables
