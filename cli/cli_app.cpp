@@ -382,7 +382,8 @@ int Run(std::span<const std::string_view> args, DecimalSeparator regional, std::
       out << kHelp;
       return kExitOk;
     }
-    DecimalSeparator sep = o.separator.value_or(regional);
+    // Template and batch read no period file.
+    const DecimalSeparator sep = ChosenSeparator(o.separator, std::nullopt, regional);
     if (o.period_template) {
       out << WritePeriod(InitialData(), sep, "ecocalc-cli " + std::string(kProgramVersion), "");
       return kExitOk;
@@ -403,21 +404,21 @@ int Run(std::span<const std::string_view> args, DecimalSeparator regional, std::
     Period period = WithInput(o.file, standard_input,
                               [](std::istream& in, const std::string& name) { return ReadInitialData(in, name); });
     InitialData& data = period.data;
-    // The separator the texts were typed with, unless the user says otherwise.
-    if (!o.separator && period.separator) sep = *period.separator;
+    const DecimalSeparator typed_with = ChosenSeparator(o.separator, period.separator, regional);
     if (o.report) {
       if (write_report == nullptr) throw UsageError{"this build cannot write reports"};
       std::optional<std::string> period_file;
       if (o.file != "-") period_file = std::filesystem::path(std::string(o.file)).filename().string();
-      if (const std::optional<std::string> problem = write_report(data, sep, period_file, std::string(*o.output))) {
+      if (const std::optional<std::string> problem =
+              write_report(data, typed_with, period_file, std::string(*o.output))) {
         err << "ecocalc-cli: " << *problem << '\n';
         return kExitUsage;
       }
       return kExitOk;
     }
-    if (o.sheet && o.explain) return ExplainSheetCommand(*o.sheet, data, sep, o.json, out, err);
-    if (o.sheet) return RunSheetCommand(*o.sheet, data, sep, o.json, out, err);
-    return RunTotalCommand(*o.group, data, sep, o.json, out, err);
+    if (o.sheet && o.explain) return ExplainSheetCommand(*o.sheet, data, typed_with, o.json, out, err);
+    if (o.sheet) return RunSheetCommand(*o.sheet, data, typed_with, o.json, out, err);
+    return RunTotalCommand(*o.group, data, typed_with, o.json, out, err);
   } catch (const UsageError& e) {
     err << "ecocalc-cli: " << e.message << "\nTry 'ecocalc-cli --help'.\n";
     return kExitUsage;

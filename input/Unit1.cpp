@@ -87,7 +87,7 @@ constexpr int kColumns = 7;
 
 }  // namespace
 
-TForm1::TForm1(Navigation& navigation)
+TForm1::TForm1(Navigation& navigation, eco::DecimalSeparator regional)
     : FormBase(QStringLiteral("Form1"), QStringLiteral("Исходные данные")), navigation_(navigation) {
   data_.SetListener(this);
 
@@ -138,10 +138,12 @@ TForm1::TForm1(Navigation& navigation)
   connect(print, &QAction::triggered, this, [this] { SaveReport(); });
   addAction(print);
   FixSize(QSize(794, 649));
-  periods_ = std::make_unique<PeriodKeeper>(*this, data_, navigation_);
+  periods_ = std::make_unique<PeriodKeeper>(*this, data_, regional);
 }
 
 TForm1::~TForm1() { data_.SetListener(nullptr); }
+
+const eco::DecimalSeparator& TForm1::Separator() const noexcept { return periods_->Separator(); }
 
 void TForm1::BuildGroup(eco::InputGroup group, QWidget* parent) {
   auto* grid = new QGridLayout(parent);
@@ -330,7 +332,7 @@ void TForm1::EditExit(eco::Field member, bool by_mouse) {
   if (!group) return;
   eco::Field failed = member;
   try {
-    eco::RecomputeTotal(data_, *group, navigation_.Separator(), &failed);
+    eco::RecomputeTotal(data_, *group, periods_->Separator(), &failed);
   } catch (const std::exception& error) {
     // Once the box is closed the user corrects the refused text at once;
     // leaving some other member would only bring the box back.
@@ -369,7 +371,7 @@ void TForm1::SaveReport() {
   // The heading names the period's file, without its folder.
   std::optional<std::string> period_file;
   if (!periods_->Path().isEmpty()) period_file = QFileInfo(periods_->Path()).fileName().toStdString();
-  RunHandler([&] { eco::desktop::SaveReport(this, data_, navigation_.Separator(), period_file); });
+  RunHandler([&] { eco::desktop::SaveReport(this, data_, periods_->Separator(), period_file); });
 }
 
 }  // namespace eco::desktop

@@ -138,8 +138,8 @@ QString DraggedFile(const QMimeData* mime) {
 void SetSaveQuestion(SaveQuestion question) { Question() = std::move(question); }
 void SetFileChooser(FileChooser chooser) { Chooser() = std::move(chooser); }
 
-PeriodKeeper::PeriodKeeper(QWidget& sheet, eco::InitialData& data, Navigation& navigation)
-    : sheet_(sheet), data_(data), navigation_(navigation), caption_(sheet.windowTitle()) {
+PeriodKeeper::PeriodKeeper(QWidget& sheet, eco::InitialData& data, eco::DecimalSeparator regional)
+    : sheet_(sheet), data_(data), caption_(sheet.windowTitle()), regional_(regional), current_(regional) {
   sheet_.installEventFilter(this);
   sheet_.setAcceptDrops(true);
   // A box takes dropped text; a dropped file is a period all the same.
@@ -174,10 +174,16 @@ bool PeriodKeeper::MayDiscard() {
   return false;
 }
 
+void PeriodKeeper::SetRegionalSeparator(eco::DecimalSeparator regional) noexcept {
+  regional_ = regional;
+  current_ = eco::ChosenSeparator(std::nullopt, separator_, regional_);
+}
+
 void PeriodKeeper::Remember(const QString& path, std::optional<eco::DecimalSeparator> separator) {
   // Saved to later even when the working folder has changed.
   path_ = QFileInfo(path).absoluteFilePath();
   separator_ = separator;
+  current_ = eco::ChosenSeparator(std::nullopt, separator_, regional_);
   for (const eco::FieldInfo& f : eco::kFields)
     saved_[static_cast<std::size_t>(eco::BoxNumber(f.field) - 1)] = data_.Get(f.field);
   sheet_.setWindowTitle(caption_ + QStringLiteral(" — ") + QFileInfo(path).fileName());
@@ -241,7 +247,7 @@ bool PeriodKeeper::SaveTo(const QString& path) {
   }
   // With no file in use the separator is the regional one, and the file
   // records it.
-  const eco::DecimalSeparator separator = navigation_.Separator();
+  const eco::DecimalSeparator separator = current_;
   const std::string text = eco::WritePeriod(
       data_, separator, "ecocalc " + std::string(eco::kProgramVersion),
       QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyy-MM-dd HH:mm 'UTC'")).toStdString());

@@ -14,8 +14,8 @@ QString Caption(eco::Sheet sheet) { return ToQString(eco::SheetInfoOf(sheet).cap
 
 }  // namespace
 
-TForm2::TForm2(Navigation& navigation, const eco::InitialData& data)
-    : ResultSheet(navigation, data, eco::Sheet::Combined, CloseOrder::EmptyFirst) {
+TForm2::TForm2(Navigation& navigation, const eco::InitialData& data, const eco::DecimalSeparator& separator)
+    : ResultSheet(navigation, data, separator, eco::Sheet::Combined, CloseOrder::EmptyFirst) {
   struct SectionPlace {
     eco::Section section;
     QString title;

@@ -21,10 +21,12 @@
 
 namespace eco::desktop {
 
-ResultSheet::ResultSheet(Navigation& navigation, const eco::InitialData& data, eco::Sheet sheet, CloseOrder order)
+ResultSheet::ResultSheet(Navigation& navigation, const eco::InitialData& data, const eco::DecimalSeparator& separator,
+                         eco::Sheet sheet, CloseOrder order)
     : FormBase(ToQString(eco::SheetInfoOf(sheet).form), ToQString(eco::SheetInfoOf(sheet).caption)),
       navigation_(navigation),
       data_(data),
+      separator_(separator),
       sheet_(sheet),
       close_order_(order) {
   copy_table_ = new QAction(QStringLiteral("Копировать таблицу"), this);
@@ -98,7 +100,7 @@ void ResultSheet::BuildSingleTableSheet(QSize client) {
 }
 
 void ResultSheet::Button2Click() {
-  RunHandler([this] { eco::RunSheet(sheet_, data_, navigation_.Separator(), *this); });
+  RunHandler([this] { eco::RunSheet(sheet_, data_, separator_, *this); });
 }
 
 void ResultSheet::Write(const eco::ResultRow& row, double, const std::string& text) {

@@ -206,9 +206,9 @@ class PeriodFiles : public QObject {
     WriteFile(path, QByteArray::fromStdString(file));
 
     Session s;
-    QCOMPARE(s.program->Separator(), eco::DecimalSeparator('.'));  // LANG=C
+    QCOMPARE(s.Input().Separator(), eco::DecimalSeparator('.'));  // LANG=C
     QVERIFY(s.Input().Periods().Open(path));
-    QCOMPARE(s.program->Separator(), eco::DecimalSeparator(','));
+    QCOMPARE(s.Input().Separator(), eco::DecimalSeparator(','));
     s.Input().Button4Click();
     auto& air = s.Sheet(QStringLiteral("Form4"));
     Child<QPushButton>(air, QStringLiteral("Button2"))->click();

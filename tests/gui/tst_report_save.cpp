@@ -67,7 +67,7 @@ QList<QByteArray> SheetTexts(const Session& s) {
     QList<QByteArray> all;
   } texts;
   for (const eco::Sheet sheet : {eco::Sheet::Air, eco::Sheet::Terrain, eco::Sheet::Storm, eco::Sheet::Waste})
-    eco::RunSheet(sheet, s.Input().Data(), s.program->Separator(), texts);
+    eco::RunSheet(sheet, s.Input().Data(), s.Input().Separator(), texts);
   return texts.all;
 }
 

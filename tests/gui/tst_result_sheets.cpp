@@ -211,7 +211,7 @@ class ResultSheets : public QObject {
     Session s;
     FillInputs(s);
     Capture engine;
-    eco::RunSheet(sheet, s.Input().Data(), s.program->Separator(), engine);
+    eco::RunSheet(sheet, s.Input().Data(), s.Input().Separator(), engine);
     auto& form = Open(s, sheet);
     for (int press = 0; press < 2; ++press) {
       Calculate(form);

@@ -58,7 +58,7 @@ eco::desktop::ResultSheet& OpenCalculated(Session& s, eco::Sheet sheet) {
 // table, the mass as the engine computes it for the same record.
 Cells Expected(const Session& s, eco::Sheet sheet) {
   Capture engine;
-  eco::RunSheet(sheet, s.Input().Data(), s.program->Separator(), engine);
+  eco::RunSheet(sheet, s.Input().Data(), s.Input().Separator(), engine);
   Cells rows;
   for (const eco::ResultRow& row : eco::SheetInfoOf(sheet).rows)
     rows << QStringList{ToQString(row.code), ToQString(row.JoinedName()), engine.texts[row.box]};
