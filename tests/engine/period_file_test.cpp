@@ -8,7 +8,7 @@
 
 #include "app/version.h"
 #include "input/input_rows.h"
-#include "tests/engine/cli_runner.h"
+#include "tests/cli/cli_runner.h"
 #include "tests/engine/test_support.h"
 
 namespace eco {
