@@ -131,7 +131,7 @@ template <class Reader, class Writer>
 void RunAirEmissions(Reader& in, Writer& out) {
   using N = typename Reader::Numbers;
   AirInputsOf<N> x{};
-  FormulaWriter write(kWriteOrder, kFormulas<N>, x, out);
+  auto write = WriterFor<kWriteOrder, kFormulas<N>>(x, out);
   // Each group of reads is what the next results need first, in reading
   // order; a refused text leaves the results before it written.
   auto& v = x.vehicles;

@@ -75,7 +75,7 @@ template <class Reader, class Writer>
 void RunCombined(Reader& in, Writer& out) {
   using N = typename Reader::Numbers;
   X<N> x{};
-  FormulaWriter write(kWriteOrder, kFormulas<N>, x, out);
+  auto write = WriterFor<kWriteOrder, kFormulas<N>>(x, out);
   x.WorkedDays = in.ReadInteger(Field::WorkedDays);
   x.Cars = in.ReadInteger(Field::Cars);
   x.DieselTrucks = in.ReadInteger(Field::DieselTrucks);

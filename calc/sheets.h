@@ -8,6 +8,8 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <limits>
+#include <utility>
 
 #include "app/conversions.h"
 #include "input/initial_data.h"
@@ -128,30 +130,33 @@ consteval auto FindEntry(const Table& table, Matches matches) {
 }
 
 // Writes one press's results in write order as their inputs are read.
-template <class X, class Writer, std::size_t W>
+// Order and Formulas are the sheet's constant tables, so that each formula
+// is called directly and the optimiser sees it whole.
+template <const auto& Order, const auto& Formulas, class X, class Writer>
 class FormulaWriter {
  public:
-  using Formulas = std::array<typename X::Real (*)(const X&), W>;
-  FormulaWriter(const std::array<const ResultRow*, W>& order, const Formulas& formulas, const X& inputs,
-                Writer& out) noexcept
-      : order_(order), formulas_(formulas), inputs_(inputs), out_(out) {}
+  FormulaWriter(const X& inputs, Writer& out) noexcept : inputs_(inputs), out_(out) {}
 
   // Writes the results not yet written whose box comes before EditBox.
   void Before(int box) {
-    for (; next_ < W && order_[next_]->box < box; ++next_) out_.Write(formulas_[next_](inputs_));
+    [ this, box ]<std::size_t... I>(std::index_sequence<I...>) {
+      ((I == next_ && Order[I]->box < box ? (out_.Write(Formulas[I](inputs_)), ++next_, void()) : void()), ...);
+    }
+    (std::make_index_sequence<Order.size()>{});
   }
   void Through(int box) { Before(box + 1); }
-  void Rest() {
-    for (; next_ < W; ++next_) out_.Write(formulas_[next_](inputs_));
-  }
+  void Rest() { Before(std::numeric_limits<int>::max()); }
 
  private:
-  const std::array<const ResultRow*, W>& order_;
-  const Formulas& formulas_;
   const X& inputs_;
   Writer& out_;
   std::size_t next_ = 0;
 };
+
+template <const auto& Order, const auto& Formulas, class X, class Writer>
+FormulaWriter<Order, Formulas, X, Writer> WriterFor(const X& inputs, Writer& out) noexcept {
+  return {inputs, out};
+}
 
 // Every row's box, by box number.
 template <std::size_t N>

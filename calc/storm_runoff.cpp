@@ -54,7 +54,7 @@ void RunStormRunoff(Reader& in, Writer& out) {
   const auto precipitation = in.ReadInteger(Field::QuarterPrecipitation);
   const auto area = in.ReadReal(Field::PavedArea);
   const X<N> x{RunoffTerm(area, precipitation)};
-  FormulaWriter(kWriteOrder, kFormulas<N>, x, out).Rest();
+  WriterFor<kWriteOrder, kFormulas<N>>(x, out).Rest();
 }
 
 template void RunStormRunoff(calc::InputReader&, calc::ResultWriter&);

@@ -33,7 +33,7 @@ void RunTerrain(Reader& in, Writer& out) {
   X<N> x{};
   x.WorkedDays = in.ReadInteger(Field::WorkedDays);
   x.Headcount = in.ReadInteger(Field::Headcount);
-  FormulaWriter(kWriteOrder, kFormulas<N>, x, out).Rest();
+  WriterFor<kWriteOrder, kFormulas<N>>(x, out).Rest();
 }
 
 template void RunTerrain(calc::InputReader&, calc::ResultWriter&);

@@ -51,7 +51,7 @@ template <class Reader, class Writer>
 void RunWaste(Reader& in, Writer& out) {
   using N = typename Reader::Numbers;
   X<N> x{};
-  FormulaWriter write(kWriteOrder, kFormulas<N>, x, out);
+  auto write = WriterFor<kWriteOrder, kFormulas<N>>(x, out);
   x.WorkedDays = in.ReadInteger(Field::WorkedDays);
   x.FluorescentLamps = in.ReadInteger(Field::FluorescentLamps);
   write.Through(16);
