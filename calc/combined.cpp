@@ -81,17 +81,17 @@ void RunCombined(Reader& in, Writer& out) {
   x.DieselTrucks = in.ReadInteger(Field::DieselTrucks);
   x.PetrolTrucks = in.ReadInteger(Field::PetrolTrucks);
   x.Buses = in.ReadInteger(Field::Buses);  // read for the first five vehicle rows before the sixth exists
-  write.Through(6);
+  write.Through(kBox<6>);
   x.Headcount = in.ReadInteger(Field::Headcount);
-  write.Through(12);
+  write.Through(kBox<12>);
   x.FluorescentLamps = in.ReadInteger(Field::FluorescentLamps);
-  write.Through(16);
+  write.Through(kBox<16>);
   waste::ReadIntegerMileages(in, x);
-  write.Through(24);
+  write.Through(kBox<24>);
   x.FoodStoreArea = in.ReadInteger(Field::FoodStoreArea);
-  write.Through(25);
+  write.Through(kBox<25>);
   x.GoodsStoreArea = in.ReadInteger(Field::GoodsStoreArea);
-  write.Through(26);
+  write.Through(kBox<26>);
 }
 
 template void RunCombined(calc::InputReader&, calc::ResultWriter&);

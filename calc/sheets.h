@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <limits>
+#include <type_traits>
 #include <utility>
 
 #include "app/conversions.h"
@@ -129,6 +130,10 @@ consteval auto FindEntry(const Table& table, Matches matches) {
   throw "no entry has this key";
 }
 
+// A result box as a compile-time value, for FormulaWriter: kBox<16>.
+template <int Box>
+inline constexpr std::integral_constant<int, Box> kBox{};
+
 // Writes one press's results in write order as their inputs are read.
 // Order and Formulas are the sheet's constant tables, so that each formula
 // is called directly and the optimiser sees it whole.
@@ -138,16 +143,29 @@ class FormulaWriter {
   FormulaWriter(const X& inputs, Writer& out) noexcept : inputs_(inputs), out_(out) {}
 
   // Writes the results not yet written whose box comes before EditBox.
-  void Before(int box) {
-    [ this, box ]<std::size_t... I>(std::index_sequence<I...>) {
-      ((I == next_ && Order[I]->box < box ? (out_.Write(Formulas[I](inputs_)), ++next_, void()) : void()), ...);
+  template <int Box>
+  void Before(std::integral_constant<int, Box>) {
+    constexpr std::size_t end = PlaceOf(Box);
+    [this]<std::size_t... I>(std::index_sequence<I...>) {
+      ((I >= next_ ? out_.Write(Formulas[I](inputs_)) : void()), ...);
     }
-    (std::make_index_sequence<Order.size()>{});
+    (std::make_index_sequence<end>{});
+    next_ = std::max(next_, end);
   }
-  void Through(int box) { Before(box + 1); }
-  void Rest() { Before(std::numeric_limits<int>::max()); }
+  template <int Box>
+  void Through(std::integral_constant<int, Box>) {
+    Before(kBox<Box + 1>);
+  }
+  void Rest() { Before(kBox<std::numeric_limits<int>::max()>); }
 
  private:
+  // The number of results whose box comes before EditBox.
+  static consteval std::size_t PlaceOf(int box) {
+    std::size_t place = 0;
+    while (place < Order.size() && Order[place]->box < box) ++place;
+    return place;
+  }
+
   const X& inputs_;
   Writer& out_;
   std::size_t next_ = 0;

@@ -54,21 +54,21 @@ void RunWaste(Reader& in, Writer& out) {
   auto write = WriterFor<kWriteOrder, kFormulas<N>>(x, out);
   x.WorkedDays = in.ReadInteger(Field::WorkedDays);
   x.FluorescentLamps = in.ReadInteger(Field::FluorescentLamps);
-  write.Through(16);
+  write.Through(kBox<16>);
   x.CarMileageReal = in.ReadReal(Field::CarMileage);
   x.PetrolTruckMileageReal = in.ReadReal(Field::PetrolTruckMileage);
   x.DieselTruckMileageReal = in.ReadReal(Field::DieselTruckMileage);
   x.BusMileage = in.ReadInteger(Field::BusMileage);
-  write.Through(17);
+  write.Through(kBox<17>);
   ReadIntegerMileages(in, x);
-  write.Through(21);
+  write.Through(kBox<21>);
   x.Headcount = in.ReadInteger(Field::Headcount);
   x.WarehouseArea = in.ReadInteger(Field::WarehouseArea);
-  write.Through(24);
+  write.Through(kBox<24>);
   x.FoodStoreArea = in.ReadInteger(Field::FoodStoreArea);
-  write.Through(25);
+  write.Through(kBox<25>);
   x.GoodsStoreArea = in.ReadInteger(Field::GoodsStoreArea);
-  write.Through(26);
+  write.Through(kBox<26>);
 }
 
 template void RunWaste(calc::InputReader&, calc::ResultWriter&);
