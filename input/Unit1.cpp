@@ -1,6 +1,7 @@
 #include "input/Unit1.h"
 
 #include <QAction>
+#include <QFile>
 #include <QFileInfo>
 #include <QFocusEvent>
 #include <QGridLayout>
@@ -20,8 +21,10 @@
 #include "app/to_qstring.h"
 #include "input/input_rows.h"
 #include "input/report_save.h"
+#include "input/identity_dialog.h"
 #include "input/period_keeper.h"
 #include "input/totals.h"
+#include "report/period_report.h"
 
 namespace eco::desktop {
 
@@ -137,6 +140,13 @@ TForm1::TForm1(Navigation& navigation, eco::DecimalSeparator regional)
   print->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
   connect(print, &QAction::triggered, this, [this] { SaveReport(); });
   addAction(print);
+  auto* identity = new QAction(QString::fromUtf8(kIdentityDialogTitle), this);
+  identity->setObjectName(QStringLiteral("EditIdentity"));
+  identity->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_I));
+  connect(identity, &QAction::triggered, this, [this] { EditIdentity(); });
+  addAction(identity);
+  // Shown wherever no box has a tooltip of its own.
+  setToolTip(QStringLiteral("Ctrl+I — сведения о предприятии и периоде; Ctrl+O — открыть период, Ctrl+S — сохранить"));
   FixSize(QSize(794, 649));
   periods_ = std::make_unique<PeriodKeeper>(*this, data_, regional);
 }
@@ -367,11 +377,23 @@ void TForm1::Button2Click() { close(); }
 
 void TForm1::FormClose() { navigation_.EndProgram(); }
 
+void TForm1::EditIdentity() {
+  RunHandler([&] {
+    IdentityDialog dialog(this, periods_->Identity());
+    if (dialog.exec() == QDialog::Accepted) periods_->SetIdentity(dialog.Identity());
+  });
+}
+
 void TForm1::SaveReport() {
   // The heading names the period's file, without its folder.
-  std::optional<std::string> period_file;
-  if (!periods_->Path().isEmpty()) period_file = QFileInfo(periods_->Path()).fileName().toStdString();
-  RunHandler([&] { eco::desktop::SaveReport(this, data_, periods_->Separator(), period_file); });
+  std::optional<std::string> period_file, period_saved;
+  if (!periods_->Path().isEmpty()) {
+    period_file = QFileInfo(periods_->Path()).fileName().toStdString();
+    period_saved = eco::report::FileTimeForHeading(QFile::encodeName(periods_->Path()).toStdString());
+  }
+  RunHandler([&] {
+    eco::desktop::SaveReport(this, data_, periods_->Separator(), period_file, periods_->Identity(), period_saved);
+  });
 }
 
 }  // namespace eco::desktop
