@@ -57,12 +57,26 @@ Program::Program(MainWindowFirst)
 }
 
 void Program::CreateSecondarySheets() {
-  if (!form2_) form2_ = std::make_unique<TForm2>(*this, form1_->Data(), form1_->Separator());
-  if (!form3_) form3_ = std::make_unique<TForm3>(*this);
-  if (!form4_) form4_ = std::make_unique<TForm4>(*this, form1_->Data(), form1_->Separator());
-  if (!form5_) form5_ = std::make_unique<TForm5>(*this, form1_->Data(), form1_->Separator());
-  if (!form6_) form6_ = std::make_unique<TForm6>(*this, form1_->Data(), form1_->Separator());
-  if (!form7_) form7_ = std::make_unique<TForm7>(*this, form1_->Data(), form1_->Separator());
+  while (CreateNextSecondarySheet()) {
+  }
+}
+
+bool Program::CreateNextSecondarySheet() {
+  if (!form2_)
+    form2_ = std::make_unique<TForm2>(*this, form1_->Data(), form1_->Separator());
+  else if (!form3_)
+    form3_ = std::make_unique<TForm3>(*this);
+  else if (!form4_)
+    form4_ = std::make_unique<TForm4>(*this, form1_->Data(), form1_->Separator());
+  else if (!form5_)
+    form5_ = std::make_unique<TForm5>(*this, form1_->Data(), form1_->Separator());
+  else if (!form6_)
+    form6_ = std::make_unique<TForm6>(*this, form1_->Data(), form1_->Separator());
+  else if (!form7_)
+    form7_ = std::make_unique<TForm7>(*this, form1_->Data(), form1_->Separator());
+  else
+    return false;
+  return true;
 }
 
 Program::~Program() {

@@ -5,7 +5,8 @@
 # library's rules without anyone listing it here:
 #   ecocalc_engine      the Qt-free engine: no Qt, no front, no desktop file
 #   ecocalc_cli_core    the command line but main(): no Qt, no desktop file, no report
-#   ecocalc_report      the report writers: no desktop file, no command line
+#   the report          ecocalc_report_core, ecocalc_xlsx, ecocalc_report:
+#                       no desktop file, no command line
 #   the desktop         sheets know only the navigation interface, never each
 #                       other or Program
 # A target's files are its sources and every project header they include,
@@ -18,7 +19,7 @@ shopt -s lastpipe  # refuse() runs last in each pipe and must set `failed` here
 src="${1:?usage: include_rules.sh SOURCE_DIR BUILD_DIR}"
 lists="$(cd "${2:?usage: include_rules.sh SOURCE_DIR BUILD_DIR}" && pwd)/structure" || exit 2
 cd "$src" || exit 2
-for t in ecocalc_engine ecocalc_cli_core ecocalc_report; do
+for t in ecocalc_engine ecocalc_cli_core; do
   if [ ! -f "$lists/$t.sources" ]; then
     echo "include rules: no $lists/$t.sources; configure the build first" >&2
     exit 2
@@ -86,16 +87,25 @@ includes_of() { # INCLUDED-LIST FILE...
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
+# The report's files: its core, the workbook module and the PDF writer.
+report_sources() {
+  local t
+  for t in ecocalc_report_core ecocalc_xlsx ecocalc_report; do
+    [ -f "$lists/$t.sources" ] && sources_of "$t"
+  done
+  return 0
+}
+
 # Desktop code: what the desktop library and its programs list, less what
 # the engine and the report list.
 for t in ecocalc_desktop_lib ecocalc ecocalc_combined_preview; do
   [ -f "$lists/$t.sources" ] && sources_of "$t"
-done | sort -u | comm -23 - <({ sources_of ecocalc_engine; sources_of ecocalc_report; } | sort -u) > "$work/desktop"
+done | sort -u | comm -23 - <({ sources_of ecocalc_engine; report_sources; } | sort -u) > "$work/desktop"
 
 mapfile -t engine < <(closure "$work/desktop" '^(ui|cli|report)/' $(sources_of ecocalc_engine))
 printf '%s\n' "${engine[@]}" > "$work/engine"
 mapfile -t cli < <(closure "$work/desktop" '^(ui|report)/' $(sources_of ecocalc_cli_core) | comm -23 - "$work/engine")
-mapfile -t report < <(closure "$work/desktop" '^(ui|cli)/' $(sources_of ecocalc_report) | comm -23 - "$work/engine")
+mapfile -t report < <(closure "$work/desktop" '^(ui|cli)/' $(report_sources) | comm -23 - "$work/engine")
 
 grep -Hn '#include <Q' "${engine[@]}" | refuse "the engine includes Qt"
 grep -Hn '#include "\(ui\|cli\|report\)/' "${engine[@]}" | refuse "the engine includes a front"
