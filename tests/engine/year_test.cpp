@@ -1,0 +1,202 @@
+// The year's exact sums, the comparison's change, and the refusals of
+// quarter sets that are not one year. The sums on random quarters are
+// checked against an independent model in tests/reference/year_model.py.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "calc/year.h"
+
+namespace eco {
+namespace {
+
+const DecimalSeparator kComma(',');
+
+ResultDecimal D(const char* text) {
+  const auto d = ResultDecimal::FromResultText(text, kComma);
+  EXPECT_TRUE(d) << text;
+  return d.value_or(ResultDecimal());
+}
+
+TEST(ResultDecimal, ReadsEveryFormOfResultTextAndWritesTenDecimals) {
+  struct Case {
+    const char* text;
+    const char* fixed;
+  } cases[] = {
+      {"0,0000000000", "0,0000000000"},
+      {"0,0012345679", "0,0012345679"},
+      {"-2,5000000000", "-2,5000000000"},
+      {"9999999999,0000000000", "9999999999,0000000000"},
+      {"1E10", "10000000000,0000000000"},
+      {"1,23456789E10", "12345678900,0000000000"},
+      {"-1,5E20", "-150000000000000000000,0000000000"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(D(c.text).Text(kComma), c.fixed) << c.text;
+  EXPECT_EQ(D("1,797693135E308").Text(kComma).size(), 309u + 1 + 10);
+}
+
+TEST(ResultDecimal, RefusesWhatNoResultBoxShows) {
+  for (const char* text : {"", "1", "1,5", "0,00000000001", "1.0000000000", "+1,0000000000", "a,0000000000",
+                           "1E", "1,5E-3", ",0000000000", "1,000000000x"})
+    EXPECT_FALSE(ResultDecimal::FromResultText(text, kComma)) << text;
+}
+
+TEST(ResultDecimal, SumsExactlyWhereDoublesDoNot) {
+  struct Case {
+    std::vector<const char*> quarters;
+    const char* year;
+  } cases[] = {
+      {{"0,1000000000", "0,2000000000"}, "0,3000000000"},
+      {{"0,0000000001", "0,0000000001", "0,0000000001", "0,0000000001"}, "0,0000000004"},
+      {{"9999999999,9999999999", "0,0000000001"}, "10000000000,0000000000"},
+      {{"1,23456789E10", "0,0000000001"}, "12345678900,0000000001"},
+      {{"-2,5000000000", "2,5000000000"}, "0,0000000000"},
+      {{"-2,5000000000", "1,0000000000"}, "-1,5000000000"},
+      {{"1,0000000000", "-3,0000000001"}, "-2,0000000001"},
+  };
+  for (const Case& c : cases) {
+    ResultDecimal sum;
+    for (const char* q : c.quarters) sum = sum + D(q);
+    EXPECT_EQ(sum.Text(kComma), c.year) << c.year;
+  }
+  EXPECT_EQ((D("1,0000000000") - D("3,0000000001")).Text(kComma), "-2,0000000001");
+  EXPECT_EQ(D("0,5000000000").Text(DecimalSeparator('.')), "0.5000000000");
+}
+
+TEST(ResultDecimal, PercentAndMarkOfTheChange) {
+  struct Case {
+    const char* now;
+    const char* before;
+    std::optional<std::string> percent;
+    ChangeMark mark;
+  } cases[] = {
+      {"15,0000000000", "10,0000000000", "50,0", ChangeMark::None},  // exactly a half is not more
+      {"15,0000000001", "10,0000000000", "50,0", ChangeMark::MoreThanHalf},
+      {"4,9999999999", "10,0000000000", "-50,0", ChangeMark::MoreThanHalf},
+      {"0,0000000000", "3,0000000000", "-100,0", ChangeMark::Vanished},
+      {"3,0000000000", "0,0000000000", std::nullopt, ChangeMark::Appeared},
+      {"0,0000000000", "0,0000000000", std::nullopt, ChangeMark::None},
+      {"1,0000000000", "3,0000000000", "-66,7", ChangeMark::MoreThanHalf},
+      {"1,0005000000", "1,0000000000", "0,1", ChangeMark::None},  // 0,05 % rounds away from zero
+      {"1,0004999999", "1,0000000000", "0,0", ChangeMark::None},
+      {"0,9995000000", "1,0000000000", "-0,1", ChangeMark::None},
+      {"0,9999000000", "1,0000000000", "0,0", ChangeMark::None},  // no "-0,0"
+      {"-1,0000000000", "1,0000000000", "-200,0", ChangeMark::MoreThanHalf},
+      {"2,0000000000", "-1,0000000000", "300,0", ChangeMark::MoreThanHalf},
+      {"1E20", "0,0000000001", "99999999999999999999999999999900,0", ChangeMark::MoreThanHalf},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(PercentChange(D(c.now), D(c.before), kComma), c.percent) << c.now << " against " << c.before;
+    EXPECT_EQ(MarkOf(D(c.now), D(c.before)), c.mark) << c.now << " against " << c.before;
+  }
+}
+
+QuarterFile Quarter(const char* name, const char* inn, const char* year, const char* quarter) {
+  QuarterFile f{name, {}, InitialData(), kComma};
+  f.identity.Set(IdentityField::Enterprise, "ООО «Ромашка»");
+  f.identity.Set(IdentityField::Inn, inn);
+  f.identity.Set(IdentityField::Year, year);
+  f.identity.Set(IdentityField::Quarter, quarter);
+  return f;
+}
+
+TEST(Year, RefusesQuarterSetsThatAreNotOneYear) {
+  struct Case {
+    const char* name;
+    std::vector<QuarterFile> files;
+    const char* russian;
+  } cases[] = {
+      {"one file", {Quarter("q1", "7707083893", "2026", "1")}, "а дано 1: «q1»"},
+      {"five files",
+       {Quarter("a", "7707083893", "2026", "1"), Quarter("b", "7707083893", "2026", "2"),
+        Quarter("c", "7707083893", "2026", "3"), Quarter("d", "7707083893", "2026", "4"),
+        Quarter("e", "7707083893", "2026", "4")},
+       "а дано 5"},
+      {"two enterprises",
+       {Quarter("q1", "7707083893", "2026", "1"), Quarter("q2", "7728168971", "2026", "2")},
+       "Файлы разных предприятий (ИНН): «q1» — 7707083893, «q2» — 7728168971"},
+      {"two years",
+       {Quarter("q1", "7707083893", "2026", "1"), Quarter("q2", "7707083893", "2025", "2")},
+       "Файлы разных лет: «q1» — 2026, «q2» — 2025"},
+      {"a quarter twice",
+       {Quarter("q3", "7707083893", "2026", "3"), Quarter("q1", "7707083893", "2026", "1"),
+        Quarter("kv3", "7707083893", "2026", "3")},
+       "Квартал 3 дан дважды: «q3» и «kv3»"},
+      {"no quarter", {Quarter("q1", "7707083893", "2026", "1"), Quarter("q2", "7707083893", "2026", "")},
+       "В файле «q2» не указан квартал"},
+      {"quarter five", {Quarter("q1", "7707083893", "2026", "1"), Quarter("q2", "7707083893", "2026", "5")},
+       "В файле «q2» квартал «5» — не от 1 до 4"},
+      {"no year", {Quarter("q1", "7707083893", "", "1"), Quarter("q2", "7707083893", "", "2")},
+       "В файле «q1» не указан отчетный год"},
+      {"no INN", {Quarter("q1", "", "2026", "1"), Quarter("q2", "", "2026", "2")}, "В файле «q1» не указан ИНН"},
+  };
+  for (Case& c : cases) {
+    try {
+      CheckQuarters(c.files);
+      ADD_FAILURE() << c.name << ": accepted";
+    } catch (const EYearRefused& e) {
+      EXPECT_NE(std::string(e.what()).find(c.russian), std::string::npos) << c.name << ": " << e.what();
+      EXPECT_FALSE(e.english().empty());
+    }
+  }
+}
+
+TEST(Year, ComparisonNeedsTheSameEnterpriseTheYearBeforeAndTheSameQuarters) {
+  const auto now = [] {
+    return std::vector<QuarterFile>{Quarter("q1", "7707083893", "2026", "1"), Quarter("q2", "7707083893", "2026", "2")};
+  };
+  struct Case {
+    const char* name;
+    std::vector<QuarterFile> previous;
+    const char* russian;
+  } cases[] = {
+      {"another enterprise",
+       {Quarter("p1", "7728168971", "2025", "1"), Quarter("p2", "7728168971", "2025", "2")},
+       "Сравнение с другим предприятием"},
+      {"the same year", {Quarter("p1", "7707083893", "2026", "1"), Quarter("p2", "7707083893", "2026", "2")},
+       "Для сравнения нужен 2025 год, а в «p1» — 2026"},
+      {"two years back", {Quarter("p1", "7707083893", "2024", "1"), Quarter("p2", "7707083893", "2024", "2")},
+       "нужен 2025 год"},
+      {"other quarters", {Quarter("p1", "7707083893", "2025", "1"), Quarter("p3", "7707083893", "2025", "3")},
+       "нужны те же кварталы (1, 2), а даны 1, 3"},
+  };
+  for (Case& c : cases) {
+    try {
+      SumYear(now(), c.previous, kComma);
+      ADD_FAILURE() << c.name << ": accepted";
+    } catch (const EYearRefused& e) {
+      EXPECT_NE(std::string(e.what()).find(c.russian), std::string::npos) << c.name << ": " << e.what();
+    }
+  }
+}
+
+TEST(Year, StoppedQuarterLeavesItsSheetsYearNotComputedAndNamesTheBox) {
+  std::vector<QuarterFile> files = {Quarter("q2.ecocalc", "7707083893", "2026", "2"),
+                                    Quarter("q1.ecocalc", "7707083893", "2026", "1")};
+  files[0].data.Set(Field::WorkedDays, "250");
+  files[0].data.Set(Field::Headcount, "1,5");  // refused by the integer conversion
+  files[1].data.Set(Field::WorkedDays, "250");
+  files[1].data.Set(Field::Headcount, "12");
+  const YearSummary y = SumYear(files, {}, kComma);
+  ASSERT_EQ(y.current.quarters, (std::vector<int>{1, 2}));
+  EXPECT_EQ(y.current.files[0], "q1.ecocalc");
+  for (const YearSheet& s : y.sheets) {
+    const bool uses_headcount = !s.stops.empty();
+    for (const YearLine& line : s.lines) {
+      EXPECT_EQ(line.year.has_value(), !uses_headcount) << Info(s.sheet).cli_name << " Edit" << line.row->box;
+      EXPECT_TRUE(line.quarters[0].has_value());
+    }
+  }
+  const YearSheet& terrain = y.sheets[1];
+  ASSERT_EQ(terrain.stops.size(), 1u);
+  EXPECT_EQ(terrain.stops[0].quarter, 2);
+  EXPECT_NE(StopText(terrain.stops[0]).find("2 кв. («q2.ecocalc»), поле «"), std::string::npos);
+  EXPECT_NE(StopText(terrain.stops[0]).find("(Edit"), std::string::npos);
+  EXPECT_NE(StopText(terrain.stops[0]).find(": '1,5' is not a valid integer value."), std::string::npos);
+  // The sheets that do not read the headcount still sum.
+  EXPECT_TRUE(std::any_of(y.sheets.begin(), y.sheets.end(), [](const YearSheet& s) { return s.stops.empty(); }));
+}
+
+}  // namespace
+}  // namespace eco
