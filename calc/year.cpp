@@ -61,8 +61,7 @@ struct DecimalOps {
 
   static ResultDecimal Add(const ResultDecimal& a, bool a_negative, const ResultDecimal& b, bool b_negative) {
     if (a_negative == b_negative) return Make(a_negative, AddMagnitude(a.digits_, b.digits_));
-    if (CompareMagnitude(a.digits_, b.digits_) >= 0)
-      return Make(a_negative, SubtractMagnitude(a.digits_, b.digits_));
+    if (CompareMagnitude(a.digits_, b.digits_) >= 0) return Make(a_negative, SubtractMagnitude(a.digits_, b.digits_));
     return Make(b_negative, SubtractMagnitude(b.digits_, a.digits_));
   }
 
@@ -206,9 +205,9 @@ std::string StopText(const QuarterStop& stop) {
 }
 
 std::string StopEnglish(const QuarterStop& stop) {
-  std::string where = stop.field ? "box " + std::string(Info(*stop.field).box) + " (" +
-                                       std::string(Info(*stop.field).name) + ")"
-                                 : "result box Edit" + std::to_string(stop.row->box);
+  std::string where =
+      stop.field ? "box " + std::string(Info(*stop.field).box) + " (" + std::string(Info(*stop.field).name) + ")"
+                 : "result box Edit" + std::to_string(stop.row->box);
   return "quarter " + std::to_string(stop.quarter) + " (\"" + stop.file + "\") stopped at " + where + ": " +
          Shown(stop.message);
 }
@@ -291,19 +290,23 @@ YearOf CheckQuarters(std::vector<QuarterFile>& files) {
       ru += (ru.empty() ? ": " : ", ") + Ru(f.name);
       en += (en.empty() ? ": " : ", ") + En(f.name);
     }
-    throw EYearRefused("Для отчета за год нужны от двух до четырех файлов кварталов, а дано " +
-                           std::to_string(files.size()) + ru,
-                       "a year's report takes two to four quarter files, not " + std::to_string(files.size()) + en);
+    throw EYearRefused(
+        "Для отчета за год нужны от двух до четырех файлов кварталов, а дано " + std::to_string(files.size()) + ru,
+        "a year's report takes two to four quarter files, not " + std::to_string(files.size()) + en);
   }
   for (const QuarterFile& f : files) {
     const std::string& quarter = f.identity.Get(IdentityField::Quarter);
     if (quarter.size() != 1 || quarter[0] < '1' || quarter[0] > '4')
-      throw EYearRefused("В файле " + Ru(f.name) + (quarter.empty() ? " не указан квартал" : " квартал «" + quarter + "» — не от 1 до 4"),
-                         En(f.name) + (quarter.empty() ? " names no quarter" : " names quarter '" + quarter + "', not 1 to 4"));
+      throw EYearRefused(
+          "В файле " + Ru(f.name) +
+              (quarter.empty() ? " не указан квартал" : " квартал «" + quarter + "» — не от 1 до 4"),
+          En(f.name) + (quarter.empty() ? " names no quarter" : " names quarter '" + quarter + "', not 1 to 4"));
     const std::string& year = f.identity.Get(IdentityField::Year);
     if (!FourDigits(year))
-      throw EYearRefused("В файле " + Ru(f.name) + (year.empty() ? " не указан отчетный год" : " отчетный год «" + year + "» — не из четырех цифр"),
-                         En(f.name) + (year.empty() ? " names no year" : " names year '" + year + "', not four digits"));
+      throw EYearRefused(
+          "В файле " + Ru(f.name) +
+              (year.empty() ? " не указан отчетный год" : " отчетный год «" + year + "» — не из четырех цифр"),
+          En(f.name) + (year.empty() ? " names no year" : " names year '" + year + "', not four digits"));
     if (f.identity.Get(IdentityField::Inn).empty())
       throw EYearRefused("В файле " + Ru(f.name) + " не указан ИНН", En(f.name) + " names no INN");
   }
@@ -312,7 +315,9 @@ YearOf CheckQuarters(std::vector<QuarterFile>& files) {
     if (std::all_of(files.begin(), files.end(), [&](const QuarterFile& f) { return f.identity.Get(field) == first; }))
       continue;
     const auto [ru, en] = EachFile(files, field);
-    if (field == IdentityField::Inn) throw EYearRefused("Файлы разных предприятий (ИНН): " + ru, "the files are of different enterprises (INN): " + en);
+    if (field == IdentityField::Inn)
+      throw EYearRefused("Файлы разных предприятий (ИНН): " + ru,
+                         "the files are of different enterprises (INN): " + en);
     throw EYearRefused("Файлы разных лет: " + ru, "the files are of different years: " + en);
   }
   std::stable_sort(files.begin(), files.end(), [](const QuarterFile& a, const QuarterFile& b) {
@@ -325,8 +330,9 @@ YearOf CheckQuarters(std::vector<QuarterFile>& files) {
   for (std::size_t i = 0; i < files.size(); ++i) {
     const int q = files[i].identity.Get(IdentityField::Quarter)[0] - '0';
     if (i > 0 && q == of.quarters.back())
-      throw EYearRefused("Квартал " + std::to_string(q) + " дан дважды: " + Ru(files[i - 1].name) + " и " + Ru(files[i].name),
-                         "quarter " + std::to_string(q) + " is given twice: " + En(files[i - 1].name) + " and " + En(files[i].name));
+      throw EYearRefused(
+          "Квартал " + std::to_string(q) + " дан дважды: " + Ru(files[i - 1].name) + " и " + Ru(files[i].name),
+          "quarter " + std::to_string(q) + " is given twice: " + En(files[i - 1].name) + " and " + En(files[i].name));
     of.quarters.push_back(q);
     of.files.push_back(files[i].name);
   }
@@ -340,8 +346,8 @@ YearSummary SumYear(std::vector<QuarterFile> quarters, std::vector<QuarterFile> 
   if (!previous.empty()) {
     const YearOf before = CheckQuarters(previous);
     if (before.inn != summary.current.inn)
-      throw EYearRefused("Сравнение с другим предприятием: ИНН " + summary.current.inn + " в " + Ru(summary.current.files[0]) +
-                             ", ИНН " + before.inn + " в " + Ru(before.files[0]),
+      throw EYearRefused("Сравнение с другим предприятием: ИНН " + summary.current.inn + " в " +
+                             Ru(summary.current.files[0]) + ", ИНН " + before.inn + " в " + Ru(before.files[0]),
                          "the comparison is with another enterprise: INN " + summary.current.inn + " in " +
                              En(summary.current.files[0]) + ", INN " + before.inn + " in " + En(before.files[0]));
     if (before.year != summary.current.year - 1)
@@ -350,8 +356,8 @@ YearSummary SumYear(std::vector<QuarterFile> quarters, std::vector<QuarterFile> 
                          "the comparison needs the year " + std::to_string(summary.current.year - 1) + ", but " +
                              En(before.files[0]) + " is of " + std::to_string(before.year));
     if (before.quarters != summary.current.quarters)
-      throw EYearRefused("Для сравнения нужны те же кварталы (" + QuarterList(summary.current.quarters) +
-                             "), а даны " + QuarterList(before.quarters),
+      throw EYearRefused("Для сравнения нужны те же кварталы (" + QuarterList(summary.current.quarters) + "), а даны " +
+                             QuarterList(before.quarters),
                          "the comparison needs the same quarters (" + QuarterList(summary.current.quarters) +
                              "), not " + QuarterList(before.quarters));
     summary.previous = before;

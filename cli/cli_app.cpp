@@ -33,6 +33,7 @@ constexpr std::string_view kHelp =
     "  ecocalc-cli batch SHEET FILE [--separator C] [--delimiter D] [--json] [--jobs N]\n"
     "  ecocalc-cli template [--separator C]\n"
     "  ecocalc-cli report [FILE] -o OUT [--separator C]\n"
+    "  ecocalc-cli year FILE... [--compare FILE...] [-o OUT] [--json] [--separator C]\n"
     "  ecocalc-cli --help\n"
     "\n"
     "Runs one press of a result sheet's calculation button, or one automatic\n"
@@ -73,6 +74,13 @@ constexpr std::string_view kHelp =
     "Report: the period's report of the four result sheets (the inputs, every\n"
     "result with its formula and substitution), written to OUT in the format\n"
     "of its extension.\n"
+    "\n"
+    "Year: two to four quarter files of one enterprise and year (the same INN\n"
+    "and Year, each Quarter once) give each result's mass per quarter and for\n"
+    "the year, the exact decimal sum of the quarters' result texts; --compare\n"
+    "takes the same quarters of the year before and adds last year's mass, the\n"
+    "change in tonnes and per cent and a mark. With -o, the year's report with\n"
+    "a bar chart per sheet, in the format of OUT's extension.\n"
     "\n"
     "Batch: FILE is CSV (RFC 4180, UTF-8, optional byte-order mark), one input\n"
     "set per row; the header names fields or boxes, and a column 'id' is carried\n"
@@ -367,6 +375,7 @@ int RunTotalCommand(TotalGroup group, InitialData& data, DecimalSeparator sep, b
 }  // namespace
 
 bool WantsReport(std::span<const std::string_view> args) {
+  if (IsYearCommand(args)) return WantsYearReport(args);
   try {
     return ParseArguments(args).report;
   } catch (const UsageError&) {
@@ -375,7 +384,8 @@ bool WantsReport(std::span<const std::string_view> args) {
 }
 
 int Run(std::span<const std::string_view> args, DecimalSeparator regional, std::istream& standard_input,
-        std::ostream& out, std::ostream& err, ReportWriter write_report) {
+        std::ostream& out, std::ostream& err, ReportWriter write_report, YearWriter write_year) {
+  if (IsYearCommand(args)) return RunYear(args, regional, out, err, write_year);
   try {
     const Options o = ParseArguments(args);
     if (o.help) {

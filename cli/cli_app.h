@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "app/conversions.h"
+#include "cli/year_command.h"
 #include "input/initial_data.h"
 
 namespace eco::cli {
@@ -25,7 +26,7 @@ using ReportWriter = std::optional<std::string> (*)(const InitialData& data, Dec
                                                     const std::optional<std::string>& period_file,
                                                     const std::string& path);
 
-// Whether `args` ask for the command 'report' (checked without reading any
+// Whether `args` ask for the command 'report' (or 'year' with -o) (checked without reading any
 // file), so that a shell without the report writers can hand it on.
 bool WantsReport(std::span<const std::string_view> args);
 
@@ -33,6 +34,6 @@ bool WantsReport(std::span<const std::string_view> args);
 // regional settings give; --separator overrides it. Without `write_report`,
 // the command 'report' is refused as bad usage.
 int Run(std::span<const std::string_view> args, DecimalSeparator regional, std::istream& standard_input,
-        std::ostream& out, std::ostream& err, ReportWriter write_report = nullptr);
+        std::ostream& out, std::ostream& err, ReportWriter write_report = nullptr, YearWriter write_year = nullptr);
 
 }  // namespace eco::cli

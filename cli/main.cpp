@@ -1,6 +1,6 @@
 // Process shell of ecocalc-cli, built twice. ecocalc-cli needs only the
 // user's decimal separator, read exactly as the desktop program reads it
-// (QtCore), so that a single run starts fast; for 'report' it hands its
+// (QtCore), so that a single run starts fast; for 'report' and 'year -o' it hands its
 // arguments on to ecocalc-cli-report, the same shell with the report writers
 // (QtGui, libxlsxwriter), which lives beside it in the build tree and in
 // ECOCALC_REPORT_HELPER_DIR (relative to the binary's directory) when
@@ -22,6 +22,7 @@
 #ifdef ECOCALC_WITH_REPORT
 #include "report/period_report.h"
 #include "report/report_writers.h"
+#include "report/year_writers.h"
 #endif
 
 namespace {
@@ -38,8 +39,19 @@ std::optional<std::string> WritePeriodReport(const eco::InitialData& data, eco::
   return std::nullopt;
 }
 constexpr eco::cli::ReportWriter kReportWriter = WritePeriodReport;
+
+std::optional<std::string> WriteYearReport(const eco::YearSummary& summary, const std::string& path) {
+  try {
+    eco::report::WriteYearReport(eco::report::BuildYearReport(summary, {eco::report::NowForHeading()}), path);
+  } catch (const eco::report::EReportError& e) {
+    return e.english();
+  }
+  return std::nullopt;
+}
+constexpr eco::cli::YearWriter kYearWriter = WriteYearReport;
 #else
 constexpr eco::cli::ReportWriter kReportWriter = nullptr;
+constexpr eco::cli::YearWriter kYearWriter = nullptr;
 
 // Replaces this process by the report writer; returns only on failure.
 int HandOnToReportWriter(char** argv) {
@@ -65,8 +77,8 @@ int main(int argc, char** argv) {
 #ifndef ECOCALC_WITH_REPORT
   if (eco::cli::WantsReport(args)) return HandOnToReportWriter(argv);
 #endif
-  const int status =
-      eco::cli::Run(args, eco::SeparatorOf(QLocale::system()), std::cin, std::cout, std::cerr, kReportWriter);
+  const int status = eco::cli::Run(args, eco::SeparatorOf(QLocale::system()), std::cin, std::cout, std::cerr,
+                                   kReportWriter, kYearWriter);
   std::cout.flush();
   return status;
 }

@@ -19,6 +19,7 @@
 #include <QTextTable>
 
 #include "report/report_text.h"
+#include "report/pdf_font.h"
 #include "report/report_writers.h"
 
 namespace eco::report {
@@ -288,5 +289,11 @@ void WritePdf(const Report& report, const std::string& path) {
   }
   file.Commit();
 }
+
+}  // namespace eco::report
+
+namespace eco::report {
+
+QFont PdfReportFont(double points, bool bold) { return ReportFont(points, bold); }
 
 }  // namespace eco::report

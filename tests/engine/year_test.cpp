@@ -37,8 +37,8 @@ TEST(ResultDecimal, ReadsEveryFormOfResultTextAndWritesTenDecimals) {
 }
 
 TEST(ResultDecimal, RefusesWhatNoResultBoxShows) {
-  for (const char* text : {"", "1", "1,5", "0,00000000001", "1.0000000000", "+1,0000000000", "a,0000000000",
-                           "1E", "1,5E-3", ",0000000000", "1,000000000x"})
+  for (const char* text : {"", "1", "1,5", "0,00000000001", "1.0000000000", "+1,0000000000", "a,0000000000", "1E",
+                           "1,5E-3", ",0000000000", "1,000000000x"})
     EXPECT_FALSE(ResultDecimal::FromResultText(text, kComma)) << text;
 }
 
@@ -123,11 +123,14 @@ TEST(Year, RefusesQuarterSetsThatAreNotOneYear) {
        {Quarter("q3", "7707083893", "2026", "3"), Quarter("q1", "7707083893", "2026", "1"),
         Quarter("kv3", "7707083893", "2026", "3")},
        "Квартал 3 дан дважды: «q3» и «kv3»"},
-      {"no quarter", {Quarter("q1", "7707083893", "2026", "1"), Quarter("q2", "7707083893", "2026", "")},
+      {"no quarter",
+       {Quarter("q1", "7707083893", "2026", "1"), Quarter("q2", "7707083893", "2026", "")},
        "В файле «q2» не указан квартал"},
-      {"quarter five", {Quarter("q1", "7707083893", "2026", "1"), Quarter("q2", "7707083893", "2026", "5")},
+      {"quarter five",
+       {Quarter("q1", "7707083893", "2026", "1"), Quarter("q2", "7707083893", "2026", "5")},
        "В файле «q2» квартал «5» — не от 1 до 4"},
-      {"no year", {Quarter("q1", "7707083893", "", "1"), Quarter("q2", "7707083893", "", "2")},
+      {"no year",
+       {Quarter("q1", "7707083893", "", "1"), Quarter("q2", "7707083893", "", "2")},
        "В файле «q1» не указан отчетный год"},
       {"no INN", {Quarter("q1", "", "2026", "1"), Quarter("q2", "", "2026", "2")}, "В файле «q1» не указан ИНН"},
   };
@@ -154,11 +157,14 @@ TEST(Year, ComparisonNeedsTheSameEnterpriseTheYearBeforeAndTheSameQuarters) {
       {"another enterprise",
        {Quarter("p1", "7728168971", "2025", "1"), Quarter("p2", "7728168971", "2025", "2")},
        "Сравнение с другим предприятием"},
-      {"the same year", {Quarter("p1", "7707083893", "2026", "1"), Quarter("p2", "7707083893", "2026", "2")},
+      {"the same year",
+       {Quarter("p1", "7707083893", "2026", "1"), Quarter("p2", "7707083893", "2026", "2")},
        "Для сравнения нужен 2025 год, а в «p1» — 2026"},
-      {"two years back", {Quarter("p1", "7707083893", "2024", "1"), Quarter("p2", "7707083893", "2024", "2")},
+      {"two years back",
+       {Quarter("p1", "7707083893", "2024", "1"), Quarter("p2", "7707083893", "2024", "2")},
        "нужен 2025 год"},
-      {"other quarters", {Quarter("p1", "7707083893", "2025", "1"), Quarter("p3", "7707083893", "2025", "3")},
+      {"other quarters",
+       {Quarter("p1", "7707083893", "2025", "1"), Quarter("p3", "7707083893", "2025", "3")},
        "нужны те же кварталы (1, 2), а даны 1, 3"},
   };
   for (Case& c : cases) {
