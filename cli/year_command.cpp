@@ -78,9 +78,7 @@ QuarterFile Read(std::string_view file, std::optional<DecimalSeparator> given, D
                      std::move(period.data), sep};
 }
 
-const char* Or(const std::optional<std::string>& text, const char* missing) {
-  return text ? text->c_str() : missing;
-}
+const char* Or(const std::optional<std::string>& text, const char* missing) { return text ? text->c_str() : missing; }
 
 void PrintTable(const YearSummary& y, std::ostream& out) {
   out << "sheet\tbox\tcode\tname";

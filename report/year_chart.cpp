@@ -70,8 +70,7 @@ ChartLayout LayOutChart(const YearChart& chart, const YearReportSheet& sheet, do
   const double series = static_cast<double>(std::max<std::size_t>(chart.series.size(), 1));
   const double bar = chart.series.size() > 4 ? 4.5 : 8;
   const double group = series * bar + 8;
-  l.plot = {label_width + 8, y + 24, width - label_width - 24,
-            group * static_cast<double>(chart.lines.size())};
+  l.plot = {label_width + 8, y + 24, width - label_width - 24, group * static_cast<double>(chart.lines.size())};
   l.height = l.plot.y + l.plot.h + 22;
 
   double low = 0, high = 0;
@@ -92,9 +91,8 @@ ChartLayout LayOutChart(const YearChart& chart, const YearReportSheet& sheet, do
   for (std::size_t c = 0; c < chart.lines.size(); ++c) {
     const YearReportLine& line = sheet.lines[chart.lines[c]];
     const double top = l.plot.y + group * static_cast<double>(c) + 4;
-    l.categories.push_back({top + series * bar / 2 + 4, Cut(line.code.empty() || line.code.size() > 4
-                                                                  ? line.name
-                                                                  : line.code + " " + line.name)});
+    l.categories.push_back({top + series * bar / 2 + 4,
+                            Cut(line.code.empty() || line.code.size() > 4 ? line.name : line.code + " " + line.name)});
     for (std::size_t s = 0; s < chart.series.size(); ++s) {
       const double v = std::isfinite(chart.series[s].values[c]) ? chart.series[s].values[c] : 0;
       const double x0 = std::min(at(0), at(v)), x1 = std::max(at(0), at(v));

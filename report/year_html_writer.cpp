@@ -94,9 +94,9 @@ void Svg(std::string& out, const YearReportSheet& sheet, const YearChart& chart,
     out += "</text>\n";
   }
   for (const ChartLayout::Tick& t : layout.ticks) {
-    out += "<line x1=\"" + Number(t.x) + "\" y1=\"" + Number(layout.plot.y) + "\" x2=\"" + Number(t.x) +
-           "\" y2=\"" + Number(layout.plot.y + layout.plot.h) + "\" stroke=\"#ccc\"/><text x=\"" + Number(t.x) +
-           "\" y=\"" + Number(layout.plot.y + layout.plot.h + 14) + "\" text-anchor=\"middle\">";
+    out += "<line x1=\"" + Number(t.x) + "\" y1=\"" + Number(layout.plot.y) + "\" x2=\"" + Number(t.x) + "\" y2=\"" +
+           Number(layout.plot.y + layout.plot.h) + "\" stroke=\"#ccc\"/><text x=\"" + Number(t.x) + "\" y=\"" +
+           Number(layout.plot.y + layout.plot.h + 14) + "\" text-anchor=\"middle\">";
     Text(out, TickText(t.value, separator));
     out += "</text>\n";
   }

@@ -101,8 +101,8 @@ class Pages {
     const QFontMetricsF m(font, writer_);
     double h = 0;
     for (std::size_t i = 0; i < columns.size(); ++i)
-      h = std::max(h, m.boundingRect(QRectF(0, 0, columns[i].width - 2 * kPad, 1e6), Qt::TextWordWrap, cells[i])
-                          .height());
+      h = std::max(h,
+                   m.boundingRect(QRectF(0, 0, columns[i].width - 2 * kPad, 1e6), Qt::TextWordWrap, cells[i]).height());
     return h + 2 * kPad;
   }
 
@@ -160,7 +160,7 @@ void Lay(Pages& pages, const YearReport& r) {
   pages.Paragraph(Q(r.adds_up), PdfReportFont(8, true), 8);
 
   const double mass = 68, fixed = 50 + mass * static_cast<double>(r.quarter_labels.size() + 1) +
-                                      (r.compared ? 2 * mass + 52 + 72 : 0);
+                                  (r.compared ? 2 * mass + 52 + 72 : 0);
   std::vector<Column> columns = {{Q(label::kCode), 50}, {Q(label::kName), pages.Width() - fixed}};
   for (const std::string& q : r.quarter_labels) columns.push_back({Q(q + ", т"), mass, true});
   columns.push_back({Q(r.year_label + ", т"), mass, true});

@@ -110,7 +110,8 @@ YearReport BuildYearReport(const YearSummary& y, const YearReportOptions& option
       l.year = Cell(line.year, sep, label::kNotComputed);
       if (y.previous) {
         for (int q : y.previous->quarters)
-          l.last_quarters.push_back(Cell(line.last_quarters[static_cast<std::size_t>(q - 1)], sep, label::kNotComputed));
+          l.last_quarters.push_back(
+              Cell(line.last_quarters[static_cast<std::size_t>(q - 1)], sep, label::kNotComputed));
         l.last_year = Cell(line.last_year, sep, label::kNotComputed);
         l.change = Cell(line.change, sep, label::kNotComputed);
         l.percent = line.percent ? *line.percent : (line.change ? year_label::kNoPercent : label::kNotComputed);
@@ -118,7 +119,8 @@ YearReport BuildYearReport(const YearSummary& y, const YearReportOptions& option
       }
       out.lines.push_back(std::move(l));
     }
-    for (const QuarterStop& stop : s.stops) out.notes.push_back(std::string(label::kNotComputed) + ": " + StopText(stop));
+    for (const QuarterStop& stop : s.stops)
+      out.notes.push_back(std::string(label::kNotComputed) + ": " + StopText(stop));
     for (const QuarterStop& stop : s.last_stops)
       out.notes.push_back(std::string(label::kNotComputed) + " (" + std::to_string(y.previous->year) +
                           "): " + StopText(stop));

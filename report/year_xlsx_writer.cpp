@@ -59,7 +59,6 @@ std::string SheetName(std::string_view title, std::vector<std::string>& taken) {
   return name;
 }
 
-
 class YearBook {
  public:
   YearBook(const std::string& target, const std::string& temp) : target_(target) {
@@ -204,8 +203,7 @@ void Sheet(YearBook& b, const YearReport& r, const YearReportSheet& ys) {
     if (r.compared) {
       b.Mass(s, row, last_col, l.last_year);
       if (l.change.value)
-        b.Formula(s, row, change_col, "=" + Ref(row, year_col) + "-" + Ref(row, last_col), *l.change.value,
-                  b.number_);
+        b.Formula(s, row, change_col, "=" + Ref(row, year_col) + "-" + Ref(row, last_col), *l.change.value, b.number_);
       else
         b.Text(s, row, change_col, l.change.text, b.cell_);
       b.Text(s, row, change_col + 1, l.percent, text);

@@ -54,10 +54,9 @@ class YearReportTest : public ::testing::Test {
 };
 
 YearReport Compared() {
-  return BuildYearReport(
-      SumYear({Quarter("q1.ecocalc", "2026", 1, 2), Quarter("q2.ecocalc", "2026", 2, 3)},
-              {Quarter("p1.ecocalc", "2025", 1, 1), Quarter("p2.ecocalc", "2025", 2, 1)}, kComma),
-      {"24.12.2026 23:00"});
+  return BuildYearReport(SumYear({Quarter("q1.ecocalc", "2026", 1, 2), Quarter("q2.ecocalc", "2026", 2, 3)},
+                                 {Quarter("p1.ecocalc", "2025", 1, 1), Quarter("p2.ecocalc", "2025", 2, 1)}, kComma),
+                         {"24.12.2026 23:00"});
 }
 
 TEST_F(YearReportTest, ChartShowsTheLargestYearMassesFirstWithBothYearsQuarters) {
