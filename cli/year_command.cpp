@@ -113,7 +113,10 @@ void JsonOf(std::string& out, const YearOf& of) {
   out += ",\"inn\":";
   AppendJsonText(out, of.inn);
   out += ",\"year\":" + std::to_string(of.year) + ",\"quarters\":[";
-  for (std::size_t i = 0; i < of.quarters.size(); ++i) out += (i ? "," : "") + std::to_string(of.quarters[i]);
+  for (std::size_t i = 0; i < of.quarters.size(); ++i) {
+    out += (i ? "," : "");
+    out += std::to_string(of.quarters[i]);
+  }
   out += "],\"files\":[";
   for (std::size_t i = 0; i < of.files.size(); ++i) {
     if (i) out += ',';

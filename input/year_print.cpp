@@ -124,8 +124,8 @@ void WriteYearReport(QWidget* parent, eco::DecimalSeparator separator) {
   };
   YearAnswer answer = ask(false);
   if (answer == YearAnswer::Compare) {
-    const QStringList before = ChooseFiles(
-        parent, QStringLiteral("Те же кварталы %1 года для сравнения").arg(of.year - 1));
+    const QStringList before =
+        ChooseFiles(parent, QStringLiteral("Те же кварталы %1 года для сравнения").arg(of.year - 1));
     if (before.isEmpty()) return;
     previous = ReadQuarters(before, separator);
     const YearOf then = CheckQuarters(previous);

@@ -149,6 +149,14 @@ std::string Ref(lxw_row_t row, lxw_col_t col) {
   return ref;
 }
 
+// "=" and the parts, appended one by one (the optimiser warns falsely about
+// a chain of string additions).
+std::string FormulaOf(std::initializer_list<std::string_view> parts) {
+  std::string f = "=";
+  for (std::string_view p : parts) f += p;
+  return f;
+}
+
 void Summary(YearBook& b, const YearReport& r) {
   std::string name;
   lxw_worksheet* s = b.AddSheet("Сводка", name);
@@ -195,15 +203,16 @@ void Sheet(YearBook& b, const YearReport& r, const YearReportSheet& ys) {
     b.Text(s, row, 1, l.name, text);
     for (lxw_col_t q = 0; q < quarters; ++q) b.Mass(s, row, first_q + q, l.quarters[q]);
     if (l.year.value)
-      b.Formula(s, row, year_col, "=SUM(" + Ref(row, first_q) + ":" + Ref(row, year_col - 1) + ")", *l.year.value,
-                b.year_);
+      b.Formula(s, row, year_col, FormulaOf({"SUM(", Ref(row, first_q), ":", Ref(row, year_col - 1), ")"}),
+                *l.year.value, b.year_);
     else
       b.Text(s, row, year_col, l.year.text, b.cell_);
     b.Text(s, row, year_text, l.year.text, text);
     if (r.compared) {
       b.Mass(s, row, last_col, l.last_year);
       if (l.change.value)
-        b.Formula(s, row, change_col, "=" + Ref(row, year_col) + "-" + Ref(row, last_col), *l.change.value, b.number_);
+        b.Formula(s, row, change_col, FormulaOf({Ref(row, year_col), "-", Ref(row, last_col)}), *l.change.value,
+                  b.number_);
       else
         b.Text(s, row, change_col, l.change.text, b.cell_);
       b.Text(s, row, change_col + 1, l.percent, text);
@@ -234,7 +243,8 @@ void Sheet(YearBook& b, const YearReport& r, const YearReportSheet& ys) {
       const YearChart::Series& series = chart.series[i];
       const lxw_col_t col = static_cast<lxw_col_t>(2 + i);
       if (!series.last_year)
-        b.Formula(s, row, col, "=N(" + Ref(table_row, first_q + static_cast<lxw_col_t>(series.quarter_column)) + ")",
+        b.Formula(s, row, col,
+                  FormulaOf({"N(", Ref(table_row, first_q + static_cast<lxw_col_t>(series.quarter_column)), ")"}),
                   series.values[c], b.number_);
       else
         b.Mass(s, row, col, l.last_quarters[series.quarter_column]);
