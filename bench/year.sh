@@ -27,7 +27,7 @@ trap 'rm -rf "$work"' EXIT
 for q in 1 2 3 4; do
   {
     printf '# Десятичный разделитель: ,\nEnterprise=ООО «Ромашка»\nInn=7707083893\nYear=2026\nQuarter=%s\n' "$q"
-    printf 'WorkedDays=%s\nHeadcount=%s\nPavedArea=800\nUnpavedArea=300\nQuarterPrecipitation=%s\n' \
+    printf 'WorkedDays=%s\nHeadcount=%s\nPavedArea=800\nQuarterPrecipitation=%s\n' \
       $((60 + q)) $((10 * q)) $((40 * q))
     printf 'NaturalGas=%s\nCoal=12\nDieselFuel=30\nCars=3\nCarMileage=%s\nPetrolTrucks=2\n' $((100 * q)) $((5000 * q))
     printf 'PetrolTruckMileage=%s\nFluorescentLamps=%s\nOilPaint=2\nSolvent=1\nElectrodesAno4=40\n' $((3000 * q)) $((5 * q))

@@ -1,5 +1,6 @@
 #include "cli/cli_app.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <charconv>
@@ -10,6 +11,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "app/error_text.h"
@@ -233,18 +235,45 @@ Options ParseArguments(std::span<const std::string_view> args) {
   return o;
 }
 
-// Reads NAME=TEXT lines one at a time, so memory follows the texts kept,
-// not the size of the file.
-Period ReadInitialData(std::istream& in, std::string_view source) {
-  PeriodReader reader;
-  std::string line;
-  while (std::getline(in, line)) {
-    if (auto refusal = reader.Take(std::move(line))) {
-      throw UsageError{"line " + std::to_string(refusal->line) + ": " + refusal->English()};
-    }
+// A period file that is not one: printed as it stands, without the usage hint.
+struct PeriodError {
+  std::string message;
+};
+
+// Where a period came from, as every message about it names it.
+std::string SourceName(std::string_view file) {
+  return file == "-" ? std::string("стандартный ввод") : "«" + std::string(file) + "»";
+}
+
+// The file as the desktop reads it: at most one byte past the largest
+// period, then the one reader with its refusals.
+Period ReadPeriodFrom(std::istream& in, std::string_view file) {
+  std::string bytes;
+  const std::size_t most = kLargestPeriodFile + 1;
+  char chunk[1 << 16];
+  while (bytes.size() < most && in) {
+    in.read(chunk, static_cast<std::streamsize>(std::min(sizeof chunk, most - bytes.size())));
+    bytes.append(chunk, static_cast<std::size_t>(in.gcount()));
   }
-  if (in.bad()) throw UsageError{"cannot read " + std::string(source) + ": " + std::strerror(errno)};
-  return std::move(reader.Result());
+  if (in.bad()) throw UsageError{"cannot read " + Quoted(file) + ": " + std::strerror(errno)};
+  auto read = ReadPeriod(bytes);
+  if (auto* refusal = std::get_if<PeriodRefusal>(&read)) {
+    std::string where = SourceName(file);
+    if (refusal->line != 0) where += ", строка " + std::to_string(refusal->line);
+    throw PeriodError{where + ": " + refusal->Russian()};
+  }
+  return std::move(std::get<Period>(read));
+}
+
+// "«kv3.ecocalc», строка 14, поле WorkedDays («Колличество отработанных
+// дней»): '250  ' is not a valid integer value; текст кончается пробелом."
+void PrintFieldMessage(const Period& period, std::string_view file, Field field, const EngineError& e,
+                       std::ostream& out, std::ostream& err) {
+  out.flush();
+  std::string message = e.Message();
+  if (const char* hint = RefusalHint(period.data.Get(field))) message.append("; ").append(hint);
+  err << "ecocalc-cli: " << SourceName(file) << ", " << FieldPlace(period, field) << ": " << message
+      << (NeedsFullStop(message) ? ".\n" : "\n");
 }
 
 // Calls read(stream, name) on FILE, or on standard input for "-".
@@ -257,12 +286,6 @@ auto WithInput(std::string_view file, std::istream& standard_input, Read&& read)
   std::ifstream f(path, std::ios::binary);
   if (!f) throw UsageError{"cannot open " + Quoted(file) + ": " + std::strerror(errno)};
   return read(f, Quoted(file));
-}
-
-// The error box's text on standard error.
-void PrintMessage(const EngineError& e, std::ostream& out, std::ostream& err) {
-  out.flush();
-  err << e.Message() << (NeedsFullStop(e.Message()) ? ".\n" : "\n");
 }
 
 // Prints each result as it arrives (text) or collects them (JSON).
@@ -287,8 +310,25 @@ class OutputSink final : public ResultSink {
   std::string results_;
 };
 
-int RunSheetCommand(Sheet sheet, const InitialData& data, DecimalSeparator sep, bool json, std::ostream& out,
-                    std::ostream& err) {
+// The message of a stop in text mode: the field whose text was refused, or
+// the result that overflowed, found by explaining the same press.
+void PrintStop(Sheet sheet, const Period& period, std::string_view file, DecimalSeparator sep, const EngineError& e,
+               std::ostream& out, std::ostream& err) {
+  const ExplainedSheet explained = ExplainSheet(sheet, period.data, sep);
+  if (explained.stop && explained.stop->field)
+    return PrintFieldMessage(period, file, *explained.stop->field, e, out, err);
+  out.flush();
+  err << "ecocalc-cli: " << SourceName(file);
+  if (explained.stop && explained.stop->row != nullptr) {
+    err << ", результат Edit" << explained.stop->row->box << " (" << explained.stop->row->code << ' '
+        << explained.stop->row->JoinedName() << ')';
+  }
+  err << ": " << e.Message() << (NeedsFullStop(e.Message()) ? ".\n" : "\n");
+}
+
+int RunSheetCommand(Sheet sheet, const Period& period, std::string_view file, DecimalSeparator sep, bool json,
+                    std::ostream& out, std::ostream& err) {
+  const InitialData& data = period.data;
   OutputSink sink(out, json);
   // Output is finished inside the handler, so the message is never copied.
   auto finish = [&](const EngineError* error) {
@@ -297,7 +337,7 @@ int RunSheetCommand(Sheet sheet, const InitialData& data, DecimalSeparator sep, 
       AppendRunJson(doc, std::nullopt, sheet, sep, sink.Results(), error, &out);
       out << doc;
     } else if (error != nullptr) {
-      PrintMessage(*error, out, err);
+      PrintStop(sheet, period, file, sep, *error, out, err);
     }
     return error == nullptr ? kExitOk : kExitStopped;
   };
@@ -310,8 +350,9 @@ int RunSheetCommand(Sheet sheet, const InitialData& data, DecimalSeparator sep, 
 }
 
 // As RunSheetCommand, every result with its formula and substitution.
-int ExplainSheetCommand(Sheet sheet, const InitialData& data, DecimalSeparator sep, bool json, std::ostream& out,
-                        std::ostream& err) {
+int ExplainSheetCommand(Sheet sheet, const Period& period, std::string_view file, DecimalSeparator sep, bool json,
+                        std::ostream& out, std::ostream& err) {
+  const InitialData& data = period.data;
   const ExplainedSheet explained = ExplainSheet(sheet, data, sep);
   std::string results;
   int count = 0;
@@ -341,13 +382,15 @@ int ExplainSheetCommand(Sheet sheet, const InitialData& data, DecimalSeparator s
     AppendRunJson(doc, std::nullopt, sheet, sep, results, error, &out, explained.stop ? &*explained.stop : nullptr);
     out << doc;
   } else if (error != nullptr) {
-    PrintMessage(*error, out, err);
+    PrintStop(sheet, period, file, sep, *error, out, err);
   }
   return error == nullptr ? kExitOk : kExitStopped;
 }
 
-int RunTotalCommand(TotalGroup group, InitialData& data, DecimalSeparator sep, bool json, std::ostream& out,
-                    std::ostream& err) {
+int RunTotalCommand(TotalGroup group, Period& period, std::string_view file, DecimalSeparator sep, bool json,
+                    std::ostream& out, std::ostream& err) {
+  InitialData& data = period.data;
+  Field failed{};
   const TotalGroupInfo& g = Info(group);
   std::vector<Field> shown;
   shown.reserve(g.members.size() + 1);
@@ -360,12 +403,12 @@ int RunTotalCommand(TotalGroup group, InitialData& data, DecimalSeparator sep, b
       out << doc;
     } else {
       for (Field f : shown) out << Info(f).box << '\t' << data.Get(f) << '\n';
-      if (error != nullptr) PrintMessage(*error, out, err);
+      if (error != nullptr) PrintFieldMessage(period, file, failed, *error, out, err);
     }
     return error == nullptr ? kExitOk : kExitStopped;
   };
   try {
-    RecomputeTotal(data, group, sep);
+    RecomputeTotal(data, group, sep, &failed);
   } catch (const EngineError& e) {
     return finish(&e);
   }
@@ -411,10 +454,16 @@ int Run(std::span<const std::string_view> args, DecimalSeparator regional, std::
       });
     }
     Period period = WithInput(o.file, standard_input,
-                              [](std::istream& in, const std::string& name) { return ReadInitialData(in, name); });
+                              [&](std::istream& in, const std::string&) { return ReadPeriodFrom(in, o.file); });
     InitialData& data = period.data;
     // The separator the texts were typed with, unless the user says otherwise.
     if (!o.separator && period.separator) sep = *period.separator;
+    // The file's totals are never trusted. A group that cannot be summed is
+    // told once here; 'total' tells its own group itself.
+    for (const TotalLeftAtZero& left : DeriveTotals(period, sep)) {
+      if (o.group && *o.group == left.group) continue;
+      err << "ecocalc-cli: " << SourceName(o.file) << ": " << left.Russian() << '\n';
+    }
     if (o.report) {
       if (write_report == nullptr) throw UsageError{"this build cannot write reports"};
       std::optional<std::string> period_file;
@@ -425,9 +474,13 @@ int Run(std::span<const std::string_view> args, DecimalSeparator regional, std::
       }
       return kExitOk;
     }
-    if (o.sheet && o.explain) return ExplainSheetCommand(*o.sheet, data, sep, o.json, out, err);
-    if (o.sheet) return RunSheetCommand(*o.sheet, data, sep, o.json, out, err);
-    return RunTotalCommand(*o.group, data, sep, o.json, out, err);
+    if (o.sheet && o.explain) return ExplainSheetCommand(*o.sheet, period, o.file, sep, o.json, out, err);
+    if (o.sheet) return RunSheetCommand(*o.sheet, period, o.file, sep, o.json, out, err);
+    return RunTotalCommand(*o.group, period, o.file, sep, o.json, out, err);
+  } catch (const PeriodError& e) {
+    out.flush();
+    err << "ecocalc-cli: " << e.message << '\n';
+    return kExitUsage;
   } catch (const UsageError& e) {
     err << "ecocalc-cli: " << e.message << "\nTry 'ecocalc-cli --help'.\n";
     return kExitUsage;

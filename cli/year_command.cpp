@@ -58,7 +58,11 @@ YearOptions Parse(std::span<const std::string_view> args) {
   return o;
 }
 
-QuarterFile Read(std::string_view file, std::optional<DecimalSeparator> given, DecimalSeparator regional) {
+// A quarter's file as every command reads a period: the one reader, then
+// the totals derived from their members (a group that cannot be summed is
+// told on standard error).
+QuarterFile Read(std::string_view file, std::optional<DecimalSeparator> given, DecimalSeparator regional,
+                 std::ostream& err) {
   const std::string name(file);
   std::error_code ec;
   if (std::filesystem::is_directory(name, ec)) throw YearUsage{"cannot read '" + name + "': is a directory"};
@@ -70,10 +74,15 @@ QuarterFile Read(std::string_view file, std::optional<DecimalSeparator> given, D
   if (in.bad()) throw YearUsage{"cannot read '" + name + "': " + std::strerror(errno)};
   bytes.resize(static_cast<std::size_t>(in.gcount()));
   auto read = ReadPeriod(bytes);
-  if (const auto* refusal = std::get_if<PeriodRefusal>(&read))
-    throw YearUsage{"'" + name + "', line " + std::to_string(refusal->line) + ": " + refusal->English()};
+  if (const auto* refusal = std::get_if<PeriodRefusal>(&read)) {
+    std::string where = "«" + name + "»";
+    if (refusal->line != 0) where += ", строка " + std::to_string(refusal->line);
+    throw YearUsage{where + ": " + refusal->Russian()};
+  }
   Period& period = std::get<Period>(read);
   const DecimalSeparator sep = given.value_or(period.separator.value_or(regional));
+  for (const TotalLeftAtZero& left : DeriveTotals(period, sep))
+    err << "ecocalc-cli: «" << name << "»: " << left.Russian() << '\n';
   return QuarterFile{std::filesystem::path(name).filename().string(), std::move(period.identity),
                      std::move(period.data), sep};
 }
@@ -223,8 +232,8 @@ int RunYear(std::span<const std::string_view> args, DecimalSeparator regional, s
   try {
     const YearOptions o = Parse(args);
     std::vector<QuarterFile> quarters, previous;
-    for (std::string_view f : o.files) quarters.push_back(Read(f, o.separator, regional));
-    for (std::string_view f : o.compare) previous.push_back(Read(f, o.separator, regional));
+    for (std::string_view f : o.files) quarters.push_back(Read(f, o.separator, regional, err));
+    for (std::string_view f : o.compare) previous.push_back(Read(f, o.separator, regional, err));
     // The texts in the separator the user asked for, else the first file's.
     const DecimalSeparator sep = o.separator.value_or(quarters.front().separator);
     YearSummary summary;

@@ -71,8 +71,9 @@ YearAnswer AskWhatToDo(QWidget* parent, const QString& found, bool compared) {
       QStringLiteral("Файл %1 не прочитан: %2").arg(QDir::toNativeSeparators(path), why).toStdString());
 }
 
-// A quarter's file, read as the sheet opens a period.
-QuarterFile ReadQuarter(const QString& path, eco::DecimalSeparator regional) {
+// A quarter's file, read as the sheet opens a period; a total that could
+// not be derived is added to `notes`.
+QuarterFile ReadQuarter(const QString& path, eco::DecimalSeparator regional, QString& notes) {
   const QFileInfo info(path);
   if (!info.exists()) Refuse(path, QStringLiteral("файл не найден"));
   if (info.isDir()) Refuse(path, QStringLiteral("это папка, а не файл"));
@@ -87,13 +88,15 @@ QuarterFile ReadQuarter(const QString& path, eco::DecimalSeparator regional) {
     Refuse(path, refusal->line == 0 ? problem : QStringLiteral("строка %1: ").arg(refusal->line) + problem);
   }
   eco::Period& period = std::get<eco::Period>(read);
-  return QuarterFile{info.fileName().toStdString(), std::move(period.identity), std::move(period.data),
-                     period.separator.value_or(regional)};
+  const eco::DecimalSeparator separator = period.separator.value_or(regional);
+  for (const eco::TotalLeftAtZero& left : eco::DeriveTotals(period, separator))
+    notes += QStringLiteral("\n%1: %2").arg(info.fileName(), ToQString(left.Russian()));
+  return QuarterFile{info.fileName().toStdString(), std::move(period.identity), std::move(period.data), separator};
 }
 
-std::vector<QuarterFile> ReadQuarters(const QStringList& paths, eco::DecimalSeparator regional) {
+std::vector<QuarterFile> ReadQuarters(const QStringList& paths, eco::DecimalSeparator regional, QString& notes) {
   std::vector<QuarterFile> files;
-  for (const QString& p : paths) files.push_back(ReadQuarter(p, regional));
+  for (const QString& p : paths) files.push_back(ReadQuarter(p, regional, notes));
   return files;
 }
 
@@ -115,19 +118,24 @@ void SetYearQuestion(YearQuestion question) { Question() = std::move(question); 
 void WriteYearReport(QWidget* parent, eco::DecimalSeparator separator) {
   const QStringList paths = ChooseFiles(parent, QStringLiteral("Файлы кварталов одного года (от двух до четырех)"));
   if (paths.isEmpty()) return;
-  std::vector<QuarterFile> quarters = ReadQuarters(paths, separator);
+  QString notes;
+  std::vector<QuarterFile> quarters = ReadQuarters(paths, separator, notes);
   const YearOf of = CheckQuarters(quarters);
   QString found = QStringLiteral("Найдены кварталы одного года.\n\n") + Found(of);
+  const auto with_notes = [&] {
+    return notes.isEmpty() ? found : found + QStringLiteral("\n\nНе все итоги посчитаны:") + notes;
+  };
   std::vector<QuarterFile> previous;
   const auto ask = [&](bool compared) {
-    return Question() ? Question()(parent, found, compared) : AskWhatToDo(parent, found, compared);
+    const QString shown = with_notes();
+    return Question() ? Question()(parent, shown, compared) : AskWhatToDo(parent, shown, compared);
   };
   YearAnswer answer = ask(false);
   if (answer == YearAnswer::Compare) {
     const QStringList before =
         ChooseFiles(parent, QStringLiteral("Те же кварталы %1 года для сравнения").arg(of.year - 1));
     if (before.isEmpty()) return;
-    previous = ReadQuarters(before, separator);
+    previous = ReadQuarters(before, separator, notes);
     const YearOf then = CheckQuarters(previous);
     found += QStringLiteral("\n\nСравнение с прошлым годом:\n") + Found(then);
     answer = ask(true);

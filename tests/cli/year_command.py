@@ -44,8 +44,11 @@ def template_fields():
 
 
 FIELDS = template_fields()
-# Boxes the sheet hides or fills itself, and the one text field.
-SKIP = {"BatteryType", "VehicleTotal", "MileageTotal", "TotalArea"}
+# Boxes the sheet hides (a file may hold only their initial text) and the
+# totals, which are derived from their members.
+SKIP = {"UnpavedArea", "ParkingArea", "BatteryType", "BatteryCount", "BatteryMass", "ParkingPlaces",
+        "ParkingTurnover", "VehicleTotal", "MileageTotal", "TotalArea",
+        "Enterprise", "Inn", "Address", "Year", "Quarter", "ResponsibleName", "ResponsiblePosition", "ResponsiblePhone"}
 
 
 def write_period(path, year, quarter, texts, inn=INN, enterprise="ООО «Ромашка»"):
@@ -56,7 +59,7 @@ def write_period(path, year, quarter, texts, inn=INN, enterprise="ООО «Ро�
             f.write(f"{name}={text}\n")
 
 
-def random_texts(rng):
+def random_texts(rng, refused=False):
     texts = {}
     for name in FIELDS:
         if name in SKIP:
@@ -66,8 +69,10 @@ def random_texts(rng):
             texts[name] = "0"
         elif kind < 0.85:
             texts[name] = str(rng.randint(0, 5000))
-        elif kind < 0.93:
-            texts[name] = str(rng.randint(1, 9)) + "E" + str(rng.randint(6, 14))  # huge: exponent-form results
+        elif kind < 0.89:
+            texts[name] = str(rng.randint(10**8, 2 * 10**9))  # huge: exponent-form results
+        elif kind < 0.92 and refused:
+            texts[name] = str(rng.randint(1, 9)) + "E" + str(rng.randint(6, 14))  # refused by integer boxes
         else:
             texts[name] = "-" + str(rng.randint(1, 500))
     return texts
@@ -102,54 +107,79 @@ def mark(now, before):
 
 
 def single_sheet_texts(path):
-    texts = {}
+    """Each result text a single run of each sheet prints, and the sheets
+    that stopped."""
+    texts, stopped = {}, set()
     for sheet in SHEETS:
         doc = json.loads(run(sheet, path, "--json").stdout)
         for r in doc["results"]:
             texts[(sheet, r["box"])] = r["text"]
-    return texts
+        if doc["error"] is not None:
+            stopped.add(sheet)
+    return texts, stopped
 
 
 def random_years(tmp):
     rng = random.Random(20261224)
+    sums_checked = [0]
+    forms = {"exponent": 0, "negative": 0}
     for round_no in range(ROUNDS):
         quarters = sorted(rng.sample([1, 2, 3, 4], rng.randint(2, 4)))
         compare = rng.random() < 0.5
         files, before = [], []
         for q in quarters:
             p = os.path.join(tmp, f"r{round_no}_2026_{q}.ecocalc")
-            write_period(p, 2026, q, random_texts(rng))
+            write_period(p, 2026, q, random_texts(rng, refused=round_no % 4 == 3))
             files.append(p)
             if compare:
                 p = os.path.join(tmp, f"r{round_no}_2025_{q}.ecocalc")
-                write_period(p, 2025, q, random_texts(rng) if rng.random() < 0.8 else {})
+                write_period(p, 2025, q, random_texts(rng, refused=round_no % 4 == 3) if rng.random() < 0.8 else {"WorkedDays": "0"})
                 before.append(p)
         shuffled = files[:]
         rng.shuffle(shuffled)  # the order given does not matter
         args = ["year", *shuffled, "--json"] + (["--compare", *before] if compare else [])
         res = run(*args)
-        if res.returncode != 0:
-            check(False, f"round {round_no}: exit {res.returncode}: {res.stderr}")
+        now = [single_sheet_texts(p) for p in files]
+        then = [single_sheet_texts(p) for p in before]
+        any_stop = any(s for _, s in now + then)
+        check(res.returncode == (1 if any_stop else 0), f"round {round_no}: exit {res.returncode}: {res.stderr}")
+        if res.returncode not in (0, 1):
             continue
         doc = json.loads(res.stdout)
         check(doc["year"]["quarters"] == quarters, f"round {round_no}: quarters {doc['year']['quarters']}")
-        now_texts = [single_sheet_texts(p) for p in files]
-        then_texts = [single_sheet_texts(p) for p in before]
         for sheet in doc["sheets"]:
+            name = sheet["sheet"]
+            check(len(sheet["stops"]) == sum(name in s for _, s in now), f"round {round_no} {name}: stops")
             for r in sheet["results"]:
-                key = (sheet["sheet"], r["box"])
-                shown = [now_texts[i][key] for i in range(len(quarters))]
+                key = (name, r["box"])
+                shown = [texts.get(key) for texts, _ in now]
                 got = [r["quarters"][str(q)] for q in quarters]
+                forms["exponent"] += sum("E" in t for t in shown if t)
+                forms["negative"] += sum(t.startswith("-") for t in shown if t)
                 check(got == shown, f"round {round_no} {key}: quarters {got} != single runs {shown}")
-                year = sum((model_decimal(t) for t in shown), Decimal(0))
-                check(r["year"] == fixed10(year), f"round {round_no} {key}: year {r['year']} != {fixed10(year)}")
-                if compare:
-                    last = sum((model_decimal(t[key]) for t in then_texts), Decimal(0))
-                    check(r["last_year"] == fixed10(last), f"round {round_no} {key}: last {r['last_year']}")
-                    check(r["change"] == fixed10(year - last), f"round {round_no} {key}: change {r['change']}")
-                    check(r["percent"] == percent(year, last),
-                          f"round {round_no} {key}: percent {r['percent']} != {percent(year, last)}")
-                    check(r["mark"] == mark(year, last), f"round {round_no} {key}: mark {r['mark']!r}")
+                year = None
+                if not any(name in s for _, s in now):
+                    year = sum((model_decimal(t) for t in shown), Decimal(0))
+                check(r["year"] == (None if year is None else fixed10(year)),
+                      f"round {round_no} {key}: year {r['year']} != {year}")
+                if not compare:
+                    continue
+                last = None
+                if not any(name in s for _, s in then):
+                    last = sum((model_decimal(texts[key]) for texts, _ in then), Decimal(0))
+                check(r["last_year"] == (None if last is None else fixed10(last)),
+                      f"round {round_no} {key}: last {r['last_year']}")
+                if year is None or last is None:
+                    check(r["change"] is None and r["percent"] is None, f"round {round_no} {key}: a change")
+                    continue
+                check(r["change"] == fixed10(year - last), f"round {round_no} {key}: change {r['change']}")
+                check(r["percent"] == percent(year, last),
+                      f"round {round_no} {key}: percent {r['percent']} != {percent(year, last)}")
+                check(r["mark"] == mark(year, last), f"round {round_no} {key}: mark {r['mark']!r}")
+                sums_checked[0] += 1
+    # Stops are drawn at random too; enough years must still sum in full.
+    check(sums_checked[0] > 200, f"only {sums_checked[0]} compared sums reached the model")
+    check(all(forms.values()), f"the random quarters missed a form of result text: {forms}")
 
 
 def refusals(tmp):
@@ -217,7 +247,7 @@ def formats(tmp):
     files, before = [], []
     rng = random.Random(7)
     for q in (1, 2, 3, 4):
-        texts = {"WorkedDays": str(60 + q), "Headcount": str(10 * q), "PavedArea": "800", "UnpavedArea": "300",
+        texts = {"WorkedDays": str(60 + q), "Headcount": str(10 * q), "PavedArea": "800",
                  "QuarterPrecipitation": str(40 * q), "NaturalGas": str(100 * q), "Cars": "3",
                  "CarMileage": str(5000 * q), "FluorescentLamps": str(rng.randint(1, 40))}
         p = os.path.join(tmp, f"f{q}.ecocalc")
@@ -232,7 +262,9 @@ def formats(tmp):
         out[ext] = os.path.join(tmp, "year." + ext)
         res = run("year", *files, "--compare", *before, "-o", out[ext])
         check(res.returncode == 0, f"{ext}: exit {res.returncode} {res.stderr}")
-    printed = json.loads(run("year", *files, "--compare", *before, "--json").stdout)
+    res = run("year", *files, "--compare", *before, "--json")
+    check(res.returncode == 0, f"--json: exit {res.returncode} {res.stderr}")
+    printed = json.loads(res.stdout)
 
     page = open(out["html"], encoding="utf-8").read()
     check(page.count("<svg") == 4 and "<script" not in page.lower(), "HTML: one inline SVG per sheet, no script")

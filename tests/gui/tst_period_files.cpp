@@ -147,12 +147,16 @@ class PeriodFiles : public QObject {
     answers.chosen = path;
     Keys(fresh.Input(), Qt::Key_O, Qt::ControlModifier);
     QCOMPARE(answers.dialogs, QList<FileDialog>{FileDialog::Open});
-    QVERIFY2(fresh.reports.empty(), fresh.reports.empty() ? "" : qPrintable(fresh.reports.front().text));
+    // The hostile members leave every total at "0", and the user is told so once.
+    QCOMPARE(fresh.reports.size(), std::size_t{1});
+    QVERIFY(fresh.reports.front().text.startsWith(
+        QStringLiteral("Период «%1» открыт, но не все итоги посчитаны:\nитог «").arg(QDir::toNativeSeparators(path))));
+    QCOMPARE(fresh.reports.front().text.count(QStringLiteral("\nитог «")), 3);
     QCOMPARE(BoxTexts(fresh.Input()), typed);
     for (const eco::FieldInfo& f : eco::kFields)
       QCOMPARE(gui_test::ToQString(fresh.Input().Data().Get(f.field)), fresh.Input().Box(f.field)->text());
     QCOMPARE(fresh.Input().windowTitle(), QStringLiteral("Исходные данные — квартал.ecocalc"));
-    // Opening writes no result and recomputes no total.
+    // Opening writes no result.
     QCOMPARE(fresh.VisibleForms(), QStringList{QStringLiteral("Form1")});
     QVERIFY(Edit(fresh.Form(QStringLiteral("Form4")), 1)->text().isEmpty());
   }
@@ -224,7 +228,11 @@ class PeriodFiles : public QObject {
       QCOMPARE(shown.size(), 26);
     } else {
       QCOMPARE(s.reports.size(), std::size_t{1});
-      QCOMPARE(s.reports.front().text + QLatin1Char('\n'), QString::fromStdString(err));
+      // The box is the one "Расчет" always shows; the command line names
+      // the file, line and field around the same message.
+      QVERIFY2(QString::fromStdString(err).endsWith(QStringLiteral(", поле FuelOil («мазут»): ") +
+                                                    s.reports.front().text + QLatin1Char('\n')),
+               err.c_str());
     }
   }
 
@@ -235,7 +243,7 @@ class PeriodFiles : public QObject {
     Session s;
     QVERIFY(s.ShowInput());
     QVERIFY(s.Input().Periods().Open(path));
-    QCOMPARE(Edit(s.Input(), 40)->text(), QStringLiteral("0"));  // nothing recomputed on opening
+    QCOMPARE(Edit(s.Input(), 40)->text(), QStringLiteral("2,5"));  // derived on opening, by the file's separator
     Type(Edit(s.Input(), 49), QStringLiteral("1,25"));
     QTest::keyClick(Edit(s.Input(), 49), Qt::Key_Tab);
     QCOMPARE(Edit(s.Input(), 40)->text(), QStringLiteral("3,75"));
@@ -258,15 +266,17 @@ class PeriodFiles : public QObject {
                                    << QStringLiteral(". Строка 2: неизвестное поле «WorkDays».");
     QTest::newRow("no equals") << QByteArray("WorkedDays=5\n\nHeadcount 12\n")
                                << QStringLiteral(". Строка 3: нет знака «=»; ожидается строка ИМЯ=ТЕКСТ.");
-    QTest::newRow("field twice") << QByteArray("Cars=1\nEdit44=2\n")
-                                 << QStringLiteral(
-                                        ". Строка 2: поле Cars задано повторно («Edit44», впервые в строке 1)");
+    QTest::newRow("field twice")
+        << QByteArray("Cars=1\nEdit44=2\n")
+        << QStringLiteral(
+               ". Строка 2: поле Cars («легковые») задано повторно («Edit44», впервые в строке "
+               "1)");
     QTest::newRow("too large") << QByteArray(static_cast<qsizetype>(eco::kLargestPeriodFile) + 1, '#')
                                << QStringLiteral(": файл больше 1048576 байт, а период столько не занимает.");
     QTest::newRow("hidden field") << QByteArray("WorkedDays=5\nUnpavedArea=100\n")
                                   << QStringLiteral(
                                          ". Строка 2: поле UnpavedArea («грунтовое покрытие») скрыто на листе, "
-                                         "в нем может стоять только «0».");
+                                         "в нем может стоять только «0», а стоит «100».");
     QTest::newRow("bad separator line") << QByteArray("# Десятичный разделитель: ,,\n")
                                         << QStringLiteral(
                                                ". Строка 1: после двоеточия строки разделителя нужны пробел и "

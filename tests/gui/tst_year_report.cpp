@@ -16,7 +16,8 @@ void WritePeriod(const QString& path, int year, int quarter, const QString& inn,
   QFile f(path);
   QVERIFY(f.open(QIODevice::WriteOnly));
   f.write(QStringLiteral("# Десятичный разделитель: ,\nEnterprise=ООО «Ромашка»\nInn=%1\nYear=%2\nQuarter=%3\n"
-                         "WorkedDays=250\nHeadcount=%4\nNaturalGas=12,5\nCarMileage=50000\nCars=4\n")
+                         "WorkedDays=250\nHeadcount=%4\nNaturalGas=12,5\nCarMileage=50000\nCars=4\nPavedArea=800\n"
+                         "QuarterPrecipitation=100\n")
               .arg(inn)
               .arg(year)
               .arg(quarter)
