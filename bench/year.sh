@@ -41,7 +41,7 @@ times = {ext: [] for ext in ("xlsx", "html", "pdf")}
 for _ in range(runs):
     for ext in times:
         start = time.perf_counter()
-        subprocess.run([cli, "year", *quarters, "-o", f"{work}/year.{ext}"], check=True)
+        subprocess.run([cli, "year", *quarters, "-o", f"{work}/year.{ext}"], check=True, stderr=subprocess.DEVNULL)
         times[ext].append((time.perf_counter() - start) * 1000)
 for ext, t in times.items():
     q = statistics.quantiles(t, n=4)
