@@ -256,6 +256,10 @@ int RunYear(std::span<const std::string_view> args, DecimalSeparator regional, s
     }
     bool stopped = false;
     out.flush();
+    if (!out) {
+      err << "ecocalc-cli: cannot write standard output: " << std::strerror(errno) << '\n';
+      return kExitUsage;
+    }
     for (const YearSheet& s : summary.sheets) {
       for (const QuarterStop& stop : s.stops) {
         err << "ecocalc-cli: " << Info(s.sheet).cli_name << ": " << StopEnglish(stop) << '\n';

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include <QBuffer>
 #include <QPainter>
 #include <QPdfWriter>
 
@@ -204,8 +205,12 @@ void Lay(Pages& pages, const YearReport& r) {
 void WriteYearPdf(const YearReport& report, const std::string& path) {
   EnsureGuiApplication();
   PendingFile file(path);
+  // Built in memory and written through the checked file: Qt's PDF writer
+  // does not report a failed write (a full disk gave a cut file).
+  QBuffer bytes;
+  bytes.open(QIODevice::WriteOnly);
   {
-    QPdfWriter writer(QString::fromStdString(file.TempPath()));
+    QPdfWriter writer(&bytes);
     writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF(12, 12, 12, 12),
                                      QPageLayout::Millimeter));
     // One device unit is one point, the unit of the fonts and the layout.
@@ -223,6 +228,7 @@ void WriteYearPdf(const YearReport& report, const std::string& path) {
     Lay(pages, report);
     if (!painter.end()) ThrowCannotWrite(path, "QPdfWriter");
   }
+  file.WriteAll(std::string_view(bytes.data().constData(), static_cast<std::size_t>(bytes.data().size())));
   file.Commit();
 }
 

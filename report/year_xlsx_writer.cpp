@@ -194,6 +194,7 @@ void Sheet(YearBook& b, const YearReport& r, const YearReportSheet& ys) {
     b.Text(s, row, change_col + 1, year_label::kPercent, b.head_);
     b.Text(s, row, change_col + 2, year_label::kMark, b.head_);
   }
+  b.Check(worksheet_set_row(s, row, 30, nullptr));  // room for the wrapped heads
   b.Check(worksheet_repeat_rows(s, row, row));
   worksheet_freeze_panes(s, row + 1, 2);
   const lxw_row_t first_line = ++row;

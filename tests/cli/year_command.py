@@ -208,6 +208,10 @@ def refusals(tmp):
         check(res.stdout == "", f"{name}: printed {res.stdout[:80]!r}")
         for w in words:
             check(w in res.stderr, f"{name}: {w!r} not in {res.stderr!r}")
+    # Standard output that cannot be written is an error, not a success.
+    with open("/dev/full", "w") as full:
+        res = subprocess.run([CLI, "year", q1, q2], stdout=full, stderr=subprocess.PIPE, text=True)
+    check(res.returncode == 2 and "standard output" in res.stderr, f"/dev/full: {res.returncode} {res.stderr!r}")
     # Nothing is written when refused.
     out = os.path.join(tmp, "refused.xlsx")
     run("year", q1, "-o", out)

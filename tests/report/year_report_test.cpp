@@ -3,7 +3,10 @@
 // outside by tests/cli/year_command.py.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <filesystem>
 #include <fstream>
@@ -125,6 +128,37 @@ TEST_F(YearReportTest, FailuresNameTheFileAndLeaveNothing) {
     fs::create_directories(dir_ / name / "keep");
     EXPECT_THROW(WriteYearReport(r, Path(name)), EReportError) << name;
     EXPECT_TRUE(fs::is_directory(dir_ / name / "keep"));
+  }
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), {}), 3);
+}
+
+// Files may not grow past a few kilobytes, as on a full disk: every format
+// says so and leaves the report it would have replaced as it was (Qt's PDF
+// writer alone would have reported success and left a cut file).
+TEST_F(YearReportTest, WriteThatRunsOutOfRoomFailsAndKeepsTheOldFile) {
+  const YearReport r = Compared();
+  struct Limit {
+    Limit() {
+      getrlimit(RLIMIT_FSIZE, &old);
+      previous = std::signal(SIGXFSZ, SIG_IGN);
+      rlimit small = old;
+      small.rlim_cur = 4096;
+      setrlimit(RLIMIT_FSIZE, &small);
+    }
+    ~Limit() {
+      setrlimit(RLIMIT_FSIZE, &old);
+      std::signal(SIGXFSZ, previous);
+    }
+    rlimit old{};
+    void (*previous)(int) = nullptr;
+  };
+  for (const char* name : {"y.html", "y.xlsx", "y.pdf"}) {
+    { std::ofstream(Path(name)) << "old"; }
+    {
+      const Limit limit;
+      EXPECT_THROW(WriteYearReport(r, Path(name)), EReportError) << name;
+    }
+    EXPECT_EQ(Read(Path(name)), "old") << name;
   }
   EXPECT_EQ(std::distance(fs::directory_iterator(dir_), {}), 3);
 }
