@@ -62,6 +62,11 @@ void WriteXlsx(const Report& report, const std::string& path);
 // Needs a QGuiApplication; see EnsureGuiApplication.
 void WritePdf(const Report& report, const std::string& path);
 
+enum class ReportFormat { Pdf, Xlsx, Html };
+// The format the extension of path names: ".pdf", ".xlsx" or ".html", in
+// any letter case; EReportError for any other.
+ReportFormat FormatOf(const std::string& path);
+
 // Chooses the writer from the extension of path: ".pdf", ".xlsx" or ".html",
 // in any letter case. Any other path is refused with EReportError
 // before anything is written.

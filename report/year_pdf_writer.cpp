@@ -233,20 +233,11 @@ void WriteYearPdf(const YearReport& report, const std::string& path) {
 }
 
 void WriteYearReport(const YearReport& report, const std::string& path) {
-  const std::size_t dot = path.rfind('.');
-  const std::size_t slash = path.rfind('/');
-  std::string ext = dot == std::string::npos || (slash != std::string::npos && dot < slash) ? "" : path.substr(dot);
-  for (char& c : ext)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-  if (ext == ".pdf")
-    WriteYearPdf(report, path);
-  else if (ext == ".xlsx")
-    WriteYearXlsx(report, path);
-  else if (ext == ".html")
-    WriteYearHtml(report, path);
-  else
-    throw EReportError("Неизвестный формат файла отчета «" + path + "»: нужно расширение .pdf, .xlsx или .html",
-                       "Unknown report format of \"" + path + "\": the name must end in .pdf, .xlsx or .html");
+  switch (FormatOf(path)) {
+    case ReportFormat::Pdf: WriteYearPdf(report, path); break;
+    case ReportFormat::Xlsx: WriteYearXlsx(report, path); break;
+    case ReportFormat::Html: WriteYearHtml(report, path); break;
+  }
 }
 
 }  // namespace eco::report
