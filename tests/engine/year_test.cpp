@@ -204,5 +204,30 @@ TEST(Year, StoppedQuarterLeavesItsSheetsYearNotComputedAndNamesTheBox) {
   EXPECT_TRUE(std::any_of(y.sheets.begin(), y.sheets.end(), [](const YearSheet& s) { return s.stops.empty(); }));
 }
 
+// A quarter typed under a full stop and one under a comma sum alike, the
+// texts shown in the report's separator; an overflow names its result box.
+TEST(Year, QuartersOfEitherSeparatorSumAlikeAndAnOverflowNamesItsResult) {
+  std::vector<QuarterFile> files = {Quarter("q1", "7707083893", "2026", "1"), Quarter("q2", "7707083893", "2026", "2")};
+  files[0].separator = DecimalSeparator('.');
+  files[0].data.Set(Field::NaturalGas, "12.5");
+  files[1].data.Set(Field::NaturalGas, "12,5");
+  YearSummary y = SumYear(files, {}, kComma);
+  for (const YearLine& l : y.sheets[0].lines) {
+    EXPECT_EQ(l.quarters[0], l.quarters[1]) << "Edit" << l.row->box;
+    ASSERT_TRUE(l.quarters[0] && l.year);
+    EXPECT_NE(l.quarters[0]->find(','), std::string::npos);
+    EXPECT_EQ(*l.year, (D(l.quarters[0]->c_str()) + D(l.quarters[1]->c_str())).Text(kComma));
+  }
+  files[1].data.Set(Field::NaturalGas, "1E4000");
+  y = SumYear(files, {}, kComma);
+  ASSERT_EQ(y.sheets[0].stops.size(), 1u);
+  const QuarterStop& stop = y.sheets[0].stops[0];
+  EXPECT_FALSE(stop.field);
+  EXPECT_NE(StopText(stop).find("2 кв. («q2»), результат "), std::string::npos) << StopText(stop);
+  EXPECT_NE(StopText(stop).find("(Edit" + std::to_string(stop.row->box) + "): Floating point overflow."),
+            std::string::npos)
+      << StopText(stop);
+}
+
 }  // namespace
 }  // namespace eco
