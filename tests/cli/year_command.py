@@ -178,7 +178,7 @@ def random_years(tmp):
                 check(r["mark"] == mark(year, last), f"round {round_no} {key}: mark {r['mark']!r}")
                 sums_checked[0] += 1
     # Stops are drawn at random too; enough years must still sum in full.
-    check(sums_checked[0] > 200, f"only {sums_checked[0]} compared sums reached the model")
+    check(sums_checked[0] > 8 * ROUNDS, f"only {sums_checked[0]} compared sums reached the model")
     check(all(forms.values()), f"the random quarters missed a form of result text: {forms}")
 
 
