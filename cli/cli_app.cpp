@@ -32,7 +32,7 @@ constexpr std::string_view kHelp =
     "Usage:\n"
     "  ecocalc-cli SHEET [FILE] [--separator C] [--json] [--explain]\n"
     "  ecocalc-cli total GROUP [FILE] [--separator C] [--json]\n"
-    "  ecocalc-cli batch SHEET FILE [--separator C] [--delimiter D] [--json] [--jobs N]\n"
+    "  ecocalc-cli batch SHEET FILE [--separator C] [--delimiter D] [--json] [--jobs N] [--names]\n"
     "  ecocalc-cli template [--separator C]\n"
     "  ecocalc-cli report [FILE] -o OUT [--separator C]\n"
     "  ecocalc-cli year FILE... [--compare FILE...] [-o OUT] [--json] [--separator C]\n"
@@ -50,14 +50,22 @@ constexpr std::string_view kHelp =
     "  combined   the combined sheet (23 results)\n"
     "GROUP is one of: vehicles, mileage, area.\n"
     "\n"
-    "Input: UTF-8 lines NAME=TEXT. NAME is an input field (WorkedDays) or its\n"
-    "box (Edit13); TEXT is everything after the first '=' up to the end of the\n"
-    "line, taken exactly as a box's text. Empty lines and lines starting with\n"
-    "'#' are skipped. Fields not named keep the input sheet's initial texts.\n"
+    "Input: a period, UTF-8 lines NAME=TEXT (an optional byte-order mark; LF,\n"
+    "CR LF or CR line ends). NAME is an input field (WorkedDays) or its box\n"
+    "(Edit13), or one of the identity lines Enterprise, Inn, Address, Year,\n"
+    "Quarter, ResponsibleName, ResponsiblePosition, ResponsiblePhone; TEXT is\n"
+    "everything after the first '=' up to the end of the line, taken exactly as\n"
+    "a box's text. Empty lines and lines starting with '#' are skipped. Fields\n"
+    "not named keep the input sheet's initial texts; at least one must be named.\n"
+    "Hidden fields keep their initial texts; an Inn has 10 or 12 digits with\n"
+    "their check digits, a Year four digits, a Quarter is 1 to 4. The three\n"
+    "totals are recomputed from their members, whatever the file says.\n"
     "A line '# Десятичный разделитель: C' names the separator the texts were\n"
     "typed with; it is used unless --separator is given. The desktop program\n"
-    "saves periods (*.ecocalc) in this form; 'template' prints one with every\n"
-    "field at its initial text, captions and units as comments.\n"
+    "saves periods (*.ecocalc) in this form, the desktop reads them by the same\n"
+    "rules; 'template' prints one with every field at its initial text, the\n"
+    "identity lines empty, captions and units as comments. A message about a\n"
+    "period (in Russian) names the file, the line, the field and its caption.\n"
     "\n"
     "Options:\n"
     "  --separator C  decimal separator, one character (default: the input's\n"
@@ -68,6 +76,7 @@ constexpr std::string_view kHelp =
     "                 formula, and the same with the input texts and coefficient\n"
     "                 values put in (with --json: \"formula\" and \"substituted\")\n"
     "  -o OUT         with 'report': the file to write, .pdf, .xlsx or .html\n"
+    "  --names        with 'batch': result columns headed by code and name\n"
     "  --help         print this help\n"
     "\n"
     "Output: a sheet prints BOX<TAB>CODE<TAB>NAME<TAB>TEXT per result written;\n"
@@ -88,7 +97,8 @@ constexpr std::string_view kHelp =
     "set per row; the header names fields or boxes, and a column 'id' is carried\n"
     "through. The delimiter is the one the header uses (';', ',' or tab) unless\n"
     "--delimiter says otherwise ('tab' for a tab). Output, in the same\n"
-    "delimiter: id, one column 'BOX CODE' per result box, and 'error'; with\n"
+    "delimiter: id, one column 'BOX CODE' per result box ('CODE NAME' with\n"
+    "--names), and 'error', which names the field whose text was refused; with\n"
     "--json one object per row. A row that stops does not stop the batch.\n"
     "--jobs N computes rows on N threads (default: every core this process may\n"
     "use); the output is the same whatever N.\n"
@@ -118,6 +128,7 @@ struct Options {
   std::string_view file = "-";
   std::optional<DecimalSeparator> separator;
   bool json = false;
+  bool names = false;
   bool help = false;
 };
 
@@ -168,6 +179,8 @@ Options ParseArguments(std::span<const std::string_view> args) {
       o.json = true;
     } else if (a == "--explain") {
       o.explain = true;
+    } else if (a == "--names") {
+      o.names = true;
     } else if (a == "-o" || a == "--output") {
       if (i + 1 == args.size()) throw UsageError{std::string(a) + " needs a file name"};
       o.output = args[++i];
@@ -232,6 +245,7 @@ Options ParseArguments(std::span<const std::string_view> args) {
   if (o.report && !o.output) throw UsageError{"missing -o OUT after 'report'"};
   if (o.report && o.json) throw UsageError{"--json does not go with 'report'"};
   if (o.jobs && !o.batch) throw UsageError{"--jobs goes with 'batch'"};
+  if (o.names && (!o.batch || o.json)) throw UsageError{"--names goes with 'batch' without --json"};
   return o;
 }
 
@@ -443,7 +457,7 @@ int Run(std::span<const std::string_view> args, DecimalSeparator regional, std::
     if (o.batch) {
       return WithInput(o.file, standard_input, [&](std::istream& in, const std::string& name) {
         try {
-          RunBatch({*o.sheet, sep, o.delimiter, o.json, o.jobs.value_or(AvailableCores())}, in, out);
+          RunBatch({*o.sheet, sep, o.delimiter, o.json, o.jobs.value_or(AvailableCores()), o.names}, in, out);
         } catch (const BatchInputError& e) {
           out.flush();
           err << "ecocalc-cli: " << name << ", line " << e.line << ": " << e.message << '\n';
