@@ -35,7 +35,8 @@ svg { display: block; margin: 0.5em 0 1.5em 0; }
   body { margin: 0; }
   thead { display: table-header-group; }
   tr { break-inside: avoid; page-break-inside: avoid; }
-  h2 { break-before: page; page-break-before: always; break-after: avoid; page-break-after: avoid; }
+  h2 { break-after: avoid; page-break-after: avoid; }
+  h2 ~ h2 { break-before: page; page-break-before: always; }
   svg { break-inside: avoid; page-break-inside: avoid; }
 }
 )css";
