@@ -41,17 +41,27 @@ double NiceStep(double span) {
 
 }  // namespace
 
-std::string TickText(double value, const std::string& separator) {
-  char buffer[40];
-  std::snprintf(buffer, sizeof buffer, "%.6g", value);
+namespace {
+
+// A multiple of the step with the decimals the step has: "0,005", "1500";
+// beyond what fixed point shows well, "1,5e+12".
+std::string TickText(double value, double step, const std::string& separator) {
+  char buffer[64];
+  const int decimals = std::clamp(static_cast<int>(-std::floor(std::log10(step))), 0, 12);
+  if (std::fabs(value) < 1e15)
+    std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
+  else
+    std::snprintf(buffer, sizeof buffer, "%.3g", value);
   std::string out(buffer);
-  if (out == "-0") out = "0";
   const std::size_t dot = out.find('.');
   if (dot != std::string::npos) out.replace(dot, 1, separator);
   return out;
 }
 
-ChartLayout LayOutChart(const YearChart& chart, const YearReportSheet& sheet, double width) {
+}  // namespace
+
+ChartLayout LayOutChart(const YearChart& chart, const YearReportSheet& sheet, double width,
+                        const std::string& separator) {
   ChartLayout l;
   l.width = width;
   const double label_width = std::min(280.0, width * 0.35);
@@ -85,7 +95,8 @@ ChartLayout LayOutChart(const YearChart& chart, const YearReportSheet& sheet, do
   high = std::ceil(high / step) * step;
   if (high <= low) high = low + step;
   const auto at = [&](double v) { return l.plot.x + (v - low) / (high - low) * l.plot.w; };
-  for (double v = low; v <= high + step / 2; v += step) l.ticks.push_back({at(v), std::fabs(v) < step / 2 ? 0 : v});
+  for (double v = low; v <= high + step / 2; v += step)
+    l.ticks.push_back({at(v), TickText(std::fabs(v) < step / 2 ? 0 : v, step, separator)});
   l.zero_x = at(0);
 
   for (std::size_t c = 0; c < chart.lines.size(); ++c) {

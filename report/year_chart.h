@@ -25,7 +25,7 @@ struct ChartLayout {
   };
   struct Tick {
     double x = 0;
-    double value = 0;
+    std::string text;  // "0,005": fixed point, as many decimals as the step needs
   };
   struct Category {
     double label_y = 0;  // baseline of the label, right-aligned at plot.x
@@ -43,10 +43,9 @@ struct ChartLayout {
 };
 
 // Horizontal bars, one group per chart line, one bar per series; `width`
-// is the whole picture's, the height follows from the lines.
-ChartLayout LayOutChart(const YearChart& chart, const YearReportSheet& sheet, double width);
-
-// A tick's or tip's number: "0,25", "1500", "1,2e+12".
-std::string TickText(double value, const std::string& separator);
+// is the whole picture's, the height follows from the lines; numbers on the
+// axis with `separator`.
+ChartLayout LayOutChart(const YearChart& chart, const YearReportSheet& sheet, double width,
+                        const std::string& separator);
 
 }  // namespace eco::report

@@ -78,7 +78,7 @@ std::string Number(double v) {
 }
 
 void Svg(std::string& out, const YearReportSheet& sheet, const YearChart& chart, const std::string& separator) {
-  const ChartLayout layout = LayOutChart(chart, sheet, 900);
+  const ChartLayout layout = LayOutChart(chart, sheet, 900, separator);
   out += "<svg xmlns=\"http://www.w3.org/2000/svg\" role=\"img\" width=\"" + Number(layout.width) + "\" height=\"" +
          Number(layout.height) + "\" viewBox=\"0 0 " + Number(layout.width) + " " + Number(layout.height) +
          "\" font-family=\"Liberation Sans, DejaVu Sans, Arial, sans-serif\" font-size=\"11\">\n<title>";
@@ -98,7 +98,7 @@ void Svg(std::string& out, const YearReportSheet& sheet, const YearChart& chart,
     out += "<line x1=\"" + Number(t.x) + "\" y1=\"" + Number(layout.plot.y) + "\" x2=\"" + Number(t.x) + "\" y2=\"" +
            Number(layout.plot.y + layout.plot.h) + "\" stroke=\"#ccc\"/><text x=\"" + Number(t.x) + "\" y=\"" +
            Number(layout.plot.y + layout.plot.h + 14) + "\" text-anchor=\"middle\">";
-    Text(out, TickText(t.value, separator));
+    Text(out, t.text);
     out += "</text>\n";
   }
   for (const ChartLayout::Category& c : layout.categories) {

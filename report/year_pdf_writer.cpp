@@ -123,7 +123,7 @@ class Pages {
 };
 
 void Chart(Pages& pages, const YearReportSheet& sheet, const YearChart& chart, const std::string& separator) {
-  const ChartLayout l = LayOutChart(chart, sheet, pages.Width());
+  const ChartLayout l = LayOutChart(chart, sheet, pages.Width(), separator);
   pages.Ensure(l.height);
   QPainter* p = pages.Painter();
   if (p) {
@@ -140,8 +140,7 @@ void Chart(Pages& pages, const YearReportSheet& sheet, const YearChart& chart, c
     for (const ChartLayout::Tick& t : l.ticks) p->drawLine(QPointF(t.x, l.plot.y), QPointF(t.x, l.plot.y + l.plot.h));
     p->setPen(Qt::black);
     for (const ChartLayout::Tick& t : l.ticks)
-      p->drawText(QRectF(t.x - 40, l.plot.y + l.plot.h + 2, 80, 12), Qt::AlignHCenter | Qt::AlignTop,
-                  Q(TickText(t.value, separator)));
+      p->drawText(QRectF(t.x - 40, l.plot.y + l.plot.h + 2, 80, 12), Qt::AlignHCenter | Qt::AlignTop, Q(t.text));
     for (const ChartLayout::Category& c : l.categories)
       p->drawText(QRectF(0, c.label_y - 10, l.plot.x - 6, 12), Qt::AlignRight | Qt::AlignBottom, Q(c.label));
     for (const ChartLayout::Bar& b : l.bars)
