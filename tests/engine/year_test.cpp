@@ -3,9 +3,14 @@
 // checked against an independent model in tests/reference/year_model.py.
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <random>
 #include <string>
 #include <vector>
 
+#include "app/conversions.h"
 #include "calc/year.h"
 
 namespace eco {
@@ -34,6 +39,31 @@ TEST(ResultDecimal, ReadsEveryFormOfResultTextAndWritesTenDecimals) {
   };
   for (const Case& c : cases) EXPECT_EQ(D(c.text).Text(kComma), c.fixed) << c.text;
   EXPECT_EQ(D("1,797693135E308").Text(kComma).size(), 309u + 1 + 10);
+}
+
+// Every text a result box can show is read, and its fixed form is itself or,
+// for the exponent form, the same number written out.
+TEST(ResultDecimal, ReadsWhateverFormatResultWrites) {
+  std::mt19937_64 rng(20261224);
+  for (int i = 0; i < 50000; ++i) {
+    double v = std::bit_cast<double>(rng());
+    if (!std::isfinite(v)) continue;
+    if (i % 2) v = std::ldexp(std::fmod(v, 1.0), static_cast<int>(rng() % 80) - 40);  // near the decimals shown
+    const std::string text = FormatResult(v, kComma);
+    const auto d = ResultDecimal::FromResultText(text, kComma);
+    ASSERT_TRUE(d) << text;
+    const std::string fixed = d->Text(kComma);
+    if (text.find('E') == std::string::npos) {
+      EXPECT_EQ(fixed, text);
+    } else {
+      // "1,23456789E10" against "12345678900,0000000000": the same digits.
+      std::string digits;
+      for (char c : text.substr(0, text.find('E')))
+        if (c >= '0' && c <= '9') digits += c;
+      EXPECT_TRUE(fixed.starts_with((v < 0 ? "-" : "") + digits)) << text << " " << fixed;
+      EXPECT_TRUE(fixed.ends_with(",0000000000")) << fixed;
+    }
+  }
 }
 
 TEST(ResultDecimal, RefusesWhatNoResultBoxShows) {
