@@ -14,19 +14,6 @@
 #include "input/period_file.h"
 
 namespace eco::desktop {
-namespace {
-
-// What each checked box expects, shown under its caption's tooltip.
-QString Expected(eco::IdentityField f) {
-  switch (f) {
-    case eco::IdentityField::Inn: return QStringLiteral("10 или 12 цифр");
-    case eco::IdentityField::Year: return QStringLiteral("четыре цифры, например 2026");
-    case eco::IdentityField::Quarter: return QStringLiteral("1, 2, 3 или 4");
-    default: return {};
-  }
-}
-
-}  // namespace
 
 IdentityDialog::IdentityDialog(QWidget* parent, const eco::PeriodIdentity& identity) : QDialog(parent) {
   setObjectName(QStringLiteral("IdentityDialog"));
@@ -37,10 +24,9 @@ IdentityDialog::IdentityDialog(QWidget* parent, const eco::PeriodIdentity& ident
     auto* box = new QLineEdit(ToQString(identity.Get(f.field)), this);
     box->setObjectName(ToQString(f.name));
     box->setAccessibleName(ToQString(f.caption));
-    const QString expected = Expected(f.field);
-    if (!expected.isEmpty()) {
-      box->setPlaceholderText(expected);
-      box->setToolTip(expected);
+    if (!f.rule.empty()) {
+      box->setPlaceholderText(ToQString(f.rule));
+      box->setToolTip(ToQString(f.rule));
     }
     if (f.field == eco::IdentityField::Year || f.field == eco::IdentityField::Quarter) box->setMaximumWidth(80);
     auto* label = new QLabel(ToQString(f.caption) + QLatin1Char(':'), this);

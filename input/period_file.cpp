@@ -33,16 +33,6 @@ std::string CommentCaption(const InputRow& row) {
   return left == rows.end() ? caption : OneLine(left->caption) + ": " + caption;
 }
 
-// The rule each checked identity line keeps, for its comment.
-std::string_view IdentityComment(IdentityField f) {
-  switch (f) {
-    case IdentityField::Inn: return ": 10 или 12 цифр";
-    case IdentityField::Year: return ": четыре цифры";
-    case IdentityField::Quarter: return ": 1, 2, 3 или 4";
-    default: return {};
-  }
-}
-
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 std::string_view GroupTitle(InputGroup group) {
@@ -53,8 +43,8 @@ std::string_view GroupTitle(InputGroup group) {
 // One row per problem: the English and the Russian text. In them,
 // {name} is the NAME as written (printable), {field} and {caption} the
 // field's name and caption, {first} the first line, {text} the line's text,
-// {initial} the field's initial text, {limit} the largest file, {why} the
-// identity rule's own text.
+// {initial} the field's initial text, {limit} the largest file, {rule} the
+// identity rule the text breaks.
 struct RefusalText {
   PeriodProblem problem;
   std::string_view english;
@@ -79,7 +69,8 @@ constexpr RefusalText kRefusalTexts[] = {
     {PeriodProblem::HiddenField,
      "{field} ('{caption}') is hidden on the sheet and can only hold '{initial}', not '{text}'",
      "поле {field} («{caption}») скрыто на листе, в нем может стоять только «{initial}», а стоит «{text}»"},
-    {PeriodProblem::BadIdentity, "{why}", "{why}"},
+    {PeriodProblem::BadIdentity, "{field} ('{caption}') '{text}': {rule}",
+     "поле {field} («{caption}») «{text}»: {rule}"},
 };
 
 static_assert([] {
@@ -105,7 +96,7 @@ std::string Fill(std::string_view pattern, const PeriodRefusal& r, bool russian)
     if (key == "initial") {
       if (const auto f = FindField(r.field)) out += Info(*f).initial;
     }
-    if (key == "why" && r.identity) out += russian ? r.identity->Russian(r.text) : r.identity->English(r.text);
+    if (key == "rule" && r.identity) out += russian ? r.identity->RuleRussian() : r.identity->RuleEnglish();
     pattern.remove_prefix(close + 1);
   }
   return out;
@@ -156,7 +147,10 @@ std::string WritePeriod(const InitialData& data, const PeriodIdentity& identity,
   for (const IdentityFieldInfo& f : kIdentityFields) {
     out += "# ";
     out += f.caption;
-    out += IdentityComment(f.field);
+    if (!f.rule.empty()) {
+      out += ": ";
+      out += f.rule;
+    }
     out += '\n';
     out += f.name;
     out += '=';

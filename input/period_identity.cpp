@@ -59,6 +59,9 @@ std::string IdentityRefusal::English(std::string_view text) const {
   return out;
 }
 
+std::string_view IdentityRefusal::RuleRussian() const noexcept { return TextOf(rule).russian; }
+std::string_view IdentityRefusal::RuleEnglish() const noexcept { return TextOf(rule).english; }
+
 std::optional<IdentityRefusal> CheckIdentityText(IdentityField f, std::string_view text) noexcept {
   if (text.empty()) return std::nullopt;
   std::optional<IdentityRule> rule;

@@ -42,15 +42,16 @@ struct IdentityFieldInfo {
   IdentityField field;
   std::string_view name;  // the NAME of its file line: "Inn"
   std::string_view caption;  // Russian, as the dialog and the report label it
+  std::string_view rule = {};  // what a checked text must be, in Russian; "" for free text
 };
 
 // In file and dialog order.
 inline constexpr std::array<IdentityFieldInfo, kIdentityFieldCount> kIdentityFields = {
     IdentityFieldInfo{IdentityField::Enterprise, "Enterprise", "Предприятие"},
-    IdentityFieldInfo{IdentityField::Inn, "Inn", "ИНН"},
+    IdentityFieldInfo{IdentityField::Inn, "Inn", "ИНН", "10 или 12 цифр"},
     IdentityFieldInfo{IdentityField::Address, "Address", "Адрес площадки"},
-    IdentityFieldInfo{IdentityField::Year, "Year", "Отчетный год"},
-    IdentityFieldInfo{IdentityField::Quarter, "Quarter", "Квартал"},
+    IdentityFieldInfo{IdentityField::Year, "Year", "Отчетный год", "четыре цифры"},
+    IdentityFieldInfo{IdentityField::Quarter, "Quarter", "Квартал", "1, 2, 3 или 4"},
     IdentityFieldInfo{IdentityField::ResponsibleName, "ResponsibleName", "Ответственное лицо"},
     IdentityFieldInfo{IdentityField::ResponsiblePosition, "ResponsiblePosition", "Должность"},
     IdentityFieldInfo{IdentityField::ResponsiblePhone, "ResponsiblePhone", "Телефон"},
@@ -91,6 +92,9 @@ struct IdentityRefusal {
   std::string Russian(std::string_view text) const;
   //   "Inn '7707083890': the check digit does not match"
   std::string English(std::string_view text) const;
+  // The rule alone: "контрольная цифра не сходится" / "the check digit does not match".
+  std::string_view RuleRussian() const noexcept;
+  std::string_view RuleEnglish() const noexcept;
 };
 
 // The rule `text` breaks in field `f`; nullopt when it breaks none. Every

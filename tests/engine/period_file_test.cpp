@@ -228,7 +228,9 @@ TEST_P(IdentityRules, CheckedWhereARuleExists) {
   EXPECT_EQ(std::holds_alternative<PeriodRefusal>(read), c.rule.has_value());
   if (c.rule && std::holds_alternative<PeriodRefusal>(read)) {
     EXPECT_EQ(std::get<PeriodRefusal>(read).problem, PeriodProblem::BadIdentity);
-    EXPECT_EQ(std::get<PeriodRefusal>(read).Russian().find(std::string(IdentityInfo(c.field).caption) + " «"), 0u);
+    EXPECT_EQ(std::get<PeriodRefusal>(read).Russian().find("поле " + std::string(IdentityInfo(c.field).name) + " («" +
+                                                           std::string(IdentityInfo(c.field).caption) + "») «"),
+              0u);
   }
 }
 
@@ -387,8 +389,8 @@ INSTANTIATE_TEST_SUITE_P(
                                   "'Year' sets Year again (first set on line 1)",
                                   "поле Year («Отчетный год») задано повторно («Year», впервые в строке 1)"},
                       RefusalCase{"BadInn", "Cars=1\nInn=7707083890\n", 2, PeriodProblem::BadIdentity,
-                                  "Inn '7707083890': the check digit does not match",
-                                  "ИНН «7707083890»: контрольная цифра не сходится"}),
+                                  "Inn ('ИНН') '7707083890': the check digit does not match",
+                                  "поле Inn («ИНН») «7707083890»: контрольная цифра не сходится"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PeriodFile, TheLargestFileIsRead) {

@@ -619,6 +619,30 @@ class PeriodFiles : public QObject {
     QCOMPARE(fresh.Input().Periods().Identity().Get(eco::IdentityField::Inn), std::string("7707083893"));
   }
 
+  // The real box: each total left at "0" keeps its own line, whole, though
+  // the message is longer than the box shows of one line.
+  void totalsLeftAtZeroShowEveryLineInTheBox() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("stale.ecocalc"));
+    WriteFile(path,
+              "WorkedDays=250\r\nCars=2 \r\nPavedArea=1\xC2\xA0"
+              "000\r\n");
+    eco::desktop::Program program;
+    program.SetEndAction([] {});
+    gui_test::SeenBox seen;
+    const auto watch = gui_test::RecordNextBox(seen);
+    QVERIFY(program.Form1().Periods().Open(path));
+    QVERIFY(seen.found);
+    const QStringList lines = seen.text.split(QLatin1Char('\n'));
+    QCOMPARE(lines.size(), 3);
+    QVERIFY(!seen.text.contains(QStringLiteral("\u2026")));
+    QVERIFY(
+        lines[1].contains(QStringLiteral("поле Cars («легковые»): '2 ' is not a valid integer value; текст кончается "
+                                         "пробелом")));
+    QVERIFY(lines[2].startsWith(QStringLiteral("итог «Общая площадь природопользования» (Edit15) оставлен «0»")));
+    QVERIFY(lines[2].endsWith(QStringLiteral("в тексте неразрывный пробел.")));
+  }
+
   // Without a file the caption still names the enterprise; cancelling the
   // dialog changes nothing.
   void identityWithoutAFileAndCancelled() {
