@@ -131,78 +131,75 @@ QuarterFile Quarter(const char* name, const char* inn, const char* year, const c
   return f;
 }
 
-TEST(Year, RefusesQuarterSetsThatAreNotOneYear) {
+// The quarters, and with a comparison last year's, are one enterprise and
+// one year each, the year before for the same quarters; else refused with
+// the files and what differs.
+TEST(Year, RefusesQuartersThatAreNotOneYearOrNotTheYearBefore) {
+  const std::vector<QuarterFile> two = {Quarter("q1", "7707083893", "2026", "1"),
+                                        Quarter("q2", "7707083893", "2026", "2")};
   struct Case {
     const char* name;
-    std::vector<QuarterFile> files;
+    std::vector<QuarterFile> files, previous;
     const char* russian;
   } cases[] = {
-      {"one file", {Quarter("q1", "7707083893", "2026", "1")}, "а дано 1: «q1»"},
+      {"one file", {Quarter("q1", "7707083893", "2026", "1")}, {}, "а дано 1: «q1»"},
       {"five files",
        {Quarter("a", "7707083893", "2026", "1"), Quarter("b", "7707083893", "2026", "2"),
         Quarter("c", "7707083893", "2026", "3"), Quarter("d", "7707083893", "2026", "4"),
         Quarter("e", "7707083893", "2026", "4")},
+       {},
        "а дано 5"},
       {"two enterprises",
        {Quarter("q1", "7707083893", "2026", "1"), Quarter("q2", "7728168971", "2026", "2")},
+       {},
        "Файлы разных предприятий (ИНН): «q1» — 7707083893, «q2» — 7728168971"},
       {"two years",
        {Quarter("q1", "7707083893", "2026", "1"), Quarter("q2", "7707083893", "2025", "2")},
+       {},
        "Файлы разных лет: «q1» — 2026, «q2» — 2025"},
       {"a quarter twice",
        {Quarter("q3", "7707083893", "2026", "3"), Quarter("q1", "7707083893", "2026", "1"),
         Quarter("kv3", "7707083893", "2026", "3")},
+       {},
        "Квартал 3 дан дважды: «q3» и «kv3»"},
       {"no quarter",
        {Quarter("q1", "7707083893", "2026", "1"), Quarter("q2", "7707083893", "2026", "")},
+       {},
        "В файле «q2» не указан квартал"},
       {"quarter five",
        {Quarter("q1", "7707083893", "2026", "1"), Quarter("q2", "7707083893", "2026", "5")},
+       {},
        "В файле «q2» квартал «5» — не от 1 до 4"},
       {"no year",
        {Quarter("q1", "7707083893", "", "1"), Quarter("q2", "7707083893", "", "2")},
+       {},
        "В файле «q1» не указан отчетный год"},
-      {"no INN", {Quarter("q1", "", "2026", "1"), Quarter("q2", "", "2026", "2")}, "В файле «q1» не указан ИНН"},
+      {"no INN", {Quarter("q1", "", "2026", "1"), Quarter("q2", "", "2026", "2")}, {}, "В файле «q1» не указан ИНН"},
+      {"compared with another enterprise",
+       two,
+       {Quarter("p1", "7728168971", "2025", "1"), Quarter("p2", "7728168971", "2025", "2")},
+       "Сравнение с другим предприятием"},
+      {"compared with the same year",
+       two,
+       {Quarter("p1", "7707083893", "2026", "1"), Quarter("p2", "7707083893", "2026", "2")},
+       "Для сравнения нужен 2025 год, а в «p1» — 2026"},
+      {"compared with two years back",
+       two,
+       {Quarter("p1", "7707083893", "2024", "1"), Quarter("p2", "7707083893", "2024", "2")},
+       "нужен 2025 год"},
+      {"compared with other quarters",
+       two,
+       {Quarter("p1", "7707083893", "2025", "1"), Quarter("p3", "7707083893", "2025", "3")},
+       "нужны те же кварталы (1, 2), а даны 1, 3"},
+      {"compared with one file", two, {Quarter("p1", "7707083893", "2025", "1")}, "а дано 1: «p1»"},
   };
   for (Case& c : cases) {
     try {
-      CheckQuarters(c.files);
+      SumYear(c.files, c.previous, kComma);
       ADD_FAILURE() << c.name << ": accepted";
     } catch (const EYearRefused& e) {
       EXPECT_NE(std::string(e.what()).find(c.russian), std::string::npos) << c.name << ": " << e.what();
       EXPECT_FALSE(e.english().empty());
-    }
-  }
-}
-
-TEST(Year, ComparisonNeedsTheSameEnterpriseTheYearBeforeAndTheSameQuarters) {
-  const auto now = [] {
-    return std::vector<QuarterFile>{Quarter("q1", "7707083893", "2026", "1"), Quarter("q2", "7707083893", "2026", "2")};
-  };
-  struct Case {
-    const char* name;
-    std::vector<QuarterFile> previous;
-    const char* russian;
-  } cases[] = {
-      {"another enterprise",
-       {Quarter("p1", "7728168971", "2025", "1"), Quarter("p2", "7728168971", "2025", "2")},
-       "Сравнение с другим предприятием"},
-      {"the same year",
-       {Quarter("p1", "7707083893", "2026", "1"), Quarter("p2", "7707083893", "2026", "2")},
-       "Для сравнения нужен 2025 год, а в «p1» — 2026"},
-      {"two years back",
-       {Quarter("p1", "7707083893", "2024", "1"), Quarter("p2", "7707083893", "2024", "2")},
-       "нужен 2025 год"},
-      {"other quarters",
-       {Quarter("p1", "7707083893", "2025", "1"), Quarter("p3", "7707083893", "2025", "3")},
-       "нужны те же кварталы (1, 2), а даны 1, 3"},
-  };
-  for (Case& c : cases) {
-    try {
-      SumYear(now(), c.previous, kComma);
-      ADD_FAILURE() << c.name << ": accepted";
-    } catch (const EYearRefused& e) {
-      EXPECT_NE(std::string(e.what()).find(c.russian), std::string::npos) << c.name << ": " << e.what();
     }
   }
 }
