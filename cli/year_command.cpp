@@ -208,6 +208,8 @@ void PrintJson(const YearSummary& y, std::ostream& out) {
 }  // namespace
 
 bool IsYearCommand(std::span<const std::string_view> args) {
+  for (std::string_view a : args)
+    if (a == "--help" || a == "-h") return false;  // the usage, as for every command
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string_view a = args[i];
     if (a == "-o" || a == "--output" || a == "--separator" || a == "--delimiter" || a == "--jobs") {

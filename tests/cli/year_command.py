@@ -208,6 +208,13 @@ def refusals(tmp):
         check(res.stdout == "", f"{name}: printed {res.stdout[:80]!r}")
         for w in words:
             check(w in res.stderr, f"{name}: {w!r} not in {res.stderr!r}")
+    res = run("year", q1, "--help")
+    check(res.returncode == 0 and "ecocalc-cli year FILE..." in res.stdout, "year --help prints the usage")
+    for args, words in ((["year"], "missing quarter FILEs"), (["year", q1, q2, "--compare"], "after --compare"),
+                        (["year", q1, q2, "-o", "x.pdf", "--json"], "--json does not go with -o"),
+                        (["year", q1, q2, "--jobs", "2"], "unknown option '--jobs'")):
+        res = run(*args)
+        check(res.returncode == 2 and words in res.stderr, f"{args[1:]}: {res.returncode} {res.stderr!r}")
     # Standard output that cannot be written is an error, not a success.
     with open("/dev/full", "w") as full:
         res = subprocess.run([CLI, "year", q1, q2], stdout=full, stderr=subprocess.PIPE, text=True)
