@@ -1,10 +1,12 @@
 // Process shell of ecocalc-cli, built twice. ecocalc-cli needs only the
 // user's decimal separator, read exactly as the desktop program reads it
-// (QtCore), so that a single run starts fast; for 'report' and 'year -o' it hands its
-// arguments on to ecocalc-cli-report, the same shell with the report writers
-// (QtGui, libxlsxwriter), which lives beside it in the build tree and in
-// ECOCALC_REPORT_HELPER_DIR (relative to the binary's directory) when
-// installed.
+// (QtCore), so that a single run starts fast. It writes HTML and XLSX
+// reports (the period's and the year's) itself (the XLSX writer is a module
+// loaded on first use); for a PDF report it hands its arguments on to
+// ecocalc-cli-report, the same shell
+// with the PDF writer (QtGui and the fonts), which lives beside it in the
+// build tree and in ECOCALC_REPORT_HELPER_DIR (relative to the binary's
+// directory) when installed.
 #include <QLocale>
 
 #include <unistd.h>
@@ -19,40 +21,59 @@
 #include "app/system_separator.h"
 #include "cli/cli_app.h"
 
-#ifdef ECOCALC_WITH_REPORT
+#include "calc/sheets.h"
 #include "report/period_report.h"
+#include "report/report_text.h"
 #include "report/report_writers.h"
 #include "report/year_writers.h"
-#endif
 
 namespace {
 
+eco::cli::ReportOutcome WritePeriodReport(const eco::cli::ReportRequest& request) {
+  eco::report::PeriodReportOptions options{std::nullopt, eco::report::NowForHeading(), request.identity, std::nullopt};
+  if (request.period_path) {
+    options.period_file = std::filesystem::path(*request.period_path).filename().string();
+    options.period_saved = eco::report::FileTimeForHeading(*request.period_path);
+  }
+  eco::cli::ReportOutcome outcome;
+  try {
+    const eco::report::Report report = eco::report::BuildPeriodReport(request.data, request.separator, options);
 #ifdef ECOCALC_WITH_REPORT
-std::optional<std::string> WritePeriodReport(const eco::InitialData& data, eco::DecimalSeparator separator,
-                                             const std::optional<std::string>& period_file, const std::string& path) {
-  const eco::report::PeriodReportOptions options{period_file, eco::report::NowForHeading()};
-  try {
-    eco::report::WriteReport(eco::report::BuildPeriodReport(data, separator, options), path);
-  } catch (const eco::report::EReportError& e) {
-    return e.english();
-  }
-  return std::nullopt;
-}
-constexpr eco::cli::ReportWriter kReportWriter = WritePeriodReport;
-
-std::optional<std::string> WriteYearReport(const eco::YearSummary& summary, const std::string& path) {
-  try {
-    eco::report::WriteYearReport(eco::report::BuildYearReport(summary, {eco::report::NowForHeading()}), path);
-  } catch (const eco::report::EReportError& e) {
-    return e.english();
-  }
-  return std::nullopt;
-}
-constexpr eco::cli::YearWriter kYearWriter = WriteYearReport;
+    eco::report::WriteReport(report, request.path);
 #else
-constexpr eco::cli::ReportWriter kReportWriter = nullptr;
-constexpr eco::cli::YearWriter kYearWriter = nullptr;
+    eco::report::WriteReportWithoutGui(report, request.path);
+#endif
+    for (const eco::report::ResultSheet& sheet : report.sheets) {
+      if (!sheet.stop) continue;
+      std::string name = sheet.title;
+      for (eco::Sheet s : eco::AllSheets())
+        if (eco::Info(s).button_text == sheet.title) name = std::string(eco::Info(s).cli_name);
+      std::string message = sheet.stop->message;  // without the isolates, which a terminal shows as blanks
+      for (std::string_view mark : {eco::report::kIsolateOpen, eco::report::kIsolateClose})
+        for (std::size_t at; (at = message.find(mark)) != std::string::npos;) message.erase(at, mark.size());
+      outcome.stopped.push_back(name + ", " + sheet.stop->result + ": " + message);
+    }
+  } catch (const eco::report::EReportError& e) {
+    outcome.problem = e.english();
+  }
+  return outcome;
+}
 
+std::optional<std::string> WriteYear(const eco::YearSummary& summary, const std::string& path) {
+  try {
+    const eco::report::YearReport report = eco::report::BuildYearReport(summary, {eco::report::NowForHeading()});
+#ifdef ECOCALC_WITH_REPORT
+    eco::report::WriteYearReport(report, path);
+#else
+    eco::report::WriteYearReportWithoutGui(report, path);
+#endif
+  } catch (const eco::report::EReportError& e) {
+    return e.english();
+  }
+  return std::nullopt;
+}
+
+#ifndef ECOCALC_WITH_REPORT
 // Replaces this process by the report writer; returns only on failure.
 int HandOnToReportWriter(char** argv) {
   std::error_code ec;
@@ -75,10 +96,12 @@ int main(int argc, char** argv) {
   std::ios::sync_with_stdio(false);
   std::vector<std::string_view> args(argv + 1, argv + argc);
 #ifndef ECOCALC_WITH_REPORT
-  if (eco::cli::WantsReport(args)) return HandOnToReportWriter(argv);
+  if (const std::optional<std::string> out = eco::cli::ReportOutput(args);
+      out && eco::report::ReportFormatOf(*out) == eco::report::ReportFormat::kPdf)
+    return HandOnToReportWriter(argv);
 #endif
   const int status = eco::cli::Run(args, eco::SeparatorOf(QLocale::system()), std::cin, std::cout, std::cerr,
-                                   kReportWriter, kYearWriter);
+                                   WritePeriodReport, WriteYear);
   std::cout.flush();
   return status;
 }

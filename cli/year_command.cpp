@@ -222,11 +222,13 @@ bool IsYearCommand(std::span<const std::string_view> args) {
   return false;
 }
 
-bool WantsYearReport(std::span<const std::string_view> args) {
-  if (!IsYearCommand(args)) return false;
-  for (std::string_view a : args)
-    if (a == "-o" || a == "--output") return true;
-  return false;
+std::optional<std::string> YearReportOutput(std::span<const std::string_view> args) {
+  try {
+    const YearOptions o = Parse(args);
+    if (o.output) return std::string(*o.output);
+  } catch (const YearUsage&) {
+  }
+  return std::nullopt;  // RunYear reports it
 }
 
 int RunYear(std::span<const std::string_view> args, DecimalSeparator regional, std::ostream& out, std::ostream& err,

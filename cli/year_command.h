@@ -28,8 +28,8 @@ using YearWriter = std::optional<std::string> (*)(const YearSummary& summary, co
 
 // Whether the first argument that is no option is "year".
 bool IsYearCommand(std::span<const std::string_view> args);
-// Whether it is the year command with -o (which needs the writers).
-bool WantsYearReport(std::span<const std::string_view> args);
+// Its -o OUT; none without one and for arguments RunYear refuses.
+std::optional<std::string> YearReportOutput(std::span<const std::string_view> args);
 
 // Exit status: 0; 1 when a quarter's sheet stopped (all is still printed
 // or written, the stops go to standard error); 2 for bad usage, a file that

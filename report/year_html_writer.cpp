@@ -186,4 +186,14 @@ void WriteYearHtml(const YearReport& report, const std::string& path) {
   file.Commit();
 }
 
+void WriteYearReportWithoutGui(const YearReport& report, const std::string& path) {
+  const std::optional<ReportFormat> format = ReportFormatOf(path);
+  if (format == ReportFormat::kXlsx)
+    WriteYearXlsx(report, path);
+  else if (format == ReportFormat::kHtml)
+    WriteYearHtml(report, path);
+  else
+    ThrowUnknownFormat(path);
+}
+
 }  // namespace eco::report

@@ -232,11 +232,10 @@ void WriteYearPdf(const YearReport& report, const std::string& path) {
 }
 
 void WriteYearReport(const YearReport& report, const std::string& path) {
-  switch (FormatOf(path)) {
-    case ReportFormat::Pdf: WriteYearPdf(report, path); break;
-    case ReportFormat::Xlsx: WriteYearXlsx(report, path); break;
-    case ReportFormat::Html: WriteYearHtml(report, path); break;
-  }
+  if (ReportFormatOf(path) == ReportFormat::kPdf)
+    WriteYearPdf(report, path);
+  else
+    WriteYearReportWithoutGui(report, path);
 }
 
 }  // namespace eco::report

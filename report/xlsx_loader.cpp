@@ -1,0 +1,65 @@
+// WriteXlsx and WriteYearXlsx for the programs: the writers themselves live
+// in ecocalc-xlsx.so.
+#include <dlfcn.h>
+
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include "report/report_text.h"
+#include "report/report_writers.h"
+#include "report/xlsx_module.h"
+#include "report/year_writers.h"
+
+namespace eco::report {
+namespace {
+
+template <typename Entry>
+struct Module {
+  Entry entry = nullptr;
+  std::string problem;  // why it could not be loaded
+};
+
+// Beside the program (the build tree, the tests) or in its helper directory
+// (installed). Loaded once and kept for the life of the process.
+template <typename Entry>
+Module<Entry> Load(const char* name) {
+  std::error_code ec;
+  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+  std::string problem = "cannot find " + std::string(kEcocalcXlsxModule);
+  for (const char* dir : {".", ECOCALC_REPORT_HELPER_DIR}) {
+    const std::filesystem::path module = (self.parent_path() / dir / kEcocalcXlsxModule).lexically_normal();
+    if (!std::filesystem::exists(module, ec)) continue;
+    void* handle = ::dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (handle == nullptr) {
+      problem = ::dlerror();
+      continue;
+    }
+    if (void* entry = ::dlsym(handle, name)) return {reinterpret_cast<Entry>(entry), {}};
+    problem = ::dlerror();
+    ::dlclose(handle);
+  }
+  return {nullptr, "the XLSX writer cannot be loaded: " + problem};
+}
+
+// Calls the module's entry for `report`.
+template <typename Entry, typename Model>
+void Write(const Module<Entry>& module, const Model& report, const std::string& path) {
+  if (module.entry == nullptr) ThrowCannotCreate(path, module.problem);
+  std::string russian, english;
+  if (!module.entry(&report, &path, &russian, &english)) throw EReportError(russian, english);
+}
+
+}  // namespace
+
+void WriteXlsx(const Report& report, const std::string& path) {
+  static const auto module = Load<decltype(&ecocalc_write_xlsx)>(kEcocalcXlsxEntry);
+  Write(module, report, path);
+}
+
+void WriteYearXlsx(const YearReport& report, const std::string& path) {
+  static const auto module = Load<decltype(&ecocalc_write_year_xlsx)>(kEcocalcYearXlsxEntry);
+  Write(module, report, path);
+}
+
+}  // namespace eco::report
