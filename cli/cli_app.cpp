@@ -38,6 +38,7 @@ constexpr std::string_view kHelp =
     "  ecocalc-cli batch SHEET FILE [--separator C] [--delimiter D] [--json] [--jobs N] [--names]\n"
     "  ecocalc-cli template [--separator C]\n"
     "  ecocalc-cli report [FILE] -o OUT [--separator C]\n"
+    "  ecocalc-cli year FILE... [--compare FILE...] [-o OUT] [--json] [--separator C]\n"
     "  ecocalc-cli --help\n"
     "\n"
     "Runs one press of a result sheet's calculation button, or one automatic\n"
@@ -97,6 +98,13 @@ constexpr std::string_view kHelp =
     "sheet stops, the report is written all the same, the sheet is named on\n"
     "standard error and the exit status is 1.\n"
     "\n"
+    "Year: two to four quarter files of one enterprise and year (the same INN\n"
+    "and Year, each Quarter once) give each result's mass per quarter and for\n"
+    "the year, the exact decimal sum of the quarters' result texts; --compare\n"
+    "takes the same quarters of the year before and adds last year's mass, the\n"
+    "change in tonnes and per cent and a mark. With -o, the year's report with\n"
+    "a bar chart per sheet, in the format of OUT's extension.\n"
+    "\n"
     "Batch: FILE is CSV (RFC 4180, UTF-8, optional byte-order mark), one input\n"
     "set per row; the header names fields or boxes, and a column 'id' is carried\n"
     "through. The delimiter is the one the header uses (';', ',' or tab) unless\n"
@@ -138,14 +146,14 @@ struct Options {
 
 std::optional<Sheet> SheetNamed(std::string_view name) {
   for (Sheet s : AllSheets()) {
-    if (Info(s).cli_name == name) return s;
+    if (SheetInfoOf(s).cli_name == name) return s;
   }
   return std::nullopt;
 }
 
 std::optional<TotalGroup> GroupNamed(std::string_view name) {
   for (TotalGroup g : {TotalGroup::Vehicles, TotalGroup::Mileage, TotalGroup::Area}) {
-    if (Info(g).name == name) return g;
+    if (TotalGroupInfoOf(g).name == name) return g;
   }
   return std::nullopt;
 }
@@ -447,7 +455,7 @@ int RunTotalCommand(TotalGroup group, Period& period, std::string_view file, Dec
                     std::ostream& out, std::ostream& err) {
   InitialData& data = period.data;
   Field failed{};
-  const TotalGroupInfo& g = Info(group);
+  const TotalGroupInfo& g = TotalGroupInfoOf(group);
   std::vector<Field> shown;
   shown.reserve(g.members.size() + 1);
   shown.push_back(g.total);
@@ -458,7 +466,7 @@ int RunTotalCommand(TotalGroup group, Period& period, std::string_view file, Dec
       AppendTotalJson(doc, group, shown, data, sep, error, &out);
       out << doc;
     } else {
-      for (Field f : shown) out << Info(f).box << '\t' << data.Get(f) << '\n';
+      for (Field f : shown) out << FieldInfoOf(f).box << '\t' << data.Get(f) << '\n';
       if (error != nullptr) PrintFieldMessage(period, file, failed, *error, out, err);
     }
     return error == nullptr ? kExitOk : kExitStopped;
@@ -482,6 +490,7 @@ bool WantsReport(std::span<const std::string_view> args) {
 }
 
 std::optional<std::string> ReportOutput(std::span<const std::string_view> args) {
+  if (IsYearCommand(args)) return YearReportOutput(args);
   try {
     const Options o = ParseArguments(args);
     if (o.report && o.output) return std::string(*o.output);
@@ -493,14 +502,16 @@ std::optional<std::string> ReportOutput(std::span<const std::string_view> args) 
 namespace {
 
 int RunCommand(std::span<const std::string_view> args, DecimalSeparator regional, std::istream& standard_input,
-               std::ostream& out, std::ostream& err, ReportWriter write_report) {
+               std::ostream& out, std::ostream& err, ReportWriter write_report, YearWriter write_year) {
+  if (IsYearCommand(args)) return RunYear(args, regional, out, err, write_year);
   try {
     const Options o = ParseArguments(args);
     if (o.help) {
       out << kHelp;
       return kExitOk;
     }
-    DecimalSeparator sep = o.separator.value_or(regional);
+    // Template and batch read no period file.
+    const DecimalSeparator sep = ChosenSeparator(o.separator, std::nullopt, regional);
     if (o.period_template) {
       out << WritePeriod(InitialData(), sep, "ecocalc-cli " + std::string(kProgramVersion), "");
       return kExitOk;
@@ -521,11 +532,10 @@ int RunCommand(std::span<const std::string_view> args, DecimalSeparator regional
     Period period = WithInput(o.file, standard_input,
                               [&](std::istream& in, const std::string&) { return ReadPeriodFrom(in, o.file); });
     InitialData& data = period.data;
-    // The separator the texts were typed with, unless the user says otherwise.
-    if (!o.separator && period.separator) sep = *period.separator;
+    const DecimalSeparator typed_with = ChosenSeparator(o.separator, period.separator, regional);
     // The file's totals are never trusted. A group that cannot be summed is
     // told once here; 'total' tells its own group itself.
-    for (const TotalLeftAtZero& left : DeriveTotals(period, sep)) {
+    for (const TotalLeftAtZero& left : DeriveTotals(period, typed_with)) {
       if (o.group && *o.group == left.group) continue;
       err << "ecocalc-cli: " << SourceName(o.file) << ": " << left.Russian() << '\n';
     }
@@ -533,7 +543,8 @@ int RunCommand(std::span<const std::string_view> args, DecimalSeparator regional
       if (write_report == nullptr) throw UsageError{"this build cannot write reports"};
       std::optional<std::string> period_path;
       if (o.file != "-") period_path = std::string(o.file);
-      const ReportOutcome outcome = write_report({data, sep, period.identity, period_path, std::string(*o.output)});
+      const ReportOutcome outcome =
+          write_report({data, typed_with, period.identity, period_path, std::string(*o.output)});
       if (outcome.problem) {
         err << "ecocalc-cli: " << *outcome.problem << '\n';
         return kExitUsage;
@@ -543,9 +554,9 @@ int RunCommand(std::span<const std::string_view> args, DecimalSeparator regional
         err << "ecocalc-cli: the calculation stopped (the report shows where and why): " << sheet << '\n';
       return outcome.stopped.empty() ? kExitOk : kExitStopped;
     }
-    if (o.sheet && o.explain) return ExplainSheetCommand(*o.sheet, period, o.file, sep, o.json, out, err);
-    if (o.sheet) return RunSheetCommand(*o.sheet, period, o.file, sep, o.json, out, err);
-    return RunTotalCommand(*o.group, period, o.file, sep, o.json, out, err);
+    if (o.sheet && o.explain) return ExplainSheetCommand(*o.sheet, period, o.file, typed_with, o.json, out, err);
+    if (o.sheet) return RunSheetCommand(*o.sheet, period, o.file, typed_with, o.json, out, err);
+    return RunTotalCommand(*o.group, period, o.file, typed_with, o.json, out, err);
   } catch (const PeriodError& e) {
     out.flush();
     err << "ecocalc-cli: " << e.message << '\n';
@@ -559,8 +570,8 @@ int RunCommand(std::span<const std::string_view> args, DecimalSeparator regional
 }  // namespace
 
 int Run(std::span<const std::string_view> args, DecimalSeparator regional, std::istream& standard_input,
-        std::ostream& out, std::ostream& err, ReportWriter write_report) {
-  const int status = RunCommand(args, regional, standard_input, out, err, write_report);
+        std::ostream& out, std::ostream& err, ReportWriter write_report, YearWriter write_year) {
+  const int status = RunCommand(args, regional, standard_input, out, err, write_report, write_year);
   // Output that did not all arrive is a failure, whatever the command did.
   if (out.flush()) return status;
   err << "ecocalc-cli: cannot write standard output";

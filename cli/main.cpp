@@ -1,8 +1,9 @@
 // Process shell of ecocalc-cli, built twice. ecocalc-cli needs only the
 // user's decimal separator, read exactly as the desktop program reads it
 // (QtCore), so that a single run starts fast. It writes HTML and XLSX
-// reports itself (the XLSX writer is a module loaded on first use); for a
-// PDF report it hands its arguments on to ecocalc-cli-report, the same shell
+// reports (the period's and the year's) itself (the XLSX writer is a module
+// loaded on first use); for a PDF report it hands its arguments on to
+// ecocalc-cli-report, the same shell
 // with the PDF writer (QtGui and the fonts), which lives beside it in the
 // build tree and in ECOCALC_REPORT_HELPER_DIR (relative to the binary's
 // directory) when installed.
@@ -25,6 +26,7 @@
 #include "report/period_report.h"
 #include "report/report_text.h"
 #include "report/report_writers.h"
+#include "report/year_writers.h"
 
 namespace {
 
@@ -46,7 +48,7 @@ eco::cli::ReportOutcome WritePeriodReport(const eco::cli::ReportRequest& request
       if (!sheet.stop) continue;
       std::string name = sheet.title;
       for (eco::Sheet s : eco::AllSheets())
-        if (eco::Info(s).button_text == sheet.title) name = std::string(eco::Info(s).cli_name);
+        if (eco::SheetInfoOf(s).button_text == sheet.title) name = std::string(eco::SheetInfoOf(s).cli_name);
       std::string message = sheet.stop->message;  // without the isolates, which a terminal shows as blanks
       for (std::string_view mark : {eco::report::kIsolateOpen, eco::report::kIsolateClose})
         for (std::size_t at; (at = message.find(mark)) != std::string::npos;) message.erase(at, mark.size());
@@ -56,6 +58,20 @@ eco::cli::ReportOutcome WritePeriodReport(const eco::cli::ReportRequest& request
     outcome.problem = e.english();
   }
   return outcome;
+}
+
+std::optional<std::string> WriteYear(const eco::YearSummary& summary, const std::string& path) {
+  try {
+    const eco::report::YearReport report = eco::report::BuildYearReport(summary, {eco::report::NowForHeading()});
+#ifdef ECOCALC_WITH_REPORT
+    eco::report::WriteYearReport(report, path);
+#else
+    eco::report::WriteYearReportWithoutGui(report, path);
+#endif
+  } catch (const eco::report::EReportError& e) {
+    return e.english();
+  }
+  return std::nullopt;
 }
 
 #ifndef ECOCALC_WITH_REPORT
@@ -87,5 +103,6 @@ int main(int argc, char** argv) {
 #endif
   eco::cli::FdOutput standard_output(STDOUT_FILENO);
   std::ostream out(&standard_output);
-  return eco::cli::Run(args, eco::SeparatorOf(QLocale::system()), std::cin, out, std::cerr, WritePeriodReport);
+  return eco::cli::Run(args, eco::SeparatorOf(QLocale::system()), std::cin, out, std::cerr, WritePeriodReport,
+                       WriteYear);
 }

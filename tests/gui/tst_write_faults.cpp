@@ -14,7 +14,7 @@
 #include "gui_support.h"
 #include "input/period_file.h"
 #include "input/period_keeper.h"
-#include "input/report_print.h"
+#include "input/report_save.h"
 
 using gui_test::Session;
 
@@ -158,7 +158,7 @@ class WriteFaults : public QObject {
     const QByteArray kind_name = kind.toLatin1();
     const auto print = [&] {
       eco::desktop::RunHandler(
-          [&] { eco::desktop::PrintReport(&s.Input(), s.Input().Data(), s.program->Separator(), std::nullopt); });
+          [&] { eco::desktop::SaveReport(&s.Input(), s.Input().Data(), s.Input().Separator(), std::nullopt); });
     };
     arm_(kind_name.constData(), 0, error, 0, folder.constData());
     print();
