@@ -51,7 +51,7 @@ check() {  # PROGRAM EXPECTED_MOTIF FORBIDDEN_ACTIONS...
 }
 
 # Functions move and close (0x24), decorations border, title, menu (0x1a).
-check ecocalc "0x3, 0x24, 0x1a, 0x0, 0x0" _NET_WM_ACTION_RESIZE _NET_WM_ACTION_MAXIMIZE
+check ecocalc "0x3, 0x24, 0x1a, 0x0, 0x0" _NET_WM_ACTION_RESIZE _NET_WM_ACTION_MAXIMIZE _NET_WM_ACTION_MINIMIZE
 # The combined sheet may also be resized (0x26) and has its resize handles (0x1e).
-check ecocalc_combined_preview "0x3, 0x26, 0x1e, 0x0, 0x0"
+check ecocalc_combined_preview "0x3, 0x26, 0x1e, 0x0, 0x0" _NET_WM_ACTION_MAXIMIZE _NET_WM_ACTION_MINIMIZE
 exit $failed
