@@ -2,6 +2,8 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QApplication>
+#include <QDialog>
 #include <QCloseEvent>
 #include <QFont>
 #include <QGroupBox>
@@ -174,7 +176,8 @@ QByteArray WindowManagerName(xcb_connection_t* connection, xcb_window_t root) {
   xcb_get_property_reply_t* reply =
       xcb_get_property_reply(connection, xcb_get_property(connection, 0, wm, name, utf8, 0, 64), nullptr);
   QByteArray text;
-  if (reply) text = QByteArray(static_cast<const char*>(xcb_get_property_value(reply)), xcb_get_property_value_length(reply));
+  if (reply)
+    text = QByteArray(static_cast<const char*>(xcb_get_property_value(reply)), xcb_get_property_value_length(reply));
   std::free(reply);
   return text;
 }
@@ -207,9 +210,9 @@ void AskForCloseBoxOnly(QWidget& window, bool resizable) {
   if (openbox) {
     // Other window managers read the first type they know, so the usual
     // one follows for them.
-    const xcb_atom_t types[] = {Atom(connection, "_NET_WM_WINDOW_TYPE_TOOLBAR"),
-                                Atom(connection, window.parentWidget() ? "_NET_WM_WINDOW_TYPE_DIALOG"
-                                                                       : "_NET_WM_WINDOW_TYPE_NORMAL")};
+    const xcb_atom_t types[] = {
+        Atom(connection, "_NET_WM_WINDOW_TYPE_TOOLBAR"),
+        Atom(connection, window.parentWidget() ? "_NET_WM_WINDOW_TYPE_DIALOG" : "_NET_WM_WINDOW_TYPE_NORMAL")};
     xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, Atom(connection, "_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM,
                         32, 2, types);
   }
@@ -217,6 +220,40 @@ void AskForCloseBoxOnly(QWidget& window, bool resizable) {
 }
 
 }  // namespace
+
+namespace {
+
+class DialogRules : public QObject {
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    auto* dialog = qobject_cast<QDialog*>(watched);
+    if (!dialog || !dialog->isWindow()) return false;
+    // Before the window is mapped: the window manager reads the hints then.
+    if (event->type() == QEvent::Show) AskForCloseBoxOnly(*dialog, !qobject_cast<QMessageBox*>(dialog));
+    if (event->type() == QEvent::Hide && dialog->isModal() && dialog->parentWidget()) {
+      // After the handler that opened the dialog is done with the boxes.
+      QTimer::singleShot(0, dialog->parentWidget()->window(), [window = dialog->parentWidget()->window()] {
+        if (window->isVisible()) SelectForTyping(*window);
+      });
+    }
+    return false;
+  }
+};
+
+}  // namespace
+
+void InstallDialogRules() {
+  static DialogRules* rules = nullptr;
+  if (rules) return;
+  rules = new DialogRules;
+  rules->setParent(qApp);
+  qApp->installEventFilter(rules);
+}
+
+void SelectForTyping(QWidget& window) {
+  auto* box = qobject_cast<QLineEdit*>(window.focusWidget());
+  if (box && box->isEnabled() && !box->isReadOnly() && box->window() == &window) box->selectAll();
+}
 
 void FormBase::setVisible(bool visible) {
   const bool showing = visible && !isVisible();

@@ -1,6 +1,7 @@
 #include "input/Unit1.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFileInfo>
 #include <QFocusEvent>
 #include <QGridLayout>
@@ -8,19 +9,27 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QVBoxLayout>
 
 #include <limits>
 #include <map>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "app/error_display.h"
+#include "app/help_window.h"
 #include "app/to_qstring.h"
 #include "input/input_rows.h"
 #include "input/report_print.h"
 #include "input/period_keeper.h"
+#include "input/recent_periods.h"
 #include "input/totals.h"
 
 namespace eco::desktop {
@@ -51,6 +60,40 @@ constexpr CalculationButton kCalculationButtons[] = {
     {6, "Сбросы вредных веществ с ливневыми стоками", &TForm1::Button6Click},
     {7, "Отходы производства и потребления", &TForm1::Button7Click},
 };
+
+// The input sheet's menu, one row per item in screen order; an item's keys
+// are shown beside it and work without opening the menu.
+enum class MenuKind { Item, Separator, Recent };
+struct MenuEntry {
+  int menu;  // index into kMenuTitles
+  MenuKind kind;
+  std::string_view name;
+  std::string_view text;
+  std::string_view keys;  // portable key text, "" for none
+  void (TForm1::*act)();
+};
+constexpr std::string_view kMenuTitles[] = {"Файл", "Справка"};
+constexpr MenuEntry kMenu[] = {
+    {0, MenuKind::Item, "OpenPeriod", "Открыть…", "Ctrl+O", &TForm1::OpenPeriod},
+    {0, MenuKind::Recent, "RecentPeriods", "Недавние", "", nullptr},
+    {0, MenuKind::Item, "SavePeriod", "Сохранить", "Ctrl+S", &TForm1::SavePeriod},
+    {0, MenuKind::Item, "SavePeriodAs", "Сохранить как…", "Ctrl+Shift+S", &TForm1::SavePeriodAs},
+    {0, MenuKind::Separator, "", "", "", nullptr},
+    {0, MenuKind::Item, "PrintReport", "Отчет за квартал…", "Ctrl+P", &TForm1::PrintReport},
+    {0, MenuKind::Separator, "", "", "", nullptr},
+    {0, MenuKind::Item, "Quit", "Выход", "Ctrl+Q", &TForm1::Button2Click},
+    {1, MenuKind::Item, "Guide", "Руководство пользователя", "F1", &TForm1::ShowGuide},
+    {1, MenuKind::Item, "Keys", "Клавиши", "", &TForm1::ShowKeys},
+    {1, MenuKind::Item, "About", "О программе…", "", &TForm1::Button3Click},
+};
+// Keys that belong to no menu item, for «Клавиши».
+constexpr std::pair<std::string_view, std::string_view> kOtherKeys[] = {
+    {"Tab, Shift+Tab", "следующее, предыдущее поле или кнопка"},
+    {"Enter", "нажать выбранную кнопку"},
+    {"Escape", "закрыть лист результатов или окно «О программе ...»"},
+    {"Ctrl+Shift+C", "на листе результатов: копировать всю таблицу"},
+};
+constexpr int kNoticeMilliseconds = 8000;
 
 constexpr int kBoxHeight = 21;
 // A total shows this many characters whole; a longer text its beginning.
@@ -127,16 +170,19 @@ TForm1::TForm1(Navigation& navigation)
   bottom->addStretch(1);
 
   auto* layout = new QVBoxLayout(this);
+  BuildMenu(*layout);
   layout->addLayout(groups, 1);
   layout->addLayout(bottom);
+  status_ = new QStatusBar(this);
+  status_->setObjectName(QStringLiteral("StatusLine"));
+  status_->setSizeGripEnabled(false);
+  // Assistive tools read the notice as the status line's name.
+  connect(status_, &QStatusBar::messageChanged, status_,
+          [this](const QString& text) { status_->setAccessibleName(text); });
+  layout->addWidget(status_);
 
   SetTabOrder();
   Box(F::WorkedDays)->setFocus();
-  auto* print = new QAction(QStringLiteral("Отчет"), this);
-  print->setObjectName(QStringLiteral("PrintReport"));
-  print->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
-  connect(print, &QAction::triggered, this, [this] { PrintReport(); });
-  addAction(print);
   FixSize(QSize(794, 649));
   periods_ = std::make_unique<PeriodKeeper>(*this, data_, navigation_);
 }
@@ -282,7 +328,110 @@ void TForm1::SetTabOrder() {
     chain(findChild<QPushButton*>(QLatin1String(name)));
 }
 
+void TForm1::BuildMenu(QVBoxLayout& layout) {
+  menu_bar_ = new QMenuBar(this);
+  menu_bar_->setObjectName(QStringLiteral("MenuBar"));
+  std::vector<QMenu*> menus;
+  for (std::string_view title : kMenuTitles) menus.push_back(menu_bar_->addMenu(ToQString(title)));
+  for (const MenuEntry& entry : kMenu) {
+    QMenu* menu = menus[static_cast<std::size_t>(entry.menu)];
+    switch (entry.kind) {
+      case MenuKind::Separator: menu->addSeparator(); continue;
+      case MenuKind::Recent:
+        recent_ = menu->addMenu(ToQString(entry.text));
+        recent_->setObjectName(ToQString(entry.name));
+        recent_->menuAction()->setObjectName(ToQString(entry.name));
+        // Filled when «Файл» opens, so the list is the one in the settings.
+        connect(menu, &QMenu::aboutToShow, this, [this] { FillRecentMenu(); });
+        continue;
+      case MenuKind::Item: break;
+    }
+    QAction* action = menu->addAction(ToQString(entry.text));
+    action->setObjectName(ToQString(entry.name));
+    if (!entry.keys.empty()) action->setShortcut(QKeySequence(ToQString(entry.keys), QKeySequence::PortableText));
+    connect(action, &QAction::triggered, this, [this, act = entry.act] { Act(act); });
+  }
+  FillRecentMenu();
+  layout.setMenuBar(menu_bar_);
+}
+
+void TForm1::FillRecentMenu() {
+  recent_->clear();
+  const QStringList paths = RecentPeriods();
+  for (qsizetype i = 0; i < paths.size(); ++i) {
+    const QString& path = paths.at(i);
+    // "&1 kv3.ecocalc  (/home/buh/2026)": the digit picks it from the keyboard.
+    QAction* item = recent_->addAction(
+        QStringLiteral("&%1 %2  (%3)")
+            .arg(i + 1)
+            .arg(QFileInfo(path).fileName(), QDir::toNativeSeparators(QFileInfo(path).absolutePath())));
+    connect(item, &QAction::triggered, this, [this, path] {
+      OpenRecent(path);
+      SelectForTyping(*this);
+    });
+  }
+  recent_->setEnabled(!paths.isEmpty());
+}
+
+void TForm1::Act(void (TForm1::*action)()) {
+  RunHandler([&] { (this->*action)(); });
+  if (isVisible()) SelectForTyping(*this);
+}
+
+void TForm1::ShowNotice(const QString& text) { status_->showMessage(text, kNoticeMilliseconds); }
+
+QString TForm1::Notice() const { return status_->currentMessage(); }
+
+void TForm1::OpenPeriod() {
+  if (periods_->OpenChosen())
+    ShowNotice(QStringLiteral("Открыт период «%1»").arg(QFileInfo(periods_->Path()).fileName()));
+}
+
+void TForm1::OpenRecent(const QString& path) {
+  RunHandler([&] {
+    if (periods_->Open(path)) {
+      ShowNotice(QStringLiteral("Открыт период «%1»").arg(QFileInfo(path).fileName()));
+    } else if (!QFileInfo::exists(path)) {
+      // The error box has said it is gone; the list no longer offers it.
+      ForgetRecentPeriod(path);
+    }
+  });
+}
+
+void TForm1::SavePeriod() {
+  if (periods_->Save())
+    ShowNotice(QStringLiteral("Период сохранен в файл «%1»").arg(QFileInfo(periods_->Path()).fileName()));
+}
+
+void TForm1::SavePeriodAs() {
+  if (periods_->SaveAs())
+    ShowNotice(QStringLiteral("Период сохранен в файл «%1»").arg(QFileInfo(periods_->Path()).fileName()));
+}
+
+void TForm1::ShowGuide() {
+  if (!help_) help_ = std::make_unique<HelpWindow>(GuideFile());
+  help_->show();
+  help_->raise();
+  help_->activateWindow();
+}
+
+void TForm1::ShowKeys() {
+  QString text;
+  for (const MenuEntry& entry : kMenu) {
+    if (entry.keys.empty()) continue;
+    text += QKeySequence(ToQString(entry.keys), QKeySequence::PortableText).toString(QKeySequence::NativeText) +
+            QStringLiteral(" — ") + ToQString(entry.text).remove(QChar(u'…')) + QLatin1Char('\n');
+  }
+  for (const auto& [keys, what] : kOtherKeys)
+    text += ToQString(keys) + QStringLiteral(" — ") + ToQString(what) + QLatin1Char('\n');
+  QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Клавиши"), text.trimmed(), QMessageBox::Ok, this);
+  box.setObjectName(QStringLiteral("KeysBox"));
+  box.setTextFormat(Qt::PlainText);
+  box.exec();
+}
+
 void TForm1::FieldChanged(eco::Field field, const std::string& text) {
+  if (periods_) periods_->NoteChange();
   QLineEdit* box = Box(field);
   const QString shown = QString::fromStdString(text);
   if (!box || box->text() == shown) return;
@@ -369,7 +518,10 @@ void TForm1::PrintReport() {
   // The heading names the period's file, without its folder.
   std::optional<std::string> period_file;
   if (!periods_->Path().isEmpty()) period_file = QFileInfo(periods_->Path()).fileName().toStdString();
-  RunHandler([&] { eco::desktop::PrintReport(this, data_, navigation_.Separator(), period_file); });
+  RunHandler([&] {
+    const QString written = eco::desktop::PrintReport(this, data_, navigation_.Separator(), period_file);
+    if (!written.isEmpty()) ShowNotice(QStringLiteral("Отчет сохранен в файл «%1»").arg(QFileInfo(written).fileName()));
+  });
 }
 
 }  // namespace eco::desktop

@@ -12,9 +12,14 @@
 #include "input/input_rows.h"
 
 class QLineEdit;
+class QMenu;
+class QMenuBar;
+class QStatusBar;
+class QVBoxLayout;
 
 namespace eco::desktop {
 
+class HelpWindow;
 class PeriodKeeper;
 
 class TForm1 : public FormBase, private eco::FieldListener {
@@ -39,6 +44,17 @@ class TForm1 : public FormBase, private eco::FieldListener {
   void FormClose() override;
   // Ctrl+P: the period's report of the inputs as they stand, to a file.
   void PrintReport();
+  void OpenPeriod();  // Ctrl+O
+  void SavePeriod();  // Ctrl+S
+  void SavePeriodAs();  // Ctrl+Shift+S
+  void OpenRecent(const QString& path);  // «Недавние»
+  void ShowGuide();  // F1
+  void ShowKeys();  // «Клавиши»: every key of the program
+  QMenuBar* MenuBar() const noexcept { return menu_bar_; }
+  // A short notice on the status line, gone after a few seconds; it never
+  // takes the focus.
+  void ShowNotice(const QString& text);
+  QString Notice() const;
   // Edit17Exit ... Edit54Exit: every member box of a totals group does the
   // same thing for its group, so they share this one handler.
   void EditExit(eco::Field member, bool by_mouse = false);
@@ -52,11 +68,20 @@ class TForm1 : public FormBase, private eco::FieldListener {
   void BuildCalculationButtons(QWidget* parent);
   void SetTabOrder();
   void ShowInsteadOfMe(Form sheet);
+  void BuildMenu(QVBoxLayout& layout);
+  void FillRecentMenu();
+  // Every menu item and its key: the action, then the focused box ready
+  // to be typed over, whatever dialogs the action opened.
+  void Act(void (TForm1::*action)());
 
   Navigation& navigation_;
   eco::InitialData data_;
   std::array<QLineEdit*, eco::kFieldCount> boxes_{};
   std::unique_ptr<PeriodKeeper> periods_;
+  std::unique_ptr<HelpWindow> help_;
+  QMenuBar* menu_bar_ = nullptr;
+  QMenu* recent_ = nullptr;
+  QStatusBar* status_ = nullptr;
   // Set while the focus goes back to a refused member after its error box.
   bool returning_to_refused_ = false;
 };

@@ -12,7 +12,6 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QSaveFile>
-#include <QShortcut>
 #include <QTimer>
 #include <QUrl>
 
@@ -24,6 +23,7 @@
 #include "app/version.h"
 #include "input/input_rows.h"
 #include "input/period_file.h"
+#include "input/recent_periods.h"
 
 namespace eco::desktop {
 namespace {
@@ -144,15 +144,6 @@ PeriodKeeper::PeriodKeeper(QWidget& sheet, eco::InitialData& data, Navigation& n
   sheet_.setAcceptDrops(true);
   // A box takes dropped text; a dropped file is a period all the same.
   for (QLineEdit* box : sheet_.findChildren<QLineEdit*>()) box->installEventFilter(this);
-  const std::pair<QKeySequence, bool (PeriodKeeper::*)()> kKeys[] = {
-      {QKeySequence(Qt::CTRL | Qt::Key_O), &PeriodKeeper::OpenChosen},
-      {QKeySequence(Qt::CTRL | Qt::Key_S), &PeriodKeeper::Save},
-      {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), &PeriodKeeper::SaveAs},
-  };
-  for (const auto& [keys, action] : kKeys) {
-    auto* shortcut = new QShortcut(keys, &sheet_);
-    connect(shortcut, &QShortcut::activated, this, [this, action = action] { RunHandler([&] { (this->*action)(); }); });
-  }
 }
 
 void PeriodKeeper::Refuse(const QString& message) const { ShowError(std::runtime_error(message.toStdString())); }
@@ -180,8 +171,13 @@ void PeriodKeeper::Remember(const QString& path, std::optional<eco::DecimalSepar
   separator_ = separator;
   for (const eco::FieldInfo& f : eco::kFields)
     saved_[static_cast<std::size_t>(eco::BoxNumber(f.field) - 1)] = data_.Get(f.field);
-  sheet_.setWindowTitle(caption_ + QStringLiteral(" — ") + QFileInfo(path).fileName());
+  // "[*]": Qt's place for the mark of unsaved changes.
+  sheet_.setWindowTitle(caption_ + QStringLiteral(" — ") + QFileInfo(path).fileName() + QStringLiteral("[*]"));
+  sheet_.setWindowModified(false);
+  RememberRecentPeriod(path_);
 }
+
+void PeriodKeeper::NoteChange() { sheet_.setWindowModified(Unsaved()); }
 
 bool PeriodKeeper::Open(const QString& path) {
   if (!MayDiscard()) return false;

@@ -114,14 +114,15 @@ QString WithReportSuffix(const QString& path, const QString& chosen_suffix) {
   return path.endsWith(QLatin1Char('.')) ? path + chosen_suffix : path + QLatin1Char('.') + chosen_suffix;
 }
 
-void PrintReport(QWidget* parent, const eco::InitialData& data, eco::DecimalSeparator separator,
-                 const std::optional<std::string>& period_file) {
+QString PrintReport(QWidget* parent, const eco::InitialData& data, eco::DecimalSeparator separator,
+                    const std::optional<std::string>& period_file) {
   const QString path = Chooser() ? Chooser()(parent) : AskForPath(parent);
-  if (path.isEmpty()) return;
+  if (path.isEmpty()) return path;
   const eco::report::Report report =
       eco::report::BuildPeriodReport(data, separator, {period_file, eco::report::NowForHeading()});
   WaitCursor wait;
   eco::report::WriteReport(report, QFile::encodeName(path).toStdString());
+  return path;
 }
 
 }  // namespace eco::desktop

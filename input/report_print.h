@@ -29,7 +29,8 @@ QString WithReportSuffix(const QString& path, const QString& chosen_suffix);
 // Chooses the file, builds the report (period_file: the name shown in its
 // heading, none for inputs never saved) and writes it. A failure throws
 // (eco::report::EReportError for the file); giving up writes nothing.
-void PrintReport(QWidget* parent, const eco::InitialData& data, eco::DecimalSeparator separator,
-                 const std::optional<std::string>& period_file);
+// Returns the file written, "" when the user gave up.
+QString PrintReport(QWidget* parent, const eco::InitialData& data, eco::DecimalSeparator separator,
+                    const std::optional<std::string>& period_file);
 
 }  // namespace eco::desktop

@@ -14,6 +14,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QWindow>
 
 #include <chrono>
 #include <functional>
@@ -209,6 +210,13 @@ inline QStringList LabelTexts(const QWidget& form) {
   QStringList texts;
   for (const QLabel* label : form.findChildren<QLabel*>()) texts << label->text();
   return texts;
+}
+
+// The caption as the window manager gets it: Qt's "[*]" gone, or "*" in
+// its place while the window is marked modified.
+inline QString ShownCaption(QWidget& window) {
+  window.winId();
+  return window.windowHandle()->title();
 }
 
 }  // namespace gui_test

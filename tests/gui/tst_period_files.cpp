@@ -133,12 +133,12 @@ class PeriodFiles : public QObject {
       s.reports.clear();
       typed = BoxTexts(s.Input());
       QCOMPARE(s.Input().Box(eco::Field::Coal)->text().size(), 200000);
-      QCOMPARE(s.Input().windowTitle(), QStringLiteral("Исходные данные"));
+      QCOMPARE(gui_test::ShownCaption(s.Input()), QStringLiteral("Исходные данные"));
       answers.chosen = path;
       Keys(s.Input(), Qt::Key_S, Qt::ControlModifier);
       QCOMPARE(answers.dialogs, QList<FileDialog>{FileDialog::SaveAs});
       QVERIFY2(s.reports.empty(), s.reports.empty() ? "" : qPrintable(s.reports.front().text));
-      QCOMPARE(s.Input().windowTitle(), QStringLiteral("Исходные данные — квартал.ecocalc"));
+      QCOMPARE(gui_test::ShownCaption(s.Input()), QStringLiteral("Исходные данные — квартал.ecocalc"));
       QVERIFY(!s.Input().Periods().Unsaved());
     }
     Session fresh;
@@ -151,7 +151,7 @@ class PeriodFiles : public QObject {
     QCOMPARE(BoxTexts(fresh.Input()), typed);
     for (const eco::FieldInfo& f : eco::kFields)
       QCOMPARE(gui_test::ToQString(fresh.Input().Data().Get(f.field)), fresh.Input().Box(f.field)->text());
-    QCOMPARE(fresh.Input().windowTitle(), QStringLiteral("Исходные данные — квартал.ecocalc"));
+    QCOMPARE(gui_test::ShownCaption(fresh.Input()), QStringLiteral("Исходные данные — квартал.ecocalc"));
     // Opening writes no result and recomputes no total.
     QCOMPARE(fresh.VisibleForms(), QStringList{QStringLiteral("Form1")});
     QVERIFY(Edit(fresh.Form(QStringLiteral("Form4")), 1)->text().isEmpty());
@@ -174,7 +174,7 @@ class PeriodFiles : public QObject {
     QVERIFY(!s.Input().Periods().Unsaved());
     answers.chosen = dir.filePath(QStringLiteral("b.ecocalc"));
     Keys(s.Input(), Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
-    QCOMPARE(s.Input().windowTitle(), QStringLiteral("Исходные данные — b.ecocalc"));
+    QCOMPARE(gui_test::ShownCaption(s.Input()), QStringLiteral("Исходные данные — b.ecocalc"));
     QCOMPARE(s.Input().Periods().Path(), answers.chosen);
     // A cancelled dialog changes nothing.
     answers.chosen.clear();
@@ -296,7 +296,8 @@ class PeriodFiles : public QObject {
     QCOMPARE(BoxTexts(s.Input()), before);
     QCOMPARE(gui_test::ToQString(s.Input().Data().Get(eco::Field::Coal)), QStringLiteral("7,5"));
     QCOMPARE(s.Input().Periods().Path(), good);
-    QCOMPARE(s.Input().windowTitle(), QStringLiteral("Исходные данные — good.ecocalc"));
+    // The typed coal is still unsaved, and the caption says so.
+    QCOMPARE(gui_test::ShownCaption(s.Input()), QStringLiteral("Исходные данные — good.ecocalc*"));
     QCOMPARE(s.reports.size(), std::size_t{1});
     QCOMPARE(s.reports.front().text,
              QStringLiteral("Период «%1» не открыт").arg(QDir::toNativeSeparators(path)) + problem);
@@ -357,7 +358,7 @@ class PeriodFiles : public QObject {
              QStringLiteral("Период не сохранен в файл «%1»: папки «%2» нет.")
                  .arg(QDir::toNativeSeparators(answers.chosen), QDir::toNativeSeparators(folder)));
     QCOMPARE(s.Input().Periods().Path(), QString());
-    QCOMPARE(s.Input().windowTitle(), QStringLiteral("Исходные данные"));
+    QCOMPARE(gui_test::ShownCaption(s.Input()), QStringLiteral("Исходные данные"));
   }
 
   void aTextNoLineCanCarryIsNotSaved() {
@@ -448,7 +449,7 @@ class PeriodFiles : public QObject {
     eco::desktop::OpenStartupFile(s.Input().Periods(), {QStringLiteral("ecocalc"), path});
     QCOMPARE(s.Input().Box(eco::Field::WorkedDays)->text(), QStringLiteral("250"));
     QCOMPARE(s.Input().Box(eco::Field::Headcount)->text(), QStringLiteral("12"));
-    QCOMPARE(s.Input().windowTitle(), QStringLiteral("Исходные данные — q.ecocalc"));
+    QCOMPARE(gui_test::ShownCaption(s.Input()), QStringLiteral("Исходные данные — q.ecocalc"));
     eco::desktop::OpenStartupFile(s.Input().Periods(), {QStringLiteral("ecocalc"), dir.filePath("none")});
     QCOMPARE(s.reports.size(), std::size_t{1});
   }
