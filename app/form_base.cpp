@@ -85,7 +85,12 @@ class ReadOnlyBoxAccessible : public QAccessibleWidget, public QAccessibleTextIn
     return state;
   }
   QString text(QAccessible::Text kind) const override {
-    if (kind == QAccessible::Value) return Box().text();
+    // A total too long for its box shows a shortened text; the value is the
+    // whole of it.
+    if (kind == QAccessible::Value) {
+      const QVariant whole = widget()->property("wholeText");
+      return whole.isValid() ? whole.toString() : Box().text();
+    }
     return QAccessibleWidget::text(kind);
   }
 

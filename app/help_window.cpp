@@ -18,8 +18,9 @@ QString GuideFile() {
 HelpWindow::HelpWindow(const QString& guide)
     : FormBase(QStringLiteral("HelpWindow"), QStringLiteral("Руководство пользователя")) {
   if (!QFileInfo(guide).isFile())
-    throw std::runtime_error(
-        QStringLiteral("Руководство пользователя не открыто: файла «%1» нет").arg(QDir::toNativeSeparators(guide)).toStdString());
+    throw std::runtime_error(QStringLiteral("Руководство пользователя не открыто: файла «%1» нет")
+                                 .arg(QDir::toNativeSeparators(guide))
+                                 .toStdString());
   browser_ = new QTextBrowser(this);
   browser_->setObjectName(QStringLiteral("Guide"));
   // Links to the web open in the desktop's browser, not in this window.

@@ -96,7 +96,7 @@ constexpr std::pair<std::string_view, std::string_view> kOtherKeys[] = {
 constexpr int kNoticeMilliseconds = 8000;
 
 constexpr int kBoxHeight = 21;
-// A total shows this many characters whole; a longer text its beginning.
+// A total is wide enough for this many digits; a longer text is shortened.
 constexpr int kTotalShownWhole = 15;
 
 int BoxWidthPixels(BoxWidth width) {
@@ -244,11 +244,13 @@ void TForm1::BuildGroup(eco::InputGroup group, QWidget* parent) {
 
     const eco::Field field = row.field;
     // Every change of the text, typed or set by an assistive tool, goes
-    // into the record; a change that came from the record stops here.
-    connect(box, &QLineEdit::textChanged, this, [this, field](const QString& text) {
-      std::string changed = text.toStdString();
-      if (data_.Get(field) != changed) data_.Set(field, std::move(changed));
-    });
+    // into the record; a change that came from the record stops here. A
+    // total is written only from the record, and may show a shortened text.
+    if (row.look != kTotal)
+      connect(box, &QLineEdit::textChanged, this, [this, field](const QString& text) {
+        std::string changed = text.toStdString();
+        if (data_.Get(field) != changed) data_.Set(field, std::move(changed));
+      });
     if (row.look == kEntry) box->installEventFilter(this);
 
     if (row.look != kEntry) box->setEnabled(false);
@@ -435,15 +437,24 @@ void TForm1::FieldChanged(eco::Field field, const std::string& text) {
   QLineEdit* box = Box(field);
   const QString shown = QString::fromStdString(text);
   if (!box || box->text() == shown) return;
-  box->setText(shown);
+  if (eco::InputRowOf(field).look != kTotal) box->setText(shown);
   for (const InputRow& row : kRows) {
     if (row.field != field || row.look != kTotal) continue;
-    // A total too long for its box shows its beginning, never its end; the
-    // whole text is in the tooltip and the description.
+    // A total too long for its box is shortened where everyone sees it:
+    // its sign, first digits and exponent stay, "…" marks what is left out.
+    // The whole text is in the tooltip, the description and the value
+    // assistive tools read.
+    const std::string whole = text;
+    std::string fitting = whole;
+    for (std::size_t most = whole.size();
+         WidthToShow(*box, {QString::fromStdString(fitting)}, 0) > box->width() && most > 1;)
+      fitting = eco::ShortenedTotal(whole, --most);
+    const bool shortened = fitting != whole;
+    box->setText(QString::fromStdString(fitting));
     box->setCursorPosition(0);
-    const bool whole = shown.size() <= kTotalShownWhole;
-    box->setToolTip(whole ? QString() : shown);
-    box->setAccessibleDescription(whole ? ToQString(row.unit) : shown);
+    box->setProperty("wholeText", shortened ? QVariant(shown) : QVariant());
+    box->setToolTip(shortened ? shown : QString());
+    box->setAccessibleDescription(shortened ? shown : ToQString(row.unit));
   }
 }
 

@@ -8,7 +8,9 @@ namespace {
 
 constexpr char kKey[] = "periods/recent";
 
-QSettings Settings() { return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("ecocalc"), QStringLiteral("ecocalc")); }
+QSettings Settings() {
+  return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("ecocalc"), QStringLiteral("ecocalc"));
+}
 
 void Store(QStringList paths) {
   while (paths.size() > kRecentPeriods) paths.removeLast();
