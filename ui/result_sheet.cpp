@@ -11,7 +11,9 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
+#include <QTimer>
 #include <QToolButton>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 #include "app/error_display.h"
@@ -20,6 +22,11 @@
 #include "ui/table_copy.h"
 
 namespace eco::desktop {
+namespace {
+
+constexpr int kNoticeMilliseconds = 3000;
+
+}  // namespace
 
 ResultSheet::ResultSheet(Navigation& navigation, const eco::InitialData& data, eco::Sheet sheet, CloseOrder order)
     : FormBase(ToQString(eco::Info(sheet).form), ToQString(eco::Info(sheet).caption)),
@@ -131,6 +138,18 @@ void ResultSheet::SpeedButtonClick(int number) {
   QGuiApplication::clipboard()->setText(box->selectedText(), QClipboard::Clipboard);
   // The selection was only the means of copying; it does not stay marked.
   box->deselect();
+  if (auto* button = findChild<QToolButton*>(QStringLiteral("SpeedButton%1").arg(number)))
+    ShowNotice(button, QStringLiteral("Скопировано: %1").arg(box->text()));
+}
+
+void ResultSheet::ShowNotice(QWidget* beside, const QString& text) {
+  notice_ = text;
+  // A tooltip takes no focus and goes by itself; it stands by the button
+  // that was pressed.
+  QToolTip::showText(beside->mapToGlobal(QPoint(beside->width(), 0)), text, beside, QRect(), kNoticeMilliseconds);
+  QTimer::singleShot(kNoticeMilliseconds, this, [this, text] {
+    if (notice_ == text) notice_.clear();
+  });
 }
 
 void ResultSheet::CopyTable() {
@@ -140,6 +159,8 @@ void ResultSheet::CopyTable() {
     lines.push_back({ToQString(row.code), ToQString(row.JoinedName()), box ? box->text() : QString()});
   }
   QGuiApplication::clipboard()->setMimeData(TableMimeData(lines).release(), QClipboard::Clipboard);
+  if (auto* calculate = findChild<QPushButton*>(QStringLiteral("Button2")))
+    ShowNotice(calculate, QStringLiteral("Таблица скопирована"));
 }
 
 void ResultSheet::contextMenuEvent(QContextMenuEvent* event) {

@@ -49,6 +49,8 @@ class ResultSheet : public FormBase, private eco::ResultSink {
   void CopyTable();
   // The context menu of the whole sheet; it holds "Копировать таблицу".
   QMenu* TableMenu() const noexcept { return table_menu_; }
+  // What the last copy said beside its button, for a few seconds; "" after.
+  const QString& Notice() const noexcept { return notice_; }
 
  protected:
   enum class FocusFirst { Calculate, Close };
@@ -73,6 +75,7 @@ class ResultSheet : public FormBase, private eco::ResultSink {
   QLineEdit* ResultBox(int box) const;
   void EmptyBoxes();
   void ReturnToInputSheet();
+  void ShowNotice(QWidget* beside, const QString& text);
 
   Navigation& navigation_;
   const eco::InitialData& data_;
@@ -82,6 +85,7 @@ class ResultSheet : public FormBase, private eco::ResultSink {
   std::map<int, QLineEdit*> copy_sources_;  // by copy button number
   QAction* copy_table_ = nullptr;
   QMenu* table_menu_ = nullptr;
+  QString notice_;
 };
 
 }  // namespace eco::desktop
