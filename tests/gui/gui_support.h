@@ -136,7 +136,8 @@ class MessageBoxWatch {
     }
     poll_.stop();
     read_(*box);
-    box->button(QMessageBox::Ok)->click();
+    // Unless the test has answered it itself.
+    if (QAbstractButton* ok = box->button(QMessageBox::Ok); ok && box->isVisible()) ok->click();
   }
 
   std::function<void(QMessageBox&)> read_;
