@@ -161,19 +161,19 @@ class Menu : public QObject {
     QVERIFY(s.ShowInput());
     QTest::keyClick(&s.Input(), Qt::Key_F1);
     QVERIFY(s.reports.empty());
-    auto* help = qobject_cast<eco::desktop::HelpWindow*>(
-        [] {
-          for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->objectName() == QLatin1String("HelpWindow") && w->isVisible()) return w;
-          return static_cast<QWidget*>(nullptr);
-        }());
+    auto* help = qobject_cast<eco::desktop::HelpWindow*>([] {
+      for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String("HelpWindow") && w->isVisible()) return w;
+      return static_cast<QWidget*>(nullptr);
+    }());
     QVERIFY(help);
     QCOMPARE(help->windowTitle(), QStringLiteral("Руководство пользователя"));
     QVERIFY(help->Browser().toPlainText().contains(QStringLiteral("Руководство оператора")));
     // Every picture the page names is there beside it.
     const QString html = help->Browser().toHtml();
     QVERIFY(html.contains(QStringLiteral("screenshots/form1-input.png")));
-    QVERIFY(QFile::exists(QFileInfo(eco::desktop::GuideFile()).dir().filePath(QStringLiteral("screenshots/form1-input.png"))));
+    QVERIFY(QFile::exists(
+        QFileInfo(eco::desktop::GuideFile()).dir().filePath(QStringLiteral("screenshots/form1-input.png"))));
     help->close();
   }
 
