@@ -53,10 +53,17 @@ QLineEdit* ResultSheet::ResultBox(int box) const {
 
 void ResultSheet::BuildTable(QWidget* frame, bool bold_headers,
                              const std::function<bool(const eco::ResultRow&)>& keep) {
-  std::vector<const eco::ResultRow*> rows;
-  for (const eco::ResultRow& row : eco::Info(sheet_).rows)
-    if (keep(row)) rows.push_back(&row);
-  for (const ResultRowWidgets& made : BuildResultTable(*this, frame, rows, bold_headers)) {
+  BuildTables(frame, bold_headers, 1, [&keep](const eco::ResultRow& row) { return keep(row) ? 0 : -1; });
+}
+
+void ResultSheet::BuildTables(QWidget* frame, bool bold_headers, int columns,
+                              const std::function<int(const eco::ResultRow&)>& column_of) {
+  std::vector<std::vector<const eco::ResultRow*>> tables(static_cast<std::size_t>(columns));
+  for (const eco::ResultRow& row : eco::Info(sheet_).rows) {
+    const int column = column_of(row);
+    if (column >= 0 && column < columns) tables[static_cast<std::size_t>(column)].push_back(&row);
+  }
+  for (const ResultRowWidgets& made : BuildResultTables(*this, frame, tables, bold_headers)) {
     boxes_[made.row->box] = made.box;
     if (!made.copy) continue;
     const int number = made.row->copy_button;

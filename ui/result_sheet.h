@@ -58,6 +58,10 @@ class ResultSheet : public FormBase, private eco::ResultSink {
   // The rows of the sheet that `keep` selects, in screen order, as a table
   // inside `frame`.
   void BuildTable(QWidget* frame, bool bold_headers, const std::function<bool(const eco::ResultRow&)>& keep);
+  // The rows `column_of` puts in column 0, 1, ... as tables side by side,
+  // their rows level with each other (the air sheet).
+  void BuildTables(QWidget* frame, bool bold_headers, int columns,
+                   const std::function<int(const eco::ResultRow&)>& column_of);
   // "Расчет" on the left, "Закрыть" on its right, centred in `parent`.
   QWidget* BuildButtons(QWidget* parent, FocusFirst first);
   // A bold title line, centred.

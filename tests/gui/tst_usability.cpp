@@ -90,8 +90,9 @@ class Usability : public QObject {
     QTest::newRow("air") << "Form4" << QSize(1041, 466) << 2 << 0.05;
     QTest::newRow("terrain") << "Form5" << QSize(479, 270) << 1 << 0.05;
     QTest::newRow("storm runoff") << "Form6" << QSize(505, 200) << 1 << 0.05;
-    // Its longest name label alone is as wide as the font makes it.
-    QTest::newRow("waste") << "Form7" << QSize(479, 431) << 1 << 0.07;
+    // Its longest name label alone is as wide as the font makes it, and the
+    // columns stand 8 px apart.
+    QTest::newRow("waste") << "Form7" << QSize(479, 431) << 1 << 0.09;
   }
   void sheetsCloseToTheirClientAreas() {
     QFETCH(QString, form);
