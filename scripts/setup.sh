@@ -11,7 +11,7 @@ packages=(
   python3 python3-markdown locales time
   xvfb xauth xclip xdotool x11-apps x11-utils openbox imagemagick libx11-dev libxdamage-dev
   clang libclang-rt-14-dev clang-format
-  dpkg-dev file desktop-file-utils shared-mime-info
+  dpkg-dev file desktop-file-utils shared-mime-info lintian appstream
 )
 
 missing=()
