@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The window-manager hints of a fixed sheet (the input sheet) and of the
-# resizable combined sheet, read with xprop under Xvfb and openbox: moving
-# and closing only, the combined sheet resizing as well.
+# The window-manager hints of a fixed sheet (the input sheet), of the
+# resizable combined sheet and of an error box, read with xprop under Xvfb
+# and openbox: moving and closing only, the combined sheet resizing as
+# well; never minimising or maximising. SHOTS=DIR keeps a screenshot of each.
 #   window_manager_hints.sh BIN_DIR
 # Exits 77 (skipped) where Xvfb, openbox or xprop is missing.
 set -u
@@ -24,13 +25,25 @@ wm=$!
 sleep 0.5
 
 failed=0
-check() {  # PROGRAM EXPECTED_MOTIF FORBIDDEN_ACTIONS...
-  local program=$1 motif=$2 id=
+check() {  # PROGRAM[:TITLE] EXPECTED_MOTIF FORBIDDEN_ACTIONS...
+  # With TITLE, the window so titled is checked (the program is given a
+  # missing period file, so its error box comes up at start).
+  local program=${1%%:*} title= motif=$2 id=
+  [[ $1 == *:* ]] && title=${1#*:}
   shift 2
-  "$bin/$program" >/dev/null 2>&1 &
+  if [ -n "$title" ]; then
+    "$bin/$program" /nonexistent/missing.ecocalc >/dev/null 2>&1 &
+  else
+    "$bin/$program" >/dev/null 2>&1 &
+  fi
   app=$!
   for _ in $(seq 100); do
-    id=$(xdotool search --onlyvisible --pid "$app" 2>/dev/null | head -1)
+    for candidate in $(xdotool search --onlyvisible --pid "$app" 2>/dev/null); do
+      if [ -z "$title" ] || [ "$(xdotool getwindowname "$candidate")" = "$title" ]; then
+        id=$candidate
+        break
+      fi
+    done
     [ -n "$id" ] && break
     sleep 0.1
   done
@@ -39,6 +52,7 @@ check() {  # PROGRAM EXPECTED_MOTIF FORBIDDEN_ACTIONS...
   local hints actions
   hints=$(xprop -id "$id" _MOTIF_WM_HINTS | sed 's/.*= //')
   actions=$(xprop -id "$id" _NET_WM_ALLOWED_ACTIONS)
+  [ -n "${SHOTS:-}" ] && import -window root "$SHOTS/${program}${title:+-error}.png"
   echo "$program: _MOTIF_WM_HINTS $hints"
   echo "$program: $actions"
   [ "$hints" = "$motif" ] || { echo "$program: expected $motif"; failed=1; }
@@ -54,4 +68,6 @@ check() {  # PROGRAM EXPECTED_MOTIF FORBIDDEN_ACTIONS...
 check ecocalc "0x3, 0x24, 0x1a, 0x0, 0x0" _NET_WM_ACTION_RESIZE _NET_WM_ACTION_MAXIMIZE _NET_WM_ACTION_MINIMIZE
 # The combined sheet may also be resized (0x26) and has its resize handles (0x1e).
 check ecocalc_combined_preview "0x3, 0x26, 0x1e, 0x0, 0x0" _NET_WM_ACTION_MAXIMIZE _NET_WM_ACTION_MINIMIZE
+# The error box: moving and closing only, as on the sheets.
+check "ecocalc:ecocalc" "0x3, 0x24, 0x1a, 0x0, 0x0" _NET_WM_ACTION_RESIZE _NET_WM_ACTION_MAXIMIZE _NET_WM_ACTION_MINIMIZE
 exit $failed
