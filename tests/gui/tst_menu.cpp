@@ -3,6 +3,9 @@
 // unsaved changes, the recent periods, F1, and the focus after each dialog.
 #include <QAccessible>
 #include <QFile>
+#include <QFileDialog>
+#include <QToolButton>
+#include <QToolTip>
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -12,6 +15,7 @@
 #include "gui_support.h"
 #include "input/period_keeper.h"
 #include "input/recent_periods.h"
+#include "input/report_print.h"
 
 using eco::desktop::FileDialog;
 using gui_test::Edit;
@@ -219,6 +223,84 @@ class Menu : public QObject {
     QVERIFY(QTest::qWaitForWindowActive(&s.Input()));
     QTest::keyClicks(days, "251");
     QCOMPARE(days->text(), QStringLiteral("251"));
+  }
+
+  // The real file dialogs, given up with Escape: the box the focus comes
+  // back to is selected, so typing replaces its text.
+  void typingAfterAFileDialogReplaces_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::newRow("open") << int(Qt::Key_O) << int(Qt::ControlModifier);
+    QTest::newRow("save as") << int(Qt::Key_S) << int(Qt::ControlModifier | Qt::ShiftModifier);
+    QTest::newRow("report") << int(Qt::Key_P) << int(Qt::ControlModifier);
+  }
+  void typingAfterAFileDialogReplaces() {
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    Session s;
+    QVERIFY(s.ShowInput());
+    QLineEdit* headcount = Edit(s.Input(), 14);
+    Type(headcount, QStringLiteral("12"));
+    QVERIFY(!headcount->hasSelectedText());
+    bool saw_dialog = false;
+    QTimer poll;
+    poll.setInterval(1);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      if (!dialog || !dialog->isVisible()) return;
+      poll.stop();
+      saw_dialog = true;
+      QMetaObject::invokeMethod(dialog, "reject");
+    });
+    poll.start();
+    QTest::keyClick(&s.Input(), static_cast<Qt::Key>(key), Qt::KeyboardModifiers(modifiers));
+    poll.stop();
+    QVERIFY(saw_dialog);
+    QCOMPARE(s.Input().focusWidget(), headcount);
+    QTRY_COMPARE(headcount->selectedText(), QStringLiteral("12"));
+    QVERIFY(s.Input().Notice().isEmpty());
+    QVERIFY(s.reports.empty());
+  }
+
+  void aReportIsAcknowledged() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("отчет.html"));
+    eco::desktop::SetReportPathChooser([&path](QWidget*) { return path; });
+    Session s;
+    QVERIFY(s.ShowInput());
+    Type(Edit(s.Input(), 13), QStringLiteral("250"));
+    QTest::keyClick(&s.Input(), Qt::Key_P, Qt::ControlModifier);
+    eco::desktop::SetReportPathChooser({});
+    QVERIFY(QFile::exists(path));
+    QCOMPARE(s.Input().Notice(), QStringLiteral("Отчет сохранен в файл «отчет.html»"));
+    QCOMPARE(QApplication::focusWidget(), Edit(s.Input(), 13));
+  }
+
+  // A copy on a result sheet says so by its button, in a tooltip that takes
+  // no focus; the whole table's copy by "Расчет".
+  void copiesAreAcknowledgedByTheirButton() {
+    Session s;
+    QVERIFY(s.ShowInput());
+    Type(Edit(s.Input(), 13), QStringLiteral("250"));
+    Type(Edit(s.Input(), 14), QStringLiteral("12"));
+    s.Input().Button5Click();
+    auto& sheet = s.Sheet(QStringLiteral("Form5"));
+    QVERIFY(QTest::qWaitForWindowActive(&sheet));
+    sheet.Button2Click();
+    QWidget* focused = QApplication::focusWidget();
+    const eco::ResultRow& first = eco::Info(eco::Sheet::Terrain).rows[0];
+    auto* copy = sheet.findChild<QToolButton*>(QStringLiteral("SpeedButton%1").arg(first.copy_button));
+    QVERIFY(copy);
+    QTest::mouseClick(copy, Qt::LeftButton);
+    QCOMPARE(sheet.Notice(), QStringLiteral("Скопировано: 0,0079200000").replace(QLatin1Char(','), QLatin1Char('.')));
+    QCOMPARE(sheet.Notice(), QStringLiteral("Скопировано: ") + Edit(sheet, first.box)->text());
+    QCOMPARE(QToolTip::text(), sheet.Notice());
+    QCOMPARE(QApplication::focusWidget(), focused);
+    QTest::keyClick(&sheet, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(sheet.Notice(), QStringLiteral("Таблица скопирована"));
+    QCOMPARE(QApplication::focusWidget(), focused);
+    // The notice goes by itself.
+    QTRY_VERIFY_WITH_TIMEOUT(sheet.Notice().isEmpty(), 5000);
   }
 
  private:
