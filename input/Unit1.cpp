@@ -72,7 +72,8 @@ struct MenuEntry {
   std::string_view keys;  // portable key text, "" for none
   void (TForm1::*act)();
 };
-constexpr std::string_view kMenuTitles[] = {"Файл", "Справка"};
+// "&": Alt with the first letter opens the menu under a Russian keyboard layout.
+constexpr std::string_view kMenuTitles[] = {"&Файл", "&Справка"};
 constexpr MenuEntry kMenu[] = {
     {0, MenuKind::Item, "OpenPeriod", "Открыть…", "Ctrl+O", &TForm1::OpenPeriod},
     {0, MenuKind::Recent, "RecentPeriods", "Недавние", "", nullptr},
