@@ -354,7 +354,8 @@ void TForm1::BuildMenu(QVBoxLayout& layout) {
     if (!entry.keys.empty()) action->setShortcut(QKeySequence(ToQString(entry.keys), QKeySequence::PortableText));
     connect(action, &QAction::triggered, this, [this, act = entry.act] { Act(act); });
   }
-  FillRecentMenu();
+  // Empty until «Файл» first opens: the settings are not read at start.
+  recent_->setEnabled(false);
   layout.setMenuBar(menu_bar_);
 }
 

@@ -6,6 +6,7 @@
 #include <QFileDialog>
 #include <QToolButton>
 #include <QToolTip>
+#include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -148,6 +149,13 @@ class Menu : public QObject {
       saved.prepend(path);
     }
     QCOMPARE(eco::desktop::RecentPeriods(), saved.mid(0, eco::desktop::kRecentPeriods));
+    // «Файл» › «Недавние» offers them when «Файл» opens, digits first.
+    QMenu* file = s.Input().MenuBar()->actions().constFirst()->menu();
+    Q_EMIT file->aboutToShow();
+    auto* recent = s.Input().findChild<QMenu*>(QStringLiteral("RecentPeriods"));
+    QVERIFY(recent && recent->isEnabled());
+    QCOMPARE(recent->actions().size(), eco::desktop::kRecentPeriods);
+    QVERIFY(recent->actions().constFirst()->text().startsWith(QStringLiteral("&1 p10.ecocalc")));
     // Opening an older one puts it first, once.
     s.Input().OpenRecent(saved.at(5));
     QCOMPARE(eco::desktop::RecentPeriods().constFirst(), saved.at(5));
