@@ -213,6 +213,33 @@ inline QStringList LabelTexts(const QWidget& form) {
   return texts;
 }
 
+// While in scope, hands the first visible modal dialog of type `Dialog`
+// (a QFileDialog, say) to `act`, which answers it; Seen() tells whether one
+// came up.
+template <typename Dialog>
+class ModalWatch {
+ public:
+  explicit ModalWatch(std::function<void(Dialog&)> act) : act_(std::move(act)) {
+    poll_.setInterval(1);
+    QObject::connect(&poll_, &QTimer::timeout, [this] {
+      auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
+      if (!dialog || !dialog->isVisible()) return;
+      poll_.stop();
+      seen_ = true;
+      act_(*dialog);
+    });
+    poll_.start();
+  }
+  ModalWatch(const ModalWatch&) = delete;
+  ModalWatch& operator=(const ModalWatch&) = delete;
+  bool Seen() const { return seen_; }
+
+ private:
+  std::function<void(Dialog&)> act_;
+  QTimer poll_;
+  bool seen_ = false;
+};
+
 // The caption as the window manager gets it: Qt's "[*]" gone, or "*" in
 // its place while the window is marked modified.
 inline QString ShownCaption(QWidget& window) {

@@ -250,20 +250,9 @@ class Menu : public QObject {
     QLineEdit* headcount = Edit(s.Input(), 14);
     Type(headcount, QStringLiteral("12"));
     QVERIFY(!headcount->hasSelectedText());
-    bool saw_dialog = false;
-    QTimer poll;
-    poll.setInterval(1);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-      auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-      if (!dialog || !dialog->isVisible()) return;
-      poll.stop();
-      saw_dialog = true;
-      QMetaObject::invokeMethod(dialog, "reject");
-    });
-    poll.start();
+    gui_test::ModalWatch<QFileDialog> watch([](QFileDialog& dialog) { QMetaObject::invokeMethod(&dialog, "reject"); });
     QTest::keyClick(&s.Input(), static_cast<Qt::Key>(key), Qt::KeyboardModifiers(modifiers));
-    poll.stop();
-    QVERIFY(saw_dialog);
+    QVERIFY(watch.Seen());
     QCOMPARE(s.Input().focusWidget(), headcount);
     QTRY_COMPARE(headcount->selectedText(), QStringLiteral("12"));
     QVERIFY(s.Input().Notice().isEmpty());
