@@ -8,7 +8,6 @@
 
 #include <functional>
 
-#include "app/form_base.h"
 #include "app/program.h"
 #include "input/Unit1.h"
 #include "input/period_keeper.h"
@@ -48,8 +47,6 @@ int main(int argc, char* argv[]) {
   AfterFirstPaint secondary_sheets(program.Form1(), [&program] { program.CreateSecondarySheets(); });
   program.Form1().show();
   eco::desktop::OpenStartupFile(program.Form1().Periods(), QCoreApplication::arguments());
-  // The period's texts replaced the selected "0"; typing replaces them in turn.
-  eco::desktop::SelectForTyping(program.Form1());
   // For start-up measurements: end as soon as the first show is done.
   if (qEnvironmentVariableIsSet("ECOCALC_QUIT_AFTER_SHOW"))
     QTimer::singleShot(0, &application, &QCoreApplication::quit);

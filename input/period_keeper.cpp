@@ -19,6 +19,7 @@
 #include <variant>
 
 #include "app/error_display.h"
+#include "app/form_base.h"
 #include "app/to_qstring.h"
 #include "app/version.h"
 #include "input/input_rows.h"
@@ -208,6 +209,8 @@ bool PeriodKeeper::Open(const QString& path) {
   }
   for (const eco::FieldInfo& f : eco::kFields) data_.Set(f.field, period.data.Get(f.field));
   Remember(path, period.separator);
+  // The period's texts replaced what the box held; typing replaces them in turn.
+  SelectForTyping(sheet_);
   return true;
 }
 

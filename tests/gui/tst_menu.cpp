@@ -119,6 +119,22 @@ class Menu : public QObject {
     QVERIFY(s.reports.empty());
   }
 
+  // `ecocalc kv.ecocalc`: the first box has the focus with the period's
+  // text selected, so typing replaces it.
+  void shownWithAPeriodTypingReplaces() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("kv.ecocalc"));
+    WriteFile(path, "WorkedDays=250\n");
+    Session s;
+    QVERIFY(s.ShowInput());
+    eco::desktop::OpenStartupFile(s.Input().Periods(), {QStringLiteral("ecocalc"), path});
+    QLineEdit* days = Edit(s.Input(), 13);
+    QCOMPARE(QApplication::focusWidget(), days);
+    QCOMPARE(days->selectedText(), QStringLiteral("250"));
+    QTest::keyClicks(days, "260");
+    QCOMPARE(days->text(), QStringLiteral("260"));
+  }
+
   void theCaptionMarksUnsavedChanges() {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("kv3.ecocalc"));
