@@ -393,6 +393,9 @@ QSize FormBase::ScrollIfTooLarge(QSize size) {
   // Too large for the screen (large scaling, a small screen): the contents
   // scroll inside a window that fits. The contents widget is a child of
   // the window from the start, so the focus order stays as it was set.
+  // Moving the controls into the scrolling box takes the focus from them;
+  // the control that had it gets it back.
+  QWidget* focused = focusWidget();
   auto* contents = new QWidget(this);
   contents->setLayout(layout());
   auto* scroll = new QScrollArea(this);
@@ -403,6 +406,7 @@ QSize FormBase::ScrollIfTooLarge(QSize size) {
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
   outer->addWidget(scroll);
+  if (focused) focused->setFocus(Qt::OtherFocusReason);
   const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, scroll);
   return (size + QSize(bar, bar)).boundedTo(room);
 }
