@@ -7,7 +7,7 @@
 # Exits 77 (skipped) where Xvfb, openbox or xprop is missing.
 set -u
 bin=$1
-for tool in Xvfb openbox xprop xdotool; do command -v "$tool" >/dev/null || exit 77; done
+for tool in Xvfb openbox xprop xdotool xwininfo; do command -v "$tool" >/dev/null || exit 77; done
 
 display=":$((200 + RANDOM % 300))"
 Xvfb "$display" -screen 0 1366x768x24 -nolisten tcp >/dev/null 2>&1 &
@@ -56,6 +56,15 @@ check() {  # PROGRAM[:TITLE] EXPECTED_MOTIF FORBIDDEN_ACTIONS...
   echo "$program: _MOTIF_WM_HINTS $hints"
   echo "$program: $actions"
   [ "$hints" = "$motif" ] || { echo "$program: expected $motif"; failed=1; }
+  if [ "$program" = ecocalc ] && [ -z "$title" ]; then
+    # The input sheet with its frame fits 1366 x 768 above a 40-pixel task bar.
+    local extents height l r t b
+    extents=$(xprop -id "$id" _NET_FRAME_EXTENTS | sed 's/.*= //')
+    height=$(xwininfo -id "$id" 2>/dev/null | awk '/Height:/{print $2}')
+    IFS=', ' read -r l r t b <<<"$extents"
+    echo "$program: $((height + t + b)) pixels high with its frame"
+    [ $((height + t + b)) -le $((768 - 40)) ] || { echo "$program: taller than 728 pixels"; failed=1; }
+  fi
   for action in "$@"; do
     if grep -q "$action" <<<"$actions"; then echo "$program: $action allowed"; failed=1; fi
   done
