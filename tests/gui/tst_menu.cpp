@@ -2,6 +2,7 @@
 // with their keys, the notices after an action, the caption's mark of
 // unsaved changes, the recent periods, F1, and the focus after each dialog.
 #include <QAccessible>
+#include <QAction>
 #include <QFile>
 #include <QFileDialog>
 #include <QToolButton>
@@ -94,6 +95,18 @@ class Menu : public QObject {
         {"Справка/О программе…", ""},
     };
     QCOMPARE(items, expected);
+  }
+
+  // «Клавиши» names every key of the menu and the ones of no menu item.
+  void theKeysBoxNamesEveryKey() {
+    Session s;
+    QVERIFY(s.ShowInput());
+    QString text;
+    gui_test::MessageBoxWatch watch([&text](QMessageBox& box) { text = box.text(); });
+    s.Input().findChild<QAction*>(QStringLiteral("Keys"))->trigger();
+    for (const char* line : {"Ctrl+O — Открыть", "Ctrl+Shift+S — Сохранить как", "Ctrl+P — Отчет за квартал",
+                             "Ctrl+Q — Выход", "F1 — Руководство пользователя", "Ctrl+Shift+C — "})
+      QVERIFY2(text.contains(QString::fromUtf8(line)), line);
   }
 
   // Each key does what its item does, says so on the status line and leaves
