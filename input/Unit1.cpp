@@ -1,6 +1,7 @@
 #include "input/Unit1.h"
 
 #include <QAction>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QFileInfo>
 #include <QFocusEvent>
@@ -336,6 +337,7 @@ void TForm1::BuildMenu(QVBoxLayout& layout) {
   menu_bar_->setObjectName(QStringLiteral("MenuBar"));
   std::vector<QMenu*> menus;
   for (std::string_view title : kMenuTitles) menus.push_back(menu_bar_->addMenu(ToQString(title)));
+  file_menu_ = menus.front();
   for (const MenuEntry& entry : kMenu) {
     QMenu* menu = menus[static_cast<std::size_t>(entry.menu)];
     switch (entry.kind) {
@@ -375,6 +377,11 @@ void TForm1::FillRecentMenu() {
     });
   }
   recent_->setEnabled(!paths.isEmpty());
+}
+
+void TForm1::contextMenuEvent(QContextMenuEvent* event) {
+  file_menu_->popup(event->globalPos());
+  event->accept();
 }
 
 void TForm1::Act(void (TForm1::*action)()) {

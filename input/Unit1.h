@@ -11,6 +11,7 @@
 #include "input/initial_data.h"
 #include "input/input_rows.h"
 
+class QContextMenuEvent;
 class QLineEdit;
 class QMenu;
 class QMenuBar;
@@ -51,6 +52,7 @@ class TForm1 : public FormBase, private eco::FieldListener {
   void ShowGuide();  // F1
   void ShowKeys();  // «Клавиши»: every key of the program
   QMenuBar* MenuBar() const noexcept { return menu_bar_; }
+  QMenu* FileMenu() const noexcept { return file_menu_; }
   // A short notice on the status line, gone after a few seconds; it never
   // takes the focus.
   void ShowNotice(const QString& text);
@@ -61,6 +63,8 @@ class TForm1 : public FormBase, private eco::FieldListener {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  // A right-click on the sheet, off the boxes, offers «Файл».
+  void contextMenuEvent(QContextMenuEvent* event) override;
 
  private:
   void FieldChanged(eco::Field field, const std::string& text) override;
@@ -80,6 +84,7 @@ class TForm1 : public FormBase, private eco::FieldListener {
   std::unique_ptr<PeriodKeeper> periods_;
   std::unique_ptr<HelpWindow> help_;
   QMenuBar* menu_bar_ = nullptr;
+  QMenu* file_menu_ = nullptr;
   QMenu* recent_ = nullptr;
   QStatusBar* status_ = nullptr;
   // Set while the focus goes back to a refused member after its error box.

@@ -3,6 +3,7 @@
 // unsaved changes, the recent periods, F1, and the focus after each dialog.
 #include <QAccessible>
 #include <QAction>
+#include <QContextMenuEvent>
 #include <QFile>
 #include <QFileDialog>
 #include <QToolButton>
@@ -95,6 +96,17 @@ class Menu : public QObject {
         {"Справка/О программе…", ""},
     };
     QCOMPARE(items, expected);
+  }
+
+  // A right-click off the boxes offers «Файл»; the boxes keep their own menu.
+  void rightClickOnTheSheetOffersTheFileMenu() {
+    Session s;
+    QVERIFY(s.ShowInput());
+    QWidget* group = s.Input().findChild<QWidget*>(QStringLiteral("GroupBox3"));
+    QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(5, 5), group->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(group, &click);
+    QTRY_VERIFY(s.Input().FileMenu()->isVisible());
+    s.Input().FileMenu()->hide();
   }
 
   // «Клавиши» names every key of the menu and the ones of no menu item.
