@@ -29,6 +29,7 @@
 #include "app/to_qstring.h"
 #include "input/input_rows.h"
 #include "input/report_print.h"
+#include "input/identity_dialog.h"
 #include "input/period_keeper.h"
 #include "input/recent_periods.h"
 #include "input/totals.h"
@@ -81,6 +82,7 @@ constexpr MenuEntry kMenu[] = {
     {0, MenuKind::Item, "SavePeriod", "Сохранить", "Ctrl+S", &TForm1::SavePeriod},
     {0, MenuKind::Item, "SavePeriodAs", "Сохранить как…", "Ctrl+Shift+S", &TForm1::SavePeriodAs},
     {0, MenuKind::Separator, "", "", "", nullptr},
+    {0, MenuKind::Item, "EditIdentity", "Сведения о предприятии и периоде…", "Ctrl+I", &TForm1::EditIdentity},
     {0, MenuKind::Item, "PrintReport", "Отчет за квартал…", "Ctrl+P", &TForm1::PrintReport},
     {0, MenuKind::Separator, "", "", "", nullptr},
     {0, MenuKind::Item, "Quit", "Выход", "Ctrl+Q", &TForm1::Button2Click},
@@ -185,6 +187,8 @@ TForm1::TForm1(Navigation& navigation)
 
   SetTabOrder();
   Box(F::WorkedDays)->setFocus();
+  // Shown wherever no box has a tooltip of its own.
+  setToolTip(QStringLiteral("Ctrl+I — сведения о предприятии и периоде; Ctrl+O — открыть период, Ctrl+S — сохранить"));
   FixSize(QSize(794, 649));
   periods_ = std::make_unique<PeriodKeeper>(*this, data_, navigation_);
 }
@@ -533,6 +537,13 @@ void TForm1::Button3Click() {
 void TForm1::Button2Click() { close(); }
 
 void TForm1::FormClose() { navigation_.EndProgram(); }
+
+void TForm1::EditIdentity() {
+  RunHandler([&] {
+    IdentityDialog dialog(this, periods_->Identity());
+    if (dialog.exec() == QDialog::Accepted) periods_->SetIdentity(dialog.Identity());
+  });
+}
 
 void TForm1::PrintReport() {
   // The heading names the period's file, without its folder.

@@ -89,6 +89,7 @@ class Menu : public QObject {
         {"Файл/Недавние", ""},
         {"Файл/Сохранить", "Ctrl+S"},
         {"Файл/Сохранить как…", "Ctrl+Shift+S"},
+        {"Файл/Сведения о предприятии и периоде…", "Ctrl+I"},
         {"Файл/Отчет за квартал…", "Ctrl+P"},
         {"Файл/Выход", "Ctrl+Q"},
         {"Справка/Руководство пользователя", "F1"},
@@ -116,8 +117,9 @@ class Menu : public QObject {
     QString text;
     gui_test::MessageBoxWatch watch([&text](QMessageBox& box) { text = box.text(); });
     s.Input().findChild<QAction*>(QStringLiteral("Keys"))->trigger();
-    for (const char* line : {"Ctrl+O — Открыть", "Ctrl+Shift+S — Сохранить как", "Ctrl+P — Отчет за квартал",
-                             "Ctrl+Q — Выход", "F1 — Руководство пользователя", "Ctrl+Shift+C — "})
+    for (const char* line :
+         {"Ctrl+O — Открыть", "Ctrl+Shift+S — Сохранить как", "Ctrl+I — Сведения о предприятии и периоде",
+          "Ctrl+P — Отчет за квартал", "Ctrl+Q — Выход", "F1 — Руководство пользователя", "Ctrl+Shift+C — "})
       QVERIFY2(text.contains(QString::fromUtf8(line)), line);
   }
 
