@@ -20,22 +20,39 @@
 #include "cli/cli_app.h"
 
 #ifdef ECOCALC_WITH_REPORT
+#include "calc/sheets.h"
 #include "report/period_report.h"
+#include "report/report_text.h"
 #include "report/report_writers.h"
 #endif
 
 namespace {
 
 #ifdef ECOCALC_WITH_REPORT
-std::optional<std::string> WritePeriodReport(const eco::InitialData& data, eco::DecimalSeparator separator,
-                                             const std::optional<std::string>& period_file, const std::string& path) {
-  const eco::report::PeriodReportOptions options{period_file, eco::report::NowForHeading()};
-  try {
-    eco::report::WriteReport(eco::report::BuildPeriodReport(data, separator, options), path);
-  } catch (const eco::report::EReportError& e) {
-    return e.english();
+eco::cli::ReportOutcome WritePeriodReport(const eco::cli::ReportRequest& request) {
+  eco::report::PeriodReportOptions options{std::nullopt, eco::report::NowForHeading(), request.identity, std::nullopt};
+  if (request.period_path) {
+    options.period_file = std::filesystem::path(*request.period_path).filename().string();
+    options.period_saved = eco::report::FileTimeForHeading(*request.period_path);
   }
-  return std::nullopt;
+  eco::cli::ReportOutcome outcome;
+  try {
+    const eco::report::Report report = eco::report::BuildPeriodReport(request.data, request.separator, options);
+    eco::report::WriteReport(report, request.path);
+    for (const eco::report::ResultSheet& sheet : report.sheets) {
+      if (!sheet.stop) continue;
+      std::string name = sheet.title;
+      for (eco::Sheet s : eco::AllSheets())
+        if (eco::Info(s).button_text == sheet.title) name = std::string(eco::Info(s).cli_name);
+      std::string message = sheet.stop->message;  // without the isolates, which a terminal shows as blanks
+      for (std::string_view mark : {eco::report::kIsolateOpen, eco::report::kIsolateClose})
+        for (std::size_t at; (at = message.find(mark)) != std::string::npos;) message.erase(at, mark.size());
+      outcome.stopped.push_back(name + ", " + sheet.stop->result + ": " + message);
+    }
+  } catch (const eco::report::EReportError& e) {
+    outcome.problem = e.english();
+  }
+  return outcome;
 }
 constexpr eco::cli::ReportWriter kReportWriter = WritePeriodReport;
 #else

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QContextMenuEvent>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QFocusEvent>
 #include <QGridLayout>
@@ -33,6 +34,7 @@
 #include "input/period_keeper.h"
 #include "input/recent_periods.h"
 #include "input/totals.h"
+#include "report/period_report.h"
 
 namespace eco::desktop {
 
@@ -547,10 +549,14 @@ void TForm1::EditIdentity() {
 
 void TForm1::PrintReport() {
   // The heading names the period's file, without its folder.
-  std::optional<std::string> period_file;
-  if (!periods_->Path().isEmpty()) period_file = QFileInfo(periods_->Path()).fileName().toStdString();
+  std::optional<std::string> period_file, period_saved;
+  if (!periods_->Path().isEmpty()) {
+    period_file = QFileInfo(periods_->Path()).fileName().toStdString();
+    period_saved = eco::report::FileTimeForHeading(QFile::encodeName(periods_->Path()).toStdString());
+  }
   RunHandler([&] {
-    const QString written = eco::desktop::PrintReport(this, data_, navigation_.Separator(), period_file);
+    const QString written = eco::desktop::PrintReport(this, data_, navigation_.Separator(), period_file,
+                                                      periods_->Identity(), period_saved);
     if (!written.isEmpty()) ShowNotice(QStringLiteral("Отчет сохранен в файл «%1»").arg(QFileInfo(written).fileName()));
   });
 }
