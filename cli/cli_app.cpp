@@ -432,6 +432,15 @@ bool WantsReport(std::span<const std::string_view> args) {
   }
 }
 
+std::optional<std::string> ReportOutput(std::span<const std::string_view> args) {
+  try {
+    const Options o = ParseArguments(args);
+    if (o.report && o.output) return std::string(*o.output);
+  } catch (const UsageError&) {
+  }
+  return std::nullopt;  // Run reports it
+}
+
 int Run(std::span<const std::string_view> args, DecimalSeparator regional, std::istream& standard_input,
         std::ostream& out, std::ostream& err, ReportWriter write_report) {
   try {

@@ -31,13 +31,16 @@ struct ReportOutcome {
   std::optional<std::string> problem;  // the message when the report cannot be written
   std::vector<std::string> stopped;  // the result sheets whose calculation stopped
 };
-// The report writers need QtGui, so the process shell supplies this and the
-// rest stays Qt-free.
+// The report writers need libxlsxwriter and QtGui, so the process shell
+// supplies this and the rest stays free of both.
 using ReportWriter = ReportOutcome (*)(const ReportRequest& request);
 
 // Whether `args` ask for the command 'report' (checked without reading any
 // file), so that a shell without the report writers can hand it on.
 bool WantsReport(std::span<const std::string_view> args);
+// The file that the command 'report' in `args` is to write (its -o OUT);
+// none for any other command and for arguments that Run refuses.
+std::optional<std::string> ReportOutput(std::span<const std::string_view> args);
 
 // `args` excludes the program name. `regional` is the separator the user's
 // regional settings give; --separator overrides it. Without `write_report`,

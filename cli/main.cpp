@@ -1,10 +1,11 @@
 // Process shell of ecocalc-cli, built twice. ecocalc-cli needs only the
 // user's decimal separator, read exactly as the desktop program reads it
-// (QtCore), so that a single run starts fast; for 'report' it hands its
-// arguments on to ecocalc-cli-report, the same shell with the report writers
-// (QtGui, libxlsxwriter), which lives beside it in the build tree and in
-// ECOCALC_REPORT_HELPER_DIR (relative to the binary's directory) when
-// installed.
+// (QtCore), so that a single run starts fast. It writes HTML and XLSX
+// reports itself (the XLSX writer is a module loaded on first use); for a
+// PDF report it hands its arguments on to ecocalc-cli-report, the same shell
+// with the PDF writer (QtGui and the fonts), which lives beside it in the
+// build tree and in ECOCALC_REPORT_HELPER_DIR (relative to the binary's
+// directory) when installed.
 #include <QLocale>
 
 #include <unistd.h>
@@ -19,16 +20,13 @@
 #include "app/system_separator.h"
 #include "cli/cli_app.h"
 
-#ifdef ECOCALC_WITH_REPORT
 #include "calc/sheets.h"
 #include "report/period_report.h"
 #include "report/report_text.h"
 #include "report/report_writers.h"
-#endif
 
 namespace {
 
-#ifdef ECOCALC_WITH_REPORT
 eco::cli::ReportOutcome WritePeriodReport(const eco::cli::ReportRequest& request) {
   eco::report::PeriodReportOptions options{std::nullopt, eco::report::NowForHeading(), request.identity, std::nullopt};
   if (request.period_path) {
@@ -38,7 +36,11 @@ eco::cli::ReportOutcome WritePeriodReport(const eco::cli::ReportRequest& request
   eco::cli::ReportOutcome outcome;
   try {
     const eco::report::Report report = eco::report::BuildPeriodReport(request.data, request.separator, options);
+#ifdef ECOCALC_WITH_REPORT
     eco::report::WriteReport(report, request.path);
+#else
+    eco::report::WriteReportWithoutGui(report, request.path);
+#endif
     for (const eco::report::ResultSheet& sheet : report.sheets) {
       if (!sheet.stop) continue;
       std::string name = sheet.title;
@@ -54,10 +56,8 @@ eco::cli::ReportOutcome WritePeriodReport(const eco::cli::ReportRequest& request
   }
   return outcome;
 }
-constexpr eco::cli::ReportWriter kReportWriter = WritePeriodReport;
-#else
-constexpr eco::cli::ReportWriter kReportWriter = nullptr;
 
+#ifndef ECOCALC_WITH_REPORT
 // Replaces this process by the report writer; returns only on failure.
 int HandOnToReportWriter(char** argv) {
   std::error_code ec;
@@ -80,10 +80,12 @@ int main(int argc, char** argv) {
   std::ios::sync_with_stdio(false);
   std::vector<std::string_view> args(argv + 1, argv + argc);
 #ifndef ECOCALC_WITH_REPORT
-  if (eco::cli::WantsReport(args)) return HandOnToReportWriter(argv);
+  if (const std::optional<std::string> out = eco::cli::ReportOutput(args);
+      out && eco::report::ReportFormatOf(*out) == eco::report::ReportFormat::kPdf)
+    return HandOnToReportWriter(argv);
 #endif
   const int status =
-      eco::cli::Run(args, eco::SeparatorOf(QLocale::system()), std::cin, std::cout, std::cerr, kReportWriter);
+      eco::cli::Run(args, eco::SeparatorOf(QLocale::system()), std::cin, std::cout, std::cerr, WritePeriodReport);
   std::cout.flush();
   return status;
 }

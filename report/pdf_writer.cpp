@@ -9,6 +9,7 @@
 #include <string>
 
 #include <QAbstractTextDocumentLayout>
+#include <QBuffer>
 #include <QFont>
 #include <QFontDatabase>
 #include <QGuiApplication>
@@ -399,8 +400,14 @@ void EnsureGuiApplication() {
 void WritePdf(const Report& report, const std::string& path) {
   EnsureGuiApplication();
   PendingFile file(path);
+  // Into memory first: QPdfWriter does not report a failed write to its
+  // file (a full disk left a cut-off PDF reported as written); the bytes
+  // then go out through the checked write.
+  QByteArray bytes;
   {
-    QPdfWriter writer(QString::fromStdString(file.TempPath()));
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&buffer);
     writer.setPageSize(QPageSize(QPageSize::A4));
     writer.setPageMargins(QMarginsF(15, 12, 12, 12), QPageLayout::Millimeter);
     writer.setResolution(600);
@@ -460,6 +467,7 @@ void WritePdf(const Report& report, const std::string& path) {
     footer_line();
     if (!painter.end()) ThrowCannotWrite(path, "QPdfWriter");
   }
+  file.WriteAll(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
   file.Commit();
 }
 

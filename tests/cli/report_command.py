@@ -250,13 +250,31 @@ def main():
             check(p.returncode == 2, "refused path %s: exit %d" % (bad, p.returncode))
             check(bad in p.stderr.decode(), "the message does not name %s: %r" % (bad, p.stderr.decode()))
             check(not os.path.exists(bad), "%s written" % bad)
-        # Without its report writer beside it, the command says so.
+        # HTML and XLSX start light: no QtGui, no fonts; only PDF needs them.
+        for fmt, heavy in (("html", False), ("xlsx", False), ("pdf", True)):
+            out = os.path.join(work, "light." + fmt)
+            p = subprocess.run([cli, "report", period, "-o", out, "--separator", ","], capture_output=True,
+                               env={**os.environ, "LD_DEBUG": "files"})
+            loaded = set(re.findall(rb"file=(\S+?\.so[.\d]*)", p.stderr))
+            gui = sorted(x.decode() for x in loaded if b"libQt6Gui" in x or b"libfontconfig" in x or b"libfreetype" in x)
+            check(p.returncode == 0, "light %s: exit %d" % (fmt, p.returncode))
+            check(bool(gui) == heavy, "%s report loaded %s" % (fmt, gui or "no QtGui"))
+        # Copied alone, without its helpers: HTML needs none; XLSX (the
+        # module) and PDF (the helper program) say what is missing, name the
+        # file and write nothing.
         alone = os.path.join(work, "alone", "ecocalc-cli")
         os.makedirs(os.path.dirname(alone))
         shutil.copy(cli, alone)
-        p = run(alone, "report", period, "-o", os.path.join(work, "alone.html"))
-        check(p.returncode == 2 and b"cannot start the report writer" in p.stderr,
-              "without the report writer: exit %d, %r" % (p.returncode, p.stderr[:200]))
+        for fmt, status, message in (("html", 0, b""),
+                                     ("xlsx", 2, b"the XLSX writer cannot be loaded"),
+                                     ("pdf", 2, b"cannot start the report writer")):
+            out = os.path.join(work, "alone." + fmt)
+            p = run(alone, "report", period, "-o", out, "--separator", ",")
+            check(p.returncode == status and message in p.stderr,
+                  "alone, %s: exit %d, %r" % (fmt, p.returncode, p.stderr[:200]))
+            check(os.path.exists(out) == (status == 0), "alone, %s: written %s" % (fmt, os.path.exists(out)))
+            if status == 2 and fmt == "xlsx":
+                check(out.encode() in p.stderr, "alone, xlsx: the message does not name the file")
         for args in (["report", period], ["report", period, "-o", "x.html", "--json"], ["air", "-o", "x.html"],
                      ["total", "area", "--explain"]):
             p = run(cli, *args)
