@@ -31,6 +31,7 @@
 #include "input/input_rows.h"
 #include "input/report_print.h"
 #include "input/identity_dialog.h"
+#include "input/year_print.h"
 #include "input/period_keeper.h"
 #include "input/recent_periods.h"
 #include "input/totals.h"
@@ -86,6 +87,7 @@ constexpr MenuEntry kMenu[] = {
     {0, MenuKind::Separator, "", "", "", nullptr},
     {0, MenuKind::Item, "EditIdentity", "Сведения о предприятии и периоде…", "Ctrl+I", &TForm1::EditIdentity},
     {0, MenuKind::Item, "PrintReport", "Отчет за квартал…", "Ctrl+P", &TForm1::PrintReport},
+    {0, MenuKind::Item, "YearReport", "Отчет за год…", "Ctrl+Shift+P", &TForm1::YearReport},
     {0, MenuKind::Separator, "", "", "", nullptr},
     {0, MenuKind::Item, "Quit", "Выход", "Ctrl+Q", &TForm1::Button2Click},
     {1, MenuKind::Item, "Guide", "Руководство пользователя", "F1", &TForm1::ShowGuide},
@@ -162,7 +164,14 @@ TForm1::TForm1(Navigation& navigation)
   QPushButton* combined = NewButton(1, QStringLiteral("Расчет"), this);
   QPushButton* quit = NewButton(2, QStringLiteral("Выход"), this);
   QPushButton* about = NewButton(3, QStringLiteral("О программе ..."), this);
-  for (QPushButton* button : {combined, quit, about}) button->setMinimumSize(97, 25);
+  // Not in the tab order of the sheet's boxes and buttons; its shortcut is
+  // in its tool tip.
+  QPushButton* year = new QPushButton(QStringLiteral("Отчет за год…"), this);
+  year->setObjectName(QStringLiteral("YearReportButton"));
+  year->setFocusPolicy(Qt::NoFocus);
+  year->setToolTip(QStringLiteral("Отчет за год по файлам кварталов (Ctrl+Shift+P)"));
+  connect(year, &QPushButton::clicked, this, [this] { YearReport(); });
+  for (QPushButton* button : {combined, quit, about, year}) button->setMinimumSize(97, 25);
   // The combined sheet is reachable only through this button's handler.
   combined->setVisible(false);
   connect(combined, &QPushButton::clicked, this, [this] { Button1Click(); });
@@ -174,6 +183,7 @@ TForm1::TForm1(Navigation& navigation)
   bottom->addWidget(quit);
   bottom->addWidget(about);
   bottom->addStretch(1);
+  bottom->addWidget(year);
 
   auto* layout = new QVBoxLayout(this);
   BuildMenu(*layout);
@@ -190,7 +200,9 @@ TForm1::TForm1(Navigation& navigation)
   SetTabOrder();
   Box(F::WorkedDays)->setFocus();
   // Shown wherever no box has a tooltip of its own.
-  setToolTip(QStringLiteral("Ctrl+I — сведения о предприятии и периоде; Ctrl+O — открыть период, Ctrl+S — сохранить"));
+  setToolTip(
+      QStringLiteral("Ctrl+I — сведения о предприятии и периоде; Ctrl+O — открыть период, Ctrl+S — сохранить; "
+                     "Ctrl+Shift+P — отчет за год"));
   FixSize(QSize(794, 649));
   periods_ = std::make_unique<PeriodKeeper>(*this, data_, navigation_);
 }
@@ -558,6 +570,14 @@ void TForm1::PrintReport() {
     const QString written = eco::desktop::PrintReport(this, data_, navigation_.Separator(), period_file,
                                                       periods_->Identity(), period_saved);
     if (!written.isEmpty()) ShowNotice(QStringLiteral("Отчет сохранен в файл «%1»").arg(QFileInfo(written).fileName()));
+  });
+}
+
+void TForm1::YearReport() {
+  RunHandler([&] {
+    const QString written = eco::desktop::WriteYearReport(this, navigation_.Separator());
+    if (!written.isEmpty())
+      ShowNotice(QStringLiteral("Отчет за год сохранен в файл «%1»").arg(QFileInfo(written).fileName()));
   });
 }
 
