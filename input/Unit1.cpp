@@ -29,7 +29,7 @@
 #include "app/help_window.h"
 #include "app/to_qstring.h"
 #include "input/input_rows.h"
-#include "input/report_print.h"
+#include "input/report_save.h"
 #include "input/identity_dialog.h"
 #include "input/year_print.h"
 #include "input/period_keeper.h"
@@ -41,12 +41,12 @@ namespace eco::desktop {
 
 namespace {
 
-using F = eco::Field;
-using G = eco::InputGroup;
-using S = eco::Slot;
-constexpr eco::Look kTotal = eco::Look::Total;
-constexpr eco::Look kHidden = eco::Look::Hidden;
-constexpr eco::Look kEntry = eco::Look::Entry;
+using eco::Field;
+using eco::InputGroup;
+using eco::Slot;
+constexpr eco::BoxRole kTotal = eco::BoxRole::Total;
+constexpr eco::BoxRole kHidden = eco::BoxRole::Hidden;
+constexpr eco::BoxRole kEntry = eco::BoxRole::Entry;
 using eco::BoxWidth;
 using eco::InputHeading;
 using eco::InputRow;
@@ -86,7 +86,7 @@ constexpr MenuEntry kMenu[] = {
     {0, MenuKind::Item, "SavePeriodAs", "Сохранить как…", "Ctrl+Shift+S", &TForm1::SavePeriodAs},
     {0, MenuKind::Separator, "", "", "", nullptr},
     {0, MenuKind::Item, "EditIdentity", "Сведения о предприятии и периоде…", "Ctrl+I", &TForm1::EditIdentity},
-    {0, MenuKind::Item, "PrintReport", "Отчет за квартал…", "Ctrl+P", &TForm1::PrintReport},
+    {0, MenuKind::Item, "SaveReport", "Отчет за квартал…", "Ctrl+P", &TForm1::SaveReport},
     {0, MenuKind::Item, "YearReport", "Отчет за год…", "Ctrl+Shift+P", &TForm1::YearReport},
     {0, MenuKind::Separator, "", "", "", nullptr},
     {0, MenuKind::Item, "Quit", "Выход", "Ctrl+Q", &TForm1::Button2Click},
@@ -138,7 +138,7 @@ constexpr int kColumns = 7;
 
 }  // namespace
 
-TForm1::TForm1(Navigation& navigation)
+TForm1::TForm1(Navigation& navigation, eco::DecimalSeparator regional)
     : FormBase(QStringLiteral("Form1"), QStringLiteral("Исходные данные")), navigation_(navigation) {
   data_.SetListener(this);
 
@@ -146,9 +146,9 @@ TForm1::TForm1(Navigation& navigation)
   QGroupBox* stationary = NewGroupBox(2, QStringLiteral("Стационарные источники"), this);
   QGroupBox* vehicles = NewGroupBox(3, QStringLiteral("Автотранспорт"), this);
   QGroupBox* calculations = NewGroupBox(4, QStringLiteral("Расчеты"), this);
-  BuildGroup(G::General, general);
-  BuildGroup(G::Stationary, stationary);
-  BuildGroup(G::Vehicles, vehicles);
+  BuildGroup(InputGroup::General, general);
+  BuildGroup(InputGroup::Stationary, stationary);
+  BuildGroup(InputGroup::Vehicles, vehicles);
   BuildCalculationButtons(calculations);
 
   auto* left = new QVBoxLayout;
@@ -198,26 +198,28 @@ TForm1::TForm1(Navigation& navigation)
   layout->addWidget(status_);
 
   SetTabOrder();
-  Box(F::WorkedDays)->setFocus();
+  Box(Field::WorkedDays)->setFocus();
   // Shown wherever no box has a tooltip of its own.
   setToolTip(
       QStringLiteral("Ctrl+I — сведения о предприятии и периоде; Ctrl+O — открыть период, Ctrl+S — сохранить; "
                      "Ctrl+Shift+P — отчет за год"));
   FixSize(QSize(794, 649));
-  periods_ = std::make_unique<PeriodKeeper>(*this, data_, navigation_);
+  periods_ = std::make_unique<PeriodKeeper>(*this, data_, regional);
 }
 
 TForm1::~TForm1() { data_.SetListener(nullptr); }
 
+const eco::DecimalSeparator& TForm1::Separator() const noexcept { return periods_->Separator(); }
+
 void TForm1::BuildGroup(eco::InputGroup group, QWidget* parent) {
   auto* grid = new QGridLayout(parent);
-  grid->setVerticalSpacing(group == G::Stationary ? 1 : 3);
+  grid->setVerticalSpacing(group == InputGroup::Stationary ? 1 : 3);
   grid->setHorizontalSpacing(4);
   for (const InputHeading& heading : kHeadings) {
     if (heading.group != group) continue;
     QLabel* label = NewLabel(ToQString(heading.text), parent, true);
-    const int column = heading.slot == S::Right ? kRightCaption : kLeftCaption;
-    const int span = heading.slot == S::Spanning ? kColumns : kColumns / 2;
+    const int column = heading.slot == Slot::Right ? kRightCaption : kLeftCaption;
+    const int span = heading.slot == Slot::Spanning ? kColumns : kColumns / 2;
     grid->addWidget(label, heading.line, column, 1, span);
     if (heading.hidden) label->setVisible(false);
   }
@@ -237,25 +239,25 @@ void TForm1::BuildGroup(eco::InputGroup group, QWidget* parent) {
   };
   auto has_middle = [group](int line) {
     for (const InputRow& row : kRows)
-      if (row.group == group && row.line == line && row.slot == S::Middle) return true;
+      if (row.group == group && row.line == line && row.slot == Slot::Middle) return true;
     return false;
   };
   for (const InputRow& row : kRows) {
     if (row.group != group) continue;
-    const eco::FieldInfo& info = eco::Info(row.field);
+    const eco::FieldInfo& info = eco::FieldInfoOf(row.field);
     QLabel* caption = NewLabel(ToQString(row.caption), parent);
     caption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     auto* box = new QLineEdit(QString::fromStdString(data_.Get(row.field)), parent);
     box->setObjectName(ToQString(info.box));
     // Before anything asks for its accessible interface, which keeps it.
-    box->setReadOnly(row.look == kTotal);
-    if (row.look != kEntry) box->setFocusPolicy(Qt::NoFocus);
+    box->setReadOnly(row.role == kTotal);
+    if (row.role != kEntry) box->setFocusPolicy(Qt::NoFocus);
     // Qt cuts a line edit at 32767 characters by default; a box takes any text.
     box->setMaxLength(std::numeric_limits<int>::max());
     // A disabled total cannot be scrolled: it is made wide enough for any
     // total of up to 15 characters.
     const int width = BoxWidthPixels(row.width);
-    box->setFixedSize(row.look == kTotal ? WidthToShow(*box, DigitRuns(kTotalShownWhole), width) : width, kBoxHeight);
+    box->setFixedSize(row.role == kTotal ? WidthToShow(*box, DigitRuns(kTotalShownWhole), width) : width, kBoxHeight);
     caption->setBuddy(box);
     box->setAccessibleName(AccessibleName(row));
     QLabel* unit = row.unit.empty() ? nullptr : NewLabel(ToQString(row.unit), parent);
@@ -266,30 +268,30 @@ void TForm1::BuildGroup(eco::InputGroup group, QWidget* parent) {
     // Every change of the text, typed or set by an assistive tool, goes
     // into the record; a change that came from the record stops here. A
     // total is written only from the record, and may show a shortened text.
-    if (row.look != kTotal)
+    if (row.role != kTotal)
       connect(box, &QLineEdit::textChanged, this, [this, field](const QString& text) {
         std::string changed = text.toStdString();
         if (data_.Get(field) != changed) data_.Set(field, std::move(changed));
       });
-    if (row.look == kEntry) box->installEventFilter(this);
+    if (row.role == kEntry) box->installEventFilter(this);
 
-    if (row.look != kEntry) box->setEnabled(false);
-    if (row.look == kTotal) KeepTextReadable(*box);
-    if (row.look == kHidden) {
+    if (row.role != kEntry) box->setEnabled(false);
+    if (row.role == kTotal) KeepTextReadable(*box);
+    if (row.role == kHidden) {
       for (QWidget* widget : {static_cast<QWidget*>(caption), static_cast<QWidget*>(box), static_cast<QWidget*>(unit)})
         if (widget) widget->setVisible(false);
     }
 
-    if (row.slot != S::Spanning && has_middle(row.line)) {
+    if (row.slot != Slot::Spanning && has_middle(row.line)) {
       QHBoxLayout* cell = middle_cell(row.line);
-      if (row.slot == S::Left) {
+      if (row.slot == Slot::Left) {
         grid->addWidget(caption, row.line, kLeftCaption);
         grid->addWidget(box, row.line, kLeftCaption + 1);
         if (unit) cell->addWidget(unit);
         cell->addSpacing(6);
         continue;
       }
-      if (row.slot == S::Middle) {
+      if (row.slot == Slot::Middle) {
         cell->addWidget(caption);
         cell->addWidget(box);
         if (unit) cell->addWidget(unit);
@@ -302,9 +304,9 @@ void TForm1::BuildGroup(eco::InputGroup group, QWidget* parent) {
       if (unit) grid->addWidget(unit, row.line, kRightCaption + 2);
       continue;
     }
-    const int first = row.slot == S::Right ? kRightCaption : kLeftCaption;
-    const int span = row.slot == S::Spanning ? kRightCaption + 1 : 1;
-    if (row.look == kTotal) {
+    const int first = row.slot == Slot::Right ? kRightCaption : kLeftCaption;
+    const int span = row.slot == Slot::Spanning ? kRightCaption + 1 : 1;
+    if (row.role == kTotal) {
       // A total is wider than the boxes above and below it; it grows to the
       // left, into the room its shorter caption leaves, and ends where they
       // end, with its unit in their unit column.
@@ -464,9 +466,9 @@ void TForm1::FieldChanged(eco::Field field, const std::string& text) {
   QLineEdit* box = Box(field);
   const QString shown = QString::fromStdString(text);
   if (!box || box->text() == shown) return;
-  if (eco::InputRowOf(field).look != kTotal) box->setText(shown);
+  if (eco::InputRowOf(field).role != kTotal) box->setText(shown);
   for (const InputRow& row : kRows) {
-    if (row.field != field || row.look != kTotal) continue;
+    if (row.field != field || row.role != kTotal) continue;
     // A total too long for its box is shortened where everyone sees it:
     // its sign, first digits and exponent stay, "…" marks what is left out.
     // The whole text is in the tooltip, the description and the value
@@ -517,7 +519,7 @@ void TForm1::EditExit(eco::Field member, bool by_mouse) {
   if (!group) return;
   eco::Field failed = member;
   try {
-    eco::RecomputeTotal(data_, *group, navigation_.Separator(), &failed);
+    eco::RecomputeTotal(data_, *group, periods_->Separator(), &failed);
   } catch (const std::exception& error) {
     // Once the box is closed the user corrects the refused text at once;
     // leaving some other member would only bring the box back.
@@ -559,7 +561,7 @@ void TForm1::EditIdentity() {
   });
 }
 
-void TForm1::PrintReport() {
+void TForm1::SaveReport() {
   // The heading names the period's file, without its folder.
   std::optional<std::string> period_file, period_saved;
   if (!periods_->Path().isEmpty()) {
@@ -567,15 +569,15 @@ void TForm1::PrintReport() {
     period_saved = eco::report::FileTimeForHeading(QFile::encodeName(periods_->Path()).toStdString());
   }
   RunHandler([&] {
-    const QString written = eco::desktop::PrintReport(this, data_, navigation_.Separator(), period_file,
-                                                      periods_->Identity(), period_saved);
+    const QString written =
+        eco::desktop::SaveReport(this, data_, periods_->Separator(), period_file, periods_->Identity(), period_saved);
     if (!written.isEmpty()) ShowNotice(QStringLiteral("Отчет сохранен в файл «%1»").arg(QFileInfo(written).fileName()));
   });
 }
 
 void TForm1::YearReport() {
   RunHandler([&] {
-    const QString written = eco::desktop::WriteYearReport(this, navigation_.Separator());
+    const QString written = eco::desktop::WriteYearReport(this, periods_->Separator());
     if (!written.isEmpty())
       ShowNotice(QStringLiteral("Отчет за год сохранен в файл «%1»").arg(QFileInfo(written).fileName()));
   });

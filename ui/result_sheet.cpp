@@ -28,10 +28,12 @@ constexpr int kNoticeMilliseconds = 3000;
 
 }  // namespace
 
-ResultSheet::ResultSheet(Navigation& navigation, const eco::InitialData& data, eco::Sheet sheet, CloseOrder order)
-    : FormBase(ToQString(eco::Info(sheet).form), ToQString(eco::Info(sheet).caption)),
+ResultSheet::ResultSheet(Navigation& navigation, const eco::InitialData& data, const eco::DecimalSeparator& separator,
+                         eco::Sheet sheet, CloseOrder order)
+    : FormBase(ToQString(eco::SheetInfoOf(sheet).form), ToQString(eco::SheetInfoOf(sheet).caption)),
       navigation_(navigation),
       data_(data),
+      separator_(separator),
       sheet_(sheet),
       close_order_(order) {
   copy_table_ = new QAction(QStringLiteral("Копировать таблицу"), this);
@@ -59,7 +61,7 @@ void ResultSheet::BuildTable(QWidget* frame, bool bold_headers,
 void ResultSheet::BuildTables(QWidget* frame, bool bold_headers, int columns,
                               const std::function<int(const eco::ResultRow&)>& column_of) {
   std::vector<std::vector<const eco::ResultRow*>> tables(static_cast<std::size_t>(columns));
-  for (const eco::ResultRow& row : eco::Info(sheet_).rows) {
+  for (const eco::ResultRow& row : eco::SheetInfoOf(sheet_).rows) {
     const int column = column_of(row);
     if (column >= 0 && column < columns) tables[static_cast<std::size_t>(column)].push_back(&row);
   }
@@ -112,7 +114,7 @@ void ResultSheet::BuildSingleTableSheet(QSize client) {
 }
 
 void ResultSheet::Button2Click() {
-  RunHandler([this] { eco::RunSheet(sheet_, data_, navigation_.Separator(), *this); });
+  RunHandler([this] { eco::RunSheet(sheet_, data_, separator_, *this); });
 }
 
 void ResultSheet::Write(const eco::ResultRow& row, double, const std::string& text) {
@@ -131,7 +133,7 @@ void ResultSheet::ReturnToInputSheet() {
 }
 
 void ResultSheet::EmptyBoxes() {
-  for (const int number : eco::Info(sheet_).emptied_on_close)
+  for (const int number : eco::SheetInfoOf(sheet_).emptied_on_close)
     if (QLineEdit* box = ResultBox(number)) box->clear();
 }
 
@@ -161,7 +163,7 @@ void ResultSheet::ShowNotice(QWidget* beside, const QString& text) {
 
 void ResultSheet::CopyTable() {
   std::vector<TableLine> lines;
-  for (const eco::ResultRow& row : eco::Info(sheet_).rows) {
+  for (const eco::ResultRow& row : eco::SheetInfoOf(sheet_).rows) {
     const QLineEdit* box = ResultBox(row.box);
     lines.push_back({ToQString(row.code), ToQString(row.JoinedName()), box ? box->text() : QString()});
   }

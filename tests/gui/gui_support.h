@@ -247,4 +247,12 @@ inline QString ShownCaption(QWidget& window) {
   return window.windowHandle()->title();
 }
 
+// Shows the result sheet as its button would, the input sheet hidden.
+inline eco::desktop::ResultSheet& ShowResultSheet(Session& s, eco::Sheet sheet) {
+  auto& form = s.Sheet(ToQString(eco::SheetInfoOf(sheet).form));
+  s.Input().hide();
+  form.show();
+  return form;
+}
+
 }  // namespace gui_test

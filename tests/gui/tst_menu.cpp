@@ -18,7 +18,7 @@
 #include "gui_support.h"
 #include "input/period_keeper.h"
 #include "input/recent_periods.h"
-#include "input/report_print.h"
+#include "input/report_save.h"
 
 using eco::desktop::FileDialog;
 using gui_test::Edit;
@@ -329,7 +329,7 @@ class Menu : public QObject {
     QVERIFY(QTest::qWaitForWindowActive(&sheet));
     sheet.Button2Click();
     QWidget* focused = QApplication::focusWidget();
-    const eco::ResultRow& first = eco::Info(eco::Sheet::Terrain).rows[0];
+    const eco::ResultRow& first = eco::SheetInfoOf(eco::Sheet::Terrain).rows[0];
     auto* copy = sheet.findChild<QToolButton*>(QStringLiteral("SpeedButton%1").arg(first.copy_button));
     QVERIFY(copy);
     QTest::mouseClick(copy, Qt::LeftButton);
