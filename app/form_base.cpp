@@ -2,6 +2,8 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QApplication>
+#include <QDialog>
 #include <QCloseEvent>
 #include <QFont>
 #include <QGroupBox>
@@ -22,6 +24,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <string_view>
 
 #include <xcb/xcb.h>
 
@@ -82,7 +85,12 @@ class ReadOnlyBoxAccessible : public QAccessibleWidget, public QAccessibleTextIn
     return state;
   }
   QString text(QAccessible::Text kind) const override {
-    if (kind == QAccessible::Value) return Box().text();
+    // A total too long for its box shows a shortened text; the value is the
+    // whole of it.
+    if (kind == QAccessible::Value) {
+      const QVariant whole = widget()->property("wholeText");
+      return whole.isValid() ? whole.toString() : Box().text();
+    }
     return QAccessibleWidget::text(kind);
   }
 
@@ -144,31 +152,113 @@ FormBase::FormBase(const QString& form_name, const QString& caption)
 
 namespace {
 
-// Motif window-manager hints, the one X11 way to ask for a frame with
-// only a close box; Qt's own always allow resizing and leave the rest to
-// the window manager.
+xcb_atom_t Atom(xcb_connection_t* connection, std::string_view name) {
+  const xcb_intern_atom_cookie_t cookie =
+      xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(name.size()), name.data());
+  xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, cookie, nullptr);
+  if (!reply) return XCB_ATOM_NONE;
+  const xcb_atom_t atom = reply->atom;
+  std::free(reply);
+  return atom;
+}
+
+// The window manager's name, as it announces itself on the root window.
+QByteArray WindowManagerName(xcb_connection_t* connection, xcb_window_t root) {
+  const xcb_atom_t check = Atom(connection, "_NET_SUPPORTING_WM_CHECK");
+  const xcb_atom_t name = Atom(connection, "_NET_WM_NAME");
+  const xcb_atom_t utf8 = Atom(connection, "UTF8_STRING");
+  auto window_of = [&](xcb_window_t of) -> xcb_window_t {
+    xcb_get_property_reply_t* reply =
+        xcb_get_property_reply(connection, xcb_get_property(connection, 0, of, check, XCB_ATOM_WINDOW, 0, 1), nullptr);
+    xcb_window_t found = XCB_WINDOW_NONE;
+    if (reply && xcb_get_property_value_length(reply) == 4)
+      found = *static_cast<xcb_window_t*>(xcb_get_property_value(reply));
+    std::free(reply);
+    return found;
+  };
+  const xcb_window_t wm = window_of(root);
+  if (wm == XCB_WINDOW_NONE) return {};
+  xcb_get_property_reply_t* reply =
+      xcb_get_property_reply(connection, xcb_get_property(connection, 0, wm, name, utf8, 0, 64), nullptr);
+  QByteArray text;
+  if (reply)
+    text = QByteArray(static_cast<const char*>(xcb_get_property_value(reply)), xcb_get_property_value_length(reply));
+  std::free(reply);
+  return text;
+}
+
+// Motif window-manager hints, the X11 way to ask for a frame with only a
+// close box; Qt's own always allow resizing and leave the rest to the
+// window manager. Openbox draws minimise and maximise whatever they say
+// and drops them only for helper windows, so under it the window is typed
+// as a torn-off toolbar, the one helper type it still gives a title bar,
+// the focus and a close box.
 void AskForCloseBoxOnly(QWidget& window, bool resizable) {
   auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
   // Other platforms, and Qt's offscreen one, which answers without an X
   // connection.
   xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
   if (!connection) return;
-  static constexpr char kAtom[] = "_MOTIF_WM_HINTS";
-  const xcb_intern_atom_cookie_t cookie = xcb_intern_atom(connection, 0, sizeof kAtom - 1, kAtom);
-  xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(connection, cookie, nullptr);
-  if (!atom) return;
+  const auto id = static_cast<xcb_window_t>(window.winId());
+  const xcb_atom_t motif = Atom(connection, "_MOTIF_WM_HINTS");
+  if (motif == XCB_ATOM_NONE) return;
   enum : std::uint32_t { kFunctions = 1, kDecorations = 2 };
   enum : std::uint32_t { kResize = 2, kMove = 4, kClose = 32 };
   enum : std::uint32_t { kBorder = 2, kResizeHandle = 4, kTitle = 8, kMenu = 16 };
   const std::uint32_t hints[5] = {kFunctions | kDecorations, kMove | kClose | (resizable ? kResize : 0u),
                                   kBorder | kTitle | kMenu | (resizable ? kResizeHandle : 0u), 0, 0};
-  xcb_change_property(connection, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(window.winId()), atom->atom,
-                      atom->atom, 32, 5, hints);
-  std::free(atom);
+  xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, motif, motif, 32, 5, hints);
+  static const bool openbox = [&] {
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+    return screen && WindowManagerName(connection, screen->root) == "Openbox";
+  }();
+  if (openbox) {
+    // Other window managers read the first type they know, so the usual
+    // one follows for them.
+    const xcb_atom_t types[] = {
+        Atom(connection, "_NET_WM_WINDOW_TYPE_TOOLBAR"),
+        Atom(connection, window.parentWidget() ? "_NET_WM_WINDOW_TYPE_DIALOG" : "_NET_WM_WINDOW_TYPE_NORMAL")};
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, Atom(connection, "_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM,
+                        32, 2, types);
+  }
   xcb_flush(connection);
 }
 
 }  // namespace
+
+namespace {
+
+class DialogRules : public QObject {
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    auto* dialog = qobject_cast<QDialog*>(watched);
+    if (!dialog || !dialog->isWindow()) return false;
+    // Before the window is mapped: the window manager reads the hints then.
+    if (event->type() == QEvent::Show) AskForCloseBoxOnly(*dialog, !qobject_cast<QMessageBox*>(dialog));
+    if (event->type() == QEvent::Hide && dialog->isModal() && dialog->parentWidget()) {
+      // After the handler that opened the dialog is done with the boxes.
+      QTimer::singleShot(0, dialog->parentWidget()->window(), [window = dialog->parentWidget()->window()] {
+        if (window->isVisible()) SelectForTyping(*window);
+      });
+    }
+    return false;
+  }
+};
+
+}  // namespace
+
+void InstallDialogRules() {
+  static DialogRules* rules = nullptr;
+  if (rules) return;
+  rules = new DialogRules;
+  rules->setParent(qApp);
+  qApp->installEventFilter(rules);
+}
+
+void SelectForTyping(QWidget& window) {
+  auto* box = qobject_cast<QLineEdit*>(window.focusWidget());
+  if (box && box->isEnabled() && !box->isReadOnly() && box->window() == &window) box->selectAll();
+}
 
 void FormBase::setVisible(bool visible) {
   const bool showing = visible && !isVisible();
@@ -303,6 +393,9 @@ QSize FormBase::ScrollIfTooLarge(QSize size) {
   // Too large for the screen (large scaling, a small screen): the contents
   // scroll inside a window that fits. The contents widget is a child of
   // the window from the start, so the focus order stays as it was set.
+  // Moving the controls into the scrolling box takes the focus from them;
+  // the control that had it gets it back.
+  QWidget* focused = focusWidget();
   auto* contents = new QWidget(this);
   contents->setLayout(layout());
   auto* scroll = new QScrollArea(this);
@@ -313,6 +406,7 @@ QSize FormBase::ScrollIfTooLarge(QSize size) {
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
   outer->addWidget(scroll);
+  if (focused) focused->setFocus(Qt::OtherFocusReason);
   const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, scroll);
   return (size + QSize(bar, bar)).boundedTo(room);
 }

@@ -23,6 +23,14 @@ int WidthToShow(const QLineEdit& box, const QStringList& texts, int at_least);
 // before the first window is made.
 void InstallAccessibleRoles();
 
+// Message boxes and file dialogs get the sheets' frame rules (only a
+// close box), and closing a modal one leaves the box that gets the focus
+// back ready to be typed over. Once, from PrepareApplication.
+void InstallDialogRules();
+// The focused box of `window`, if it takes typing, with its whole text
+// selected, as a Tab into it leaves it: typing replaces rather than appends.
+void SelectForTyping(QWidget& window);
+
 // A disabled box whose text is still to be read (results, totals): its
 // text drawn in the normal text colour instead of the faint disabled grey.
 void KeepTextReadable(QLineEdit& box);

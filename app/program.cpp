@@ -28,6 +28,7 @@ void PrepareApplication(QApplication& application) {
   font.setPointSize(8);
   QApplication::setFont(font);
   InstallAccessibleRoles();
+  InstallDialogRules();
   // Qt's own texts (the edit boxes' context menu, standard buttons) in
   // Russian too, when the user's regional settings are Russian.
   static QTranslator* qt_russian = nullptr;

@@ -11,7 +11,7 @@ using namespace combined;
 template <class N>
 using X = CombinedInputsOf<N>;
 
-consteval std::string_view CodeOf(int box) {
+constexpr std::string_view CodeOf(int box) {
   return FindEntry(kAirRows, [box](const ResultRow& row) { return row.box == box; }).code;
 }
 
@@ -21,7 +21,8 @@ template <int Box, class N>
 typename N::Real RoadVehicles(const X<N>& x) {
   const calc::VehicleCountsOf<typename N::Int> v{x.WorkedDays, x.Cars, x.DieselTrucks, x.PetrolTrucks, x.Buses, {},
                                                  {},           {}};
-  return calc::VehicleSum(air::VehicleRatesOf(CodeOf(Box)), v, false);
+  static constexpr calc::VehicleRates kRates = air::VehicleRatesAt(CodeOf(Box));
+  return calc::VehicleSum(kRates, v, false);
 }
 
 // Office rubbish by the headcount alone, and the trade rubbish, at this

@@ -120,10 +120,11 @@ constexpr std::array<typename X::Real (*)(const X&), W> InWriteOrder(const std::
   return out;
 }
 
-// The entry of a keyed table that `matches`, at compile time; a key that
-// no entry has fails the compilation.
+// The entry of a keyed table that `matches`. Callers take it into a
+// constant (a static constexpr, not a consteval call, which clang 14 refuses
+// with a template's key), so a key that no entry has fails the compilation.
 template <class Table, class Matches>
-consteval auto FindEntry(const Table& table, Matches matches) {
+constexpr auto FindEntry(const Table& table, Matches matches) {
   for (const auto& entry : table) {
     if (matches(entry)) return entry;
   }
@@ -160,7 +161,7 @@ class FormulaWriter {
 
  private:
   // The number of results whose box comes before EditBox.
-  static consteval std::size_t PlaceOf(int box) {
+  static constexpr std::size_t PlaceOf(int box) {
     std::size_t place = 0;
     while (place < Order.size() && Order[place]->box < box) ++place;
     return place;

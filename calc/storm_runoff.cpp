@@ -26,14 +26,15 @@ R RunoffTerm(const R& area, const I& precipitation) {
   return a * p;
 }
 
-consteval calc::Coef RateOf(int box) {
+constexpr calc::Coef RateOf(int box) {
   return FindEntry(kRates, [box](const calc::BoxRate& r) { return r.box == box; }).rate;
 }
 
 // The row in EditBox: the runoff term × its rate.
 template <int Box, class N>
 typename N::Real Formula(const X<N>& x) {
-  return x.Runoff * RateOf(Box);
+  static constexpr calc::Coef kRate = RateOf(Box);
+  return x.Runoff * kRate;
 }
 
 template <class N>

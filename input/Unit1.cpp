@@ -1,6 +1,8 @@
 #include "input/Unit1.h"
 
 #include <QAction>
+#include <QContextMenuEvent>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QFocusEvent>
@@ -9,21 +11,29 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QVBoxLayout>
 
 #include <limits>
 #include <map>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "app/error_display.h"
+#include "app/help_window.h"
 #include "app/to_qstring.h"
 #include "input/input_rows.h"
 #include "input/report_save.h"
 #include "input/identity_dialog.h"
 #include "input/year_print.h"
 #include "input/period_keeper.h"
+#include "input/recent_periods.h"
 #include "input/totals.h"
 #include "report/period_report.h"
 
@@ -56,8 +66,45 @@ constexpr CalculationButton kCalculationButtons[] = {
     {7, "Отходы производства и потребления", &TForm1::Button7Click},
 };
 
+// The input sheet's menu, one row per item in screen order; an item's keys
+// are shown beside it and work without opening the menu.
+enum class MenuKind { Item, Separator, Recent };
+struct MenuEntry {
+  int menu;  // index into kMenuTitles
+  MenuKind kind;
+  std::string_view name;
+  std::string_view text;
+  std::string_view keys;  // portable key text, "" for none
+  void (TForm1::*act)();
+};
+// "&": Alt with the first letter opens the menu under a Russian keyboard layout.
+constexpr std::string_view kMenuTitles[] = {"&Файл", "&Справка"};
+constexpr MenuEntry kMenu[] = {
+    {0, MenuKind::Item, "OpenPeriod", "Открыть…", "Ctrl+O", &TForm1::OpenPeriod},
+    {0, MenuKind::Recent, "RecentPeriods", "Недавние", "", nullptr},
+    {0, MenuKind::Item, "SavePeriod", "Сохранить", "Ctrl+S", &TForm1::SavePeriod},
+    {0, MenuKind::Item, "SavePeriodAs", "Сохранить как…", "Ctrl+Shift+S", &TForm1::SavePeriodAs},
+    {0, MenuKind::Separator, "", "", "", nullptr},
+    {0, MenuKind::Item, "EditIdentity", "Сведения о предприятии и периоде…", "Ctrl+I", &TForm1::EditIdentity},
+    {0, MenuKind::Item, "SaveReport", "Отчет за квартал…", "Ctrl+P", &TForm1::SaveReport},
+    {0, MenuKind::Item, "YearReport", "Отчет за год…", "Ctrl+Shift+P", &TForm1::YearReport},
+    {0, MenuKind::Separator, "", "", "", nullptr},
+    {0, MenuKind::Item, "Quit", "Выход", "Ctrl+Q", &TForm1::Button2Click},
+    {1, MenuKind::Item, "Guide", "Руководство пользователя", "F1", &TForm1::ShowGuide},
+    {1, MenuKind::Item, "Keys", "Клавиши", "", &TForm1::ShowKeys},
+    {1, MenuKind::Item, "About", "О программе…", "", &TForm1::Button3Click},
+};
+// Keys that belong to no menu item, for «Клавиши».
+constexpr std::pair<std::string_view, std::string_view> kOtherKeys[] = {
+    {"Tab, Shift+Tab", "следующее, предыдущее поле или кнопка"},
+    {"Enter", "нажать выбранную кнопку"},
+    {"Escape", "закрыть лист результатов или окно «О программе ...»"},
+    {"Ctrl+Shift+C", "на листе результатов: копировать всю таблицу"},
+};
+constexpr int kNoticeMilliseconds = 8000;
+
 constexpr int kBoxHeight = 21;
-// A total shows this many characters whole; a longer text its beginning.
+// A total is wide enough for this many digits; a longer text is shortened.
 constexpr int kTotalShownWhole = 15;
 
 int BoxWidthPixels(BoxWidth width) {
@@ -139,31 +186,23 @@ TForm1::TForm1(Navigation& navigation, eco::DecimalSeparator regional)
   bottom->addWidget(year);
 
   auto* layout = new QVBoxLayout(this);
+  BuildMenu(*layout);
   layout->addLayout(groups, 1);
   layout->addLayout(bottom);
+  status_ = new QStatusBar(this);
+  status_->setObjectName(QStringLiteral("StatusLine"));
+  status_->setSizeGripEnabled(false);
+  // Assistive tools read the notice as the status line's name.
+  connect(status_, &QStatusBar::messageChanged, status_,
+          [this](const QString& text) { status_->setAccessibleName(text); });
+  layout->addWidget(status_);
 
   SetTabOrder();
   Box(Field::WorkedDays)->setFocus();
-  auto* print = new QAction(QStringLiteral("Отчет"), this);
-  print->setObjectName(QStringLiteral("SaveReport"));
-  print->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
-  connect(print, &QAction::triggered, this, [this] { SaveReport(); });
-  addAction(print);
-  auto* identity = new QAction(QString::fromUtf8(kIdentityDialogTitle), this);
-  identity->setObjectName(QStringLiteral("EditIdentity"));
-  identity->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_I));
-  connect(identity, &QAction::triggered, this, [this] { EditIdentity(); });
-  addAction(identity);
   // Shown wherever no box has a tooltip of its own.
   setToolTip(
       QStringLiteral("Ctrl+I — сведения о предприятии и периоде; Ctrl+O — открыть период, Ctrl+S — сохранить; "
                      "Ctrl+Shift+P — отчет за год"));
-  auto* year_report = new QAction(QStringLiteral("Отчет за год…"), this);
-  year_report->setObjectName(QStringLiteral("YearReport"));
-  year_report->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P));
-  year_report->setToolTip(year->toolTip());
-  connect(year_report, &QAction::triggered, this, [this] { YearReport(); });
-  addAction(year_report);
   FixSize(QSize(794, 649));
   periods_ = std::make_unique<PeriodKeeper>(*this, data_, regional);
 }
@@ -227,11 +266,13 @@ void TForm1::BuildGroup(eco::InputGroup group, QWidget* parent) {
 
     const eco::Field field = row.field;
     // Every change of the text, typed or set by an assistive tool, goes
-    // into the record; a change that came from the record stops here.
-    connect(box, &QLineEdit::textChanged, this, [this, field](const QString& text) {
-      std::string changed = text.toStdString();
-      if (data_.Get(field) != changed) data_.Set(field, std::move(changed));
-    });
+    // into the record; a change that came from the record stops here. A
+    // total is written only from the record, and may show a shortened text.
+    if (row.role != kTotal)
+      connect(box, &QLineEdit::textChanged, this, [this, field](const QString& text) {
+        std::string changed = text.toStdString();
+        if (data_.Get(field) != changed) data_.Set(field, std::move(changed));
+      });
     if (row.role == kEntry) box->installEventFilter(this);
 
     if (row.role != kEntry) box->setEnabled(false);
@@ -311,19 +352,138 @@ void TForm1::SetTabOrder() {
     chain(findChild<QPushButton*>(QLatin1String(name)));
 }
 
+void TForm1::BuildMenu(QVBoxLayout& layout) {
+  menu_bar_ = new QMenuBar(this);
+  menu_bar_->setObjectName(QStringLiteral("MenuBar"));
+  std::vector<QMenu*> menus;
+  for (std::string_view title : kMenuTitles) menus.push_back(menu_bar_->addMenu(ToQString(title)));
+  file_menu_ = menus.front();
+  for (const MenuEntry& entry : kMenu) {
+    QMenu* menu = menus[static_cast<std::size_t>(entry.menu)];
+    switch (entry.kind) {
+      case MenuKind::Separator: menu->addSeparator(); continue;
+      case MenuKind::Recent:
+        recent_ = menu->addMenu(ToQString(entry.text));
+        recent_->setObjectName(ToQString(entry.name));
+        recent_->menuAction()->setObjectName(ToQString(entry.name));
+        // Filled when «Файл» opens, so the list is the one in the settings.
+        connect(menu, &QMenu::aboutToShow, this, [this] { FillRecentMenu(); });
+        continue;
+      case MenuKind::Item: break;
+    }
+    QAction* action = menu->addAction(ToQString(entry.text));
+    action->setObjectName(ToQString(entry.name));
+    if (!entry.keys.empty()) action->setShortcut(QKeySequence(ToQString(entry.keys), QKeySequence::PortableText));
+    connect(action, &QAction::triggered, this, [this, act = entry.act] { Act(act); });
+  }
+  // Empty until «Файл» first opens: the settings are not read at start.
+  recent_->setEnabled(false);
+  layout.setMenuBar(menu_bar_);
+}
+
+void TForm1::FillRecentMenu() {
+  recent_->clear();
+  const QStringList paths = RecentPeriods();
+  for (qsizetype i = 0; i < paths.size(); ++i) {
+    const QString& path = paths.at(i);
+    // "&1 kv3.ecocalc  (/home/buh/2026)": the digit picks it from the keyboard.
+    QAction* item = recent_->addAction(
+        QStringLiteral("&%1 %2  (%3)")
+            .arg(i + 1)
+            .arg(QFileInfo(path).fileName(), QDir::toNativeSeparators(QFileInfo(path).absolutePath())));
+    connect(item, &QAction::triggered, this, [this, path] {
+      OpenRecent(path);
+      SelectForTyping(*this);
+    });
+  }
+  recent_->setEnabled(!paths.isEmpty());
+}
+
+void TForm1::contextMenuEvent(QContextMenuEvent* event) {
+  file_menu_->popup(event->globalPos());
+  event->accept();
+}
+
+void TForm1::Act(void (TForm1::*action)()) {
+  RunHandler([&] { (this->*action)(); });
+  if (isVisible()) SelectForTyping(*this);
+}
+
+void TForm1::ShowNotice(const QString& text) { status_->showMessage(text, kNoticeMilliseconds); }
+
+QString TForm1::Notice() const { return status_->currentMessage(); }
+
+void TForm1::OpenPeriod() {
+  if (periods_->OpenChosen())
+    ShowNotice(QStringLiteral("Открыт период «%1»").arg(QFileInfo(periods_->Path()).fileName()));
+}
+
+void TForm1::OpenRecent(const QString& path) {
+  RunHandler([&] {
+    if (periods_->Open(path)) {
+      ShowNotice(QStringLiteral("Открыт период «%1»").arg(QFileInfo(path).fileName()));
+    } else if (!QFileInfo::exists(path)) {
+      // The error box has said it is gone; the list no longer offers it.
+      ForgetRecentPeriod(path);
+    }
+  });
+}
+
+void TForm1::SavePeriod() {
+  if (periods_->Save())
+    ShowNotice(QStringLiteral("Период сохранен в файл «%1»").arg(QFileInfo(periods_->Path()).fileName()));
+}
+
+void TForm1::SavePeriodAs() {
+  if (periods_->SaveAs())
+    ShowNotice(QStringLiteral("Период сохранен в файл «%1»").arg(QFileInfo(periods_->Path()).fileName()));
+}
+
+void TForm1::ShowGuide() {
+  if (!help_) help_ = std::make_unique<HelpWindow>(GuideFile());
+  help_->show();
+  help_->raise();
+  help_->activateWindow();
+}
+
+void TForm1::ShowKeys() {
+  QString text;
+  for (const MenuEntry& entry : kMenu) {
+    if (entry.keys.empty()) continue;
+    text += QKeySequence(ToQString(entry.keys), QKeySequence::PortableText).toString(QKeySequence::NativeText) +
+            QStringLiteral(" — ") + ToQString(entry.text).remove(QChar(u'…')) + QLatin1Char('\n');
+  }
+  for (const auto& [keys, what] : kOtherKeys)
+    text += ToQString(keys) + QStringLiteral(" — ") + ToQString(what) + QLatin1Char('\n');
+  QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Клавиши"), text.trimmed(), QMessageBox::Ok, this);
+  box.setObjectName(QStringLiteral("KeysBox"));
+  box.setTextFormat(Qt::PlainText);
+  box.exec();
+}
+
 void TForm1::FieldChanged(eco::Field field, const std::string& text) {
+  if (periods_) periods_->NoteChange();
   QLineEdit* box = Box(field);
   const QString shown = QString::fromStdString(text);
   if (!box || box->text() == shown) return;
-  box->setText(shown);
+  if (eco::InputRowOf(field).role != kTotal) box->setText(shown);
   for (const InputRow& row : kRows) {
     if (row.field != field || row.role != kTotal) continue;
-    // A total too long for its box shows its beginning, never its end; the
-    // whole text is in the tooltip and the description.
+    // A total too long for its box is shortened where everyone sees it:
+    // its sign, first digits and exponent stay, "…" marks what is left out.
+    // The whole text is in the tooltip, the description and the value
+    // assistive tools read.
+    const std::string whole = text;
+    std::string fitting = whole;
+    for (std::size_t most = whole.size();
+         WidthToShow(*box, {QString::fromStdString(fitting)}, 0) > box->width() && most > 1;)
+      fitting = eco::ShortenedTotal(whole, --most);
+    const bool shortened = fitting != whole;
+    box->setText(QString::fromStdString(fitting));
     box->setCursorPosition(0);
-    const bool whole = shown.size() <= kTotalShownWhole;
-    box->setToolTip(whole ? QString() : shown);
-    box->setAccessibleDescription(whole ? ToQString(row.unit) : shown);
+    box->setProperty("wholeText", shortened ? QVariant(shown) : QVariant());
+    box->setToolTip(shortened ? shown : QString());
+    box->setAccessibleDescription(shortened ? shown : ToQString(row.unit));
   }
 }
 
@@ -409,12 +569,18 @@ void TForm1::SaveReport() {
     period_saved = eco::report::FileTimeForHeading(QFile::encodeName(periods_->Path()).toStdString());
   }
   RunHandler([&] {
-    eco::desktop::SaveReport(this, data_, periods_->Separator(), period_file, periods_->Identity(), period_saved);
+    const QString written =
+        eco::desktop::SaveReport(this, data_, periods_->Separator(), period_file, periods_->Identity(), period_saved);
+    if (!written.isEmpty()) ShowNotice(QStringLiteral("Отчет сохранен в файл «%1»").arg(QFileInfo(written).fileName()));
   });
 }
 
 void TForm1::YearReport() {
-  RunHandler([&] { eco::desktop::WriteYearReport(this, periods_->Separator()); });
+  RunHandler([&] {
+    const QString written = eco::desktop::WriteYearReport(this, periods_->Separator());
+    if (!written.isEmpty())
+      ShowNotice(QStringLiteral("Отчет за год сохранен в файл «%1»").arg(QFileInfo(written).fileName()));
+  });
 }
 
 }  // namespace eco::desktop

@@ -12,10 +12,16 @@
 #include "input/initial_data.h"
 #include "input/input_rows.h"
 
+class QContextMenuEvent;
 class QLineEdit;
+class QMenu;
+class QMenuBar;
+class QStatusBar;
+class QVBoxLayout;
 
 namespace eco::desktop {
 
+class HelpWindow;
 class PeriodKeeper;
 
 class TForm1 : public FormBase, private eco::FieldListener {
@@ -48,12 +54,26 @@ class TForm1 : public FormBase, private eco::FieldListener {
   // Ctrl+I: «Сведения о предприятии и периоде», whose data and which
   // quarter; what is accepted there goes with the period's file.
   void EditIdentity();
+  void OpenPeriod();  // Ctrl+O
+  void SavePeriod();  // Ctrl+S
+  void SavePeriodAs();  // Ctrl+Shift+S
+  void OpenRecent(const QString& path);  // «Недавние»
+  void ShowGuide();  // F1
+  void ShowKeys();  // «Клавиши»: every key of the program
+  QMenuBar* MenuBar() const noexcept { return menu_bar_; }
+  QMenu* FileMenu() const noexcept { return file_menu_; }
+  // A short notice on the status line, gone after a few seconds; it never
+  // takes the focus.
+  void ShowNotice(const QString& text);
+  QString Notice() const;
   // Edit17Exit ... Edit54Exit: every member box of a totals group does the
   // same thing for its group, so they share this one handler.
   void EditExit(eco::Field member, bool by_mouse = false);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  // A right-click on the sheet, off the boxes, offers «Файл».
+  void contextMenuEvent(QContextMenuEvent* event) override;
 
  private:
   void FieldChanged(eco::Field field, const std::string& text) override;
@@ -61,11 +81,21 @@ class TForm1 : public FormBase, private eco::FieldListener {
   void BuildCalculationButtons(QWidget* parent);
   void SetTabOrder();
   void ShowInsteadOfMe(Form sheet);
+  void BuildMenu(QVBoxLayout& layout);
+  void FillRecentMenu();
+  // Every menu item and its key: the action, then the focused box ready
+  // to be typed over, whatever dialogs the action opened.
+  void Act(void (TForm1::*action)());
 
   Navigation& navigation_;
   eco::InitialData data_;
   std::array<QLineEdit*, eco::kFieldCount> boxes_{};
   std::unique_ptr<PeriodKeeper> periods_;
+  std::unique_ptr<HelpWindow> help_;
+  QMenuBar* menu_bar_ = nullptr;
+  QMenu* file_menu_ = nullptr;
+  QMenu* recent_ = nullptr;
+  QStatusBar* status_ = nullptr;
   // Set while the focus goes back to a refused member after its error box.
   bool returning_to_refused_ = false;
 };

@@ -11,7 +11,6 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
-#include <QShortcut>
 #include <QTimer>
 #include <QUrl>
 
@@ -25,11 +24,13 @@
 #include <vector>
 
 #include "app/error_display.h"
+#include "app/form_base.h"
 #include "app/to_qstring.h"
 #include "app/version.h"
 #include "input/durable_file.h"
 #include "input/input_rows.h"
 #include "input/period_file.h"
+#include "input/recent_periods.h"
 
 namespace eco::desktop {
 namespace {
@@ -163,15 +164,6 @@ PeriodKeeper::PeriodKeeper(QWidget& sheet, eco::InitialData& data, eco::DecimalS
   sheet_.setAcceptDrops(true);
   // A box takes dropped text; a dropped file is a period all the same.
   for (QLineEdit* box : sheet_.findChildren<QLineEdit*>()) box->installEventFilter(this);
-  const std::pair<QKeySequence, bool (PeriodKeeper::*)()> kKeys[] = {
-      {QKeySequence(Qt::CTRL | Qt::Key_O), &PeriodKeeper::OpenChosen},
-      {QKeySequence(Qt::CTRL | Qt::Key_S), &PeriodKeeper::Save},
-      {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), &PeriodKeeper::SaveAs},
-  };
-  for (const auto& [keys, action] : kKeys) {
-    auto* shortcut = new QShortcut(keys, &sheet_);
-    connect(shortcut, &QShortcut::activated, this, [this, action = action] { RunHandler([&] { (this->*action)(); }); });
-  }
 }
 
 void PeriodKeeper::Refuse(const QString& message) const { ShowError(std::runtime_error(message.toStdString())); }
@@ -185,8 +177,10 @@ void PeriodKeeper::ShowCaption() {
   QString caption = caption_;
   const std::string title = eco::IdentityTitle(identity_);
   if (!title.empty()) caption += QStringLiteral(" — ") + ToQString(title);
-  if (!path_.isEmpty()) caption += QStringLiteral(" — ") + QFileInfo(path_).fileName();
+  // "[*]": Qt's place for the mark of unsaved changes.
+  if (!path_.isEmpty()) caption += QStringLiteral(" — ") + QFileInfo(path_).fileName() + QStringLiteral("[*]");
   sheet_.setWindowTitle(caption);
+  sheet_.setWindowModified(Unsaved());
 }
 
 bool PeriodKeeper::Unsaved() const {
@@ -221,7 +215,10 @@ void PeriodKeeper::Remember(const QString& path, std::optional<eco::DecimalSepar
     saved_[static_cast<std::size_t>(eco::BoxNumber(f.field) - 1)] = data_.Get(f.field);
   saved_identity_ = identity_;
   ShowCaption();
+  RememberRecentPeriod(path_);
 }
+
+void PeriodKeeper::NoteChange() { sheet_.setWindowModified(Unsaved()); }
 
 bool PeriodKeeper::Open(const QString& path) {
   if (!MayDiscard()) return false;
@@ -247,6 +244,8 @@ bool PeriodKeeper::Open(const QString& path) {
   for (const eco::FieldInfo& f : eco::kFields) data_.Set(f.field, period.data.Get(f.field));
   identity_ = period.identity;
   Remember(path, period.separator);
+  // The period's texts replaced what the box held; typing replaces them in turn.
+  SelectForTyping(sheet_);
   // Told once, in one box; the focus stays where it is, so that no box
   // left brings the message back.
   if (!left.empty()) {

@@ -1,6 +1,7 @@
-// Periods on file for the input sheet: open (Ctrl+O, a dropped file, the
-// command line), save (Ctrl+S) and save as (Ctrl+Shift+S), the caption
-// naming the file in use, and the question about unsaved changes.
+// Periods on file for the input sheet: open (a dropped file, the command
+// line, and the sheet's menu with Ctrl+O), save and save as, the caption
+// naming the file in use with its mark of unsaved changes, the list of
+// recent periods, and the question about unsaved changes.
 //
 // With no file in use nothing changes: the sheet reads and writes numbers
 // with the regional separator and closes without a question. Once a file is
@@ -75,6 +76,8 @@ class PeriodKeeper : public QObject {
   // Asks once whether to save, only with a file in use that has unsaved
   // changes; true when the sheet may go on (to close, or to open another).
   bool MayDiscard();
+  // After any change of the record: the caption's mark of unsaved changes.
+  void NoteChange();
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

@@ -112,15 +112,16 @@ QString ChooseReportPath(QWidget* parent, const QString& suggested) {
   return Chooser() ? Chooser()(parent) : AskForPath(parent, suggested);
 }
 
-void SaveReport(QWidget* parent, const eco::InitialData& data, eco::DecimalSeparator separator,
-                const std::optional<std::string>& period_file, const eco::PeriodIdentity& identity,
-                const std::optional<std::string>& period_saved) {
+QString SaveReport(QWidget* parent, const eco::InitialData& data, eco::DecimalSeparator separator,
+                   const std::optional<std::string>& period_file, const eco::PeriodIdentity& identity,
+                   const std::optional<std::string>& period_saved) {
   const QString path = ChooseReportPath(parent, QStringLiteral("отчет.pdf"));
-  if (path.isEmpty()) return;
+  if (path.isEmpty()) return path;
   const eco::report::Report report = eco::report::BuildPeriodReport(
       data, separator, {period_file, eco::report::NowForHeading(), identity, period_saved});
   WaitCursor wait;
   eco::report::WriteReport(report, QFile::encodeName(path).toStdString());
+  return path;
 }
 
 }  // namespace eco::desktop

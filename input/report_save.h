@@ -44,9 +44,9 @@ QString ChooseReportPath(QWidget* parent, const QString& suggested);
 // heading, none for inputs never saved; period_saved: when that file was
 // written, as shown; identity: whose and which quarter) and writes it. A
 // failure throws (eco::report::EReportError for the file); giving up writes
-// nothing.
-void SaveReport(QWidget* parent, const eco::InitialData& data, eco::DecimalSeparator separator,
-                const std::optional<std::string>& period_file, const eco::PeriodIdentity& identity = {},
-                const std::optional<std::string>& period_saved = std::nullopt);
+// nothing. Returns the file written, "" when the user gave up.
+QString SaveReport(QWidget* parent, const eco::InitialData& data, eco::DecimalSeparator separator,
+                   const std::optional<std::string>& period_file, const eco::PeriodIdentity& identity = {},
+                   const std::optional<std::string>& period_saved = std::nullopt);
 
 }  // namespace eco::desktop

@@ -1,5 +1,7 @@
 #include "input/totals.h"
 
+#include <algorithm>
+
 #include <cmath>
 
 namespace eco {
@@ -71,6 +73,18 @@ void RecomputeTotal(InitialData& data, TotalGroup group, DecimalSeparator separa
     if (!std::isfinite(sum)) throw EOverflow();
   }
   data.Set(g.total, FormatReal(sum, separator));
+}
+
+std::string ShortenedTotal(std::string_view text, std::size_t most) {
+  if (text.size() <= most) return std::string(text);
+  const std::size_t e = text.find_first_of("Ee");
+  const std::string_view exponent = e == std::string_view::npos ? std::string_view() : text.substr(e);
+  const std::string_view mantissa = text.substr(0, text.size() - exponent.size());
+  const std::size_t sign = !mantissa.empty() && (mantissa[0] == '-' || mantissa[0] == '+') ? 1 : 0;
+  const std::size_t room = most > exponent.size() + 1 ? most - exponent.size() - 1 : 0;
+  const std::size_t kept = std::min(mantissa.size(), std::max(room, sign + 1));
+  if (kept == mantissa.size()) return std::string(text);
+  return std::string(mantissa.substr(0, kept)) + "\u2026" + std::string(exponent);
 }
 
 }  // namespace eco

@@ -1,7 +1,10 @@
 // The three automatic totals of the input sheet.
 #pragma once
 
+#include <cstddef>
 #include <span>
+#include <string>
+#include <string_view>
 
 #include "app/conversions.h"
 #include "input/initial_data.h"
@@ -29,5 +32,14 @@ std::optional<TotalGroup> GroupOfMember(Field member) noexcept;
 // whose addition overflowed. Example: vehicles with Tractors "1,5" throw
 // EConvertError("'1,5' is not a valid integer value"), *failed = Tractors.
 void RecomputeTotal(InitialData& data, TotalGroup group, DecimalSeparator separator, Field* failed = nullptr);
+
+// A total's text for a box too narrow to show it whole, at most `most`
+// characters (UTF-8 "…" counting as one), cut visibly so that it cannot be
+// misread: the sign and the first digits, "…" where digits are left out,
+// and the exponent whole. A text of at most `most` characters comes back
+// as it is. Examples: ("1,23456789012346E18", 12) gives "1,234567…E18";
+// ("-1234567890,12345", 15) gives "-1234567890,12…". Never shorter than the sign, one digit, "…" and the
+// exponent, whatever `most` says.
+std::string ShortenedTotal(std::string_view text, std::size_t most);
 
 }  // namespace eco

@@ -115,9 +115,9 @@ QString Found(const YearOf& of) {
 void SetQuarterFilesChooser(QuarterFilesChooser chooser) { Chooser() = std::move(chooser); }
 void SetYearQuestion(YearQuestion question) { Question() = std::move(question); }
 
-void WriteYearReport(QWidget* parent, eco::DecimalSeparator separator) {
+QString WriteYearReport(QWidget* parent, eco::DecimalSeparator separator) {
   const QStringList paths = ChooseFiles(parent, QStringLiteral("Файлы кварталов одного года (от двух до четырех)"));
-  if (paths.isEmpty()) return;
+  if (paths.isEmpty()) return {};
   QString notes;
   std::vector<QuarterFile> quarters = ReadQuarters(paths, separator, notes);
   const YearOf of = CheckQuarters(quarters);
@@ -134,20 +134,21 @@ void WriteYearReport(QWidget* parent, eco::DecimalSeparator separator) {
   if (answer == YearAnswer::Compare) {
     const QStringList before =
         ChooseFiles(parent, QStringLiteral("Те же кварталы %1 года для сравнения").arg(of.year - 1));
-    if (before.isEmpty()) return;
+    if (before.isEmpty()) return {};
     previous = ReadQuarters(before, separator, notes);
     const YearOf then = CheckQuarters(previous);
     found += QStringLiteral("\n\nСравнение с прошлым годом:\n") + Found(then);
     answer = ask(true);
   }
-  if (answer != YearAnswer::Write) return;
+  if (answer != YearAnswer::Write) return {};
   // Checked in full (the comparison too) before the user picks where to write.
   const eco::YearSummary summary = eco::SumYear(std::move(quarters), std::move(previous), separator);
   const QString path = ChooseReportPath(parent, QStringLiteral("отчет за %1 год.pdf").arg(of.year));
-  if (path.isEmpty()) return;
+  if (path.isEmpty()) return {};
   const eco::report::YearReport report = eco::report::BuildYearReport(summary, {eco::report::NowForHeading()});
   WaitCursor wait;
   eco::report::WriteYearReport(report, QFile::encodeName(path).toStdString());
+  return path;
 }
 
 }  // namespace eco::desktop

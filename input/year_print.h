@@ -30,7 +30,8 @@ using YearQuestion = std::function<YearAnswer(QWidget* parent, const QString& fo
 void SetYearQuestion(YearQuestion question);
 
 // The whole dialogue; `separator` is the one the report's texts use and
-// the one a file without a separator line was typed with.
-void WriteYearReport(QWidget* parent, eco::DecimalSeparator separator);
+// the one a file without a separator line was typed with. Returns the file
+// written, "" when the user gave up.
+QString WriteYearReport(QWidget* parent, eco::DecimalSeparator separator);
 
 }  // namespace eco::desktop

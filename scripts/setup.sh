@@ -8,10 +8,10 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev libxcb1-dev
   libxlsxwriter-dev libminizip-dev poppler-utils
   fonts-liberation2 fonts-dejavu-core qt6-translations-l10n
-  python3 locales time
+  python3 python3-markdown locales time
   xvfb xauth xclip xdotool x11-apps x11-utils openbox imagemagick libx11-dev libxdamage-dev
   clang libclang-rt-14-dev clang-format
-  dpkg-dev file desktop-file-utils shared-mime-info
+  dpkg-dev file desktop-file-utils shared-mime-info lintian appstream
 )
 
 missing=()

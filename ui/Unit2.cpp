@@ -34,17 +34,24 @@ TForm2::TForm2(Navigation& navigation, const eco::InitialData& data, const eco::
   auto* grid = new QGridLayout;
   layout->addLayout(grid, 1);
   int group_box = 0;
+  QVBoxLayout* terrain = nullptr;
   for (const SectionPlace& place : places) {
     auto* section = new QVBoxLayout;
     section->addWidget(NewTitle(place.title, this));
     QGroupBox* frame = NewGroupBox(++group_box, QString(), this);
     BuildTable(frame, false, [&place](const eco::ResultRow& row) { return row.section == place.section; });
-    section->addWidget(frame, 1);
+    // Each frame as tall as its rows; the room a shorter section leaves
+    // stays outside its frame, not as an empty band inside it.
+    section->addWidget(frame);
+    section->addStretch(1);
     grid->addLayout(section, place.row, place.column);
+    if (place.section == eco::Section::Terrain) terrain = section;
   }
+  // The buttons at the foot of the terrain column, level with the foot of
+  // the waste table beside it.
   QGroupBox* buttons = NewGroupBox(++group_box, QString(), this);
   (new QVBoxLayout(buttons))->addWidget(BuildButtons(buttons, FocusFirst::Close));
-  grid->addWidget(buttons, 2, 0);
+  terrain->addWidget(buttons);
   grid->setRowStretch(1, 1);
   InitialSize(QSize(952, 590));
 }

@@ -15,7 +15,8 @@ TForm3::TForm3(Navigation& navigation)
                               // Neutral placeholders: no real line, no real person.
                               QStringLiteral("+7 (000) 000-00-00"), QStringLiteral("Служба поддержки")})
     layout->addWidget(NewLabel(text, this));
-  layout->addStretch(1);
+  // No stretch: the room the box has beyond its lines is shared out evenly
+  // between the lines and the button.
   // "ОК" in Cyrillic letters.
   QPushButton* ok = NewButton(1, QStringLiteral("ОК"), this);
   ok->setFixedSize(75, 25);

@@ -1,5 +1,7 @@
 #include "ui/result_rows.h"
 
+#include <algorithm>
+
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -22,6 +24,10 @@ constexpr int kCodeColumn = 0;
 constexpr int kNameColumn = 1;
 constexpr int kBoxColumn = 2;
 constexpr int kCopyColumn = 3;
+// A table's four columns and the gap column before the next table.
+constexpr int kTableColumns = 5;
+constexpr int kColumnGap = 8;
+constexpr int kTightGap = 3;
 
 // The longest result texts: a sign, ten integer digits, the separator and
 // ten decimals (past ten integer digits the exponent form is shorter).
@@ -68,40 +74,67 @@ QToolButton* NewCopyButton(int number, QWidget* parent) {
 
 std::vector<ResultRowWidgets> BuildResultTable(FormBase& form, QWidget* frame,
                                                const std::vector<const eco::ResultRow*>& rows, bool bold_headers) {
+  return BuildResultTables(form, frame, {rows}, bold_headers);
+}
+
+std::vector<ResultRowWidgets> BuildResultTables(FormBase& form, QWidget* frame,
+                                                const std::vector<std::vector<const eco::ResultRow*>>& tables,
+                                                bool bold_headers) {
   auto* grid = new QGridLayout(frame);
-  grid->setHorizontalSpacing(3);
+  // A box and its copy button stand close together; a code and its name,
+  // a name and its box, far enough apart that they never seem to touch.
+  grid->setHorizontalSpacing(kTightGap);
+  auto apart = [](QLabel* label) {
+    label->setContentsMargins(0, 0, kColumnGap - kTightGap, 0);
+    return label;
+  };
   grid->setVerticalSpacing(1);
-  grid->addWidget(form.NewLabel(QStringLiteral("Код вещества"), frame, bold_headers), 0, kCodeColumn);
-  grid->addWidget(form.NewLabel(QStringLiteral("Наименование загрязняющего вещества"), frame, bold_headers), 0,
-                  kNameColumn);
-  grid->addWidget(form.NewLabel(QStringLiteral("Масса, т"), frame, bold_headers), 0, kBoxColumn);
+  // The first grid line of each row index, the deepest name deciding.
+  std::vector<int> starts{1};
+  for (std::size_t n = 0;; ++n) {
+    int lines = 0;
+    for (const auto& table : tables)
+      if (n < table.size()) lines = std::max(lines, table[n]->NameLineCount());
+    if (lines == 0) break;
+    starts.push_back(starts.back() + lines);
+  }
 
   std::vector<ResultRowWidgets> made;
-  int line = 1;
-  for (const eco::ResultRow* row : rows) {
-    grid->addWidget(form.NewLabel(ToQString(row->code), frame), line, kCodeColumn);
-    auto* box = NewResultBox(row->box, frame);
-    // Assistive tools read a result by its row: code and substance.
-    QStringList name{ToQString(row->code)};
-    for (int n = 0; n < row->NameLineCount(); ++n) name << ToQString(row->names[n]);
-    box->setAccessibleName(name.join(QLatin1Char(' ')));
-    grid->addWidget(box, line, kBoxColumn);
-    QToolButton* copy = nullptr;
-    if (row->copy_button != 0) {
-      copy = NewCopyButton(row->copy_button, frame);
-      copy->setToolTip(QStringLiteral("Копировать: ") + box->accessibleName());
-      copy->setAccessibleName(copy->toolTip());
-      grid->addWidget(copy, line, kCopyColumn);
+  for (std::size_t t = 0; t < tables.size(); ++t) {
+    const int first = static_cast<int>(t) * kTableColumns;
+    if (t > 0) grid->setColumnMinimumWidth(first - 1, kColumnGap);
+    grid->addWidget(apart(form.NewLabel(QStringLiteral("Код вещества"), frame, bold_headers)), 0, first + kCodeColumn);
+    grid->addWidget(apart(form.NewLabel(QStringLiteral("Наименование загрязняющего вещества"), frame, bold_headers)), 0,
+                    first + kNameColumn);
+    grid->addWidget(form.NewLabel(QStringLiteral("Масса, т"), frame, bold_headers), 0, first + kBoxColumn);
+    for (std::size_t n = 0; n < tables[t].size(); ++n) {
+      const eco::ResultRow* row = tables[t][n];
+      const int line = starts[n];
+      grid->addWidget(apart(form.NewLabel(ToQString(row->code), frame)), line, first + kCodeColumn);
+      auto* box = NewResultBox(row->box, frame);
+      // Assistive tools read a result by its row: code and substance.
+      QStringList name{ToQString(row->code)};
+      for (int k = 0; k < row->NameLineCount(); ++k) name << ToQString(row->names[k]);
+      box->setAccessibleName(name.join(QLatin1Char(' ')));
+      // Aligned, so that its line can grow taller than the box.
+      grid->addWidget(box, line, first + kBoxColumn, Qt::AlignVCenter);
+      QToolButton* copy = nullptr;
+      if (row->copy_button != 0) {
+        copy = NewCopyButton(row->copy_button, frame);
+        copy->setToolTip(QStringLiteral("Копировать: ") + box->accessibleName());
+        copy->setAccessibleName(copy->toolTip());
+        grid->addWidget(copy, line, first + kCopyColumn, Qt::AlignVCenter);
+      }
+      // Further name lines stand one under the other below the first, which
+      // shares its level with the code, the box and the button.
+      for (int k = 0; k < row->NameLineCount(); ++k)
+        grid->addWidget(apart(form.NewLabel(ToQString(row->names[k]), frame)), line + k, first + kNameColumn);
+      made.push_back({row, box, copy});
     }
-    // Further name lines stand one under the other below the first, which
-    // shares its level with the code, the box and the button.
-    for (int n = 0; n < row->NameLineCount(); ++n)
-      grid->addWidget(form.NewLabel(ToQString(row->names[n]), frame), line + n, kNameColumn);
-    line += row->NameLineCount();
-    made.push_back({row, box, copy});
+    grid->setColumnStretch(first + kNameColumn, 1);
   }
-  grid->setColumnStretch(kNameColumn, 1);
-  grid->setRowStretch(line, 1);
+  // No stretch under the last row: room the sheet has beyond its rows is
+  // shared out between them, so no empty band stays under the table.
   return made;
 }
 

@@ -11,7 +11,9 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
+#include <QTimer>
 #include <QToolButton>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 #include "app/error_display.h"
@@ -20,6 +22,11 @@
 #include "ui/table_copy.h"
 
 namespace eco::desktop {
+namespace {
+
+constexpr int kNoticeMilliseconds = 3000;
+
+}  // namespace
 
 ResultSheet::ResultSheet(Navigation& navigation, const eco::InitialData& data, const eco::DecimalSeparator& separator,
                          eco::Sheet sheet, CloseOrder order)
@@ -48,10 +55,17 @@ QLineEdit* ResultSheet::ResultBox(int box) const {
 
 void ResultSheet::BuildTable(QWidget* frame, bool bold_headers,
                              const std::function<bool(const eco::ResultRow&)>& keep) {
-  std::vector<const eco::ResultRow*> rows;
-  for (const eco::ResultRow& row : eco::SheetInfoOf(sheet_).rows)
-    if (keep(row)) rows.push_back(&row);
-  for (const ResultRowWidgets& made : BuildResultTable(*this, frame, rows, bold_headers)) {
+  BuildTables(frame, bold_headers, 1, [&keep](const eco::ResultRow& row) { return keep(row) ? 0 : -1; });
+}
+
+void ResultSheet::BuildTables(QWidget* frame, bool bold_headers, int columns,
+                              const std::function<int(const eco::ResultRow&)>& column_of) {
+  std::vector<std::vector<const eco::ResultRow*>> tables(static_cast<std::size_t>(columns));
+  for (const eco::ResultRow& row : eco::SheetInfoOf(sheet_).rows) {
+    const int column = column_of(row);
+    if (column >= 0 && column < columns) tables[static_cast<std::size_t>(column)].push_back(&row);
+  }
+  for (const ResultRowWidgets& made : BuildResultTables(*this, frame, tables, bold_headers)) {
     boxes_[made.row->box] = made.box;
     if (!made.copy) continue;
     const int number = made.row->copy_button;
@@ -133,6 +147,18 @@ void ResultSheet::SpeedButtonClick(int number) {
   QGuiApplication::clipboard()->setText(box->selectedText(), QClipboard::Clipboard);
   // The selection was only the means of copying; it does not stay marked.
   box->deselect();
+  if (auto* button = findChild<QToolButton*>(QStringLiteral("SpeedButton%1").arg(number)))
+    ShowNotice(button, QStringLiteral("Скопировано: %1").arg(box->text()));
+}
+
+void ResultSheet::ShowNotice(QWidget* beside, const QString& text) {
+  notice_ = text;
+  // A tooltip takes no focus and goes by itself; it stands by the button
+  // that was pressed.
+  QToolTip::showText(beside->mapToGlobal(QPoint(beside->width(), 0)), text, beside, QRect(), kNoticeMilliseconds);
+  QTimer::singleShot(kNoticeMilliseconds, this, [this, text] {
+    if (notice_ == text) notice_.clear();
+  });
 }
 
 void ResultSheet::CopyTable() {
@@ -142,6 +168,8 @@ void ResultSheet::CopyTable() {
     lines.push_back({ToQString(row.code), ToQString(row.JoinedName()), box ? box->text() : QString()});
   }
   QGuiApplication::clipboard()->setMimeData(TableMimeData(lines).release(), QClipboard::Clipboard);
+  if (auto* calculate = findChild<QPushButton*>(QStringLiteral("Button2")))
+    ShowNotice(calculate, QStringLiteral("Таблица скопирована"));
 }
 
 void ResultSheet::contextMenuEvent(QContextMenuEvent* event) {

@@ -52,6 +52,8 @@ class ResultSheet : public FormBase, private eco::ResultSink {
   void CopyTable();
   // The context menu of the whole sheet; it holds "Копировать таблицу".
   QMenu* TableMenu() const noexcept { return table_menu_; }
+  // What the last copy said beside its button, for a few seconds; "" after.
+  const QString& Notice() const noexcept { return notice_; }
 
  protected:
   enum class FocusFirst { Calculate, Close };
@@ -59,6 +61,10 @@ class ResultSheet : public FormBase, private eco::ResultSink {
   // The rows of the sheet that `keep` selects, in screen order, as a table
   // inside `frame`.
   void BuildTable(QWidget* frame, bool bold_headers, const std::function<bool(const eco::ResultRow&)>& keep);
+  // The rows `column_of` puts in column 0, 1, ... as tables side by side,
+  // their rows level with each other (the air sheet).
+  void BuildTables(QWidget* frame, bool bold_headers, int columns,
+                   const std::function<int(const eco::ResultRow&)>& column_of);
   // "Расчет" on the left, "Закрыть" on its right, centred in `parent`.
   QWidget* BuildButtons(QWidget* parent, FocusFirst first);
   // A bold title line, centred.
@@ -76,6 +82,7 @@ class ResultSheet : public FormBase, private eco::ResultSink {
   QLineEdit* ResultBox(int box) const;
   void EmptyBoxes();
   void ReturnToInputSheet();
+  void ShowNotice(QWidget* beside, const QString& text);
 
   Navigation& navigation_;
   const eco::InitialData& data_;
@@ -86,6 +93,7 @@ class ResultSheet : public FormBase, private eco::ResultSink {
   std::map<int, QLineEdit*> copy_sources_;  // by copy button number
   QAction* copy_table_ = nullptr;
   QMenu* table_menu_ = nullptr;
+  QString notice_;
 };
 
 }  // namespace eco::desktop

@@ -197,6 +197,28 @@ TEST(Totals, ListenerSeesEveryWriteInOrder) {
   EXPECT_EQ(log.writes, expected);
 }
 
+TEST(Totals, ShortenedTotalKeepsSignFirstDigitsAndExponent) {
+  struct Case {
+    const char* name;
+    std::string_view text;
+    std::size_t most;
+    std::string_view shown;
+  };
+  const Case cases[] = {
+      {"fits whole", "1500", 15, "1500"},
+      {"exactly the room", "123456789012345", 15, "123456789012345"},
+      {"19-character exponent text", "1,23456789012346E18", 15, "1,234567890…E18"},
+      {"19-character exponent text, narrow", "1,23456789012346E18", 12, "1,234567…E18"},
+      {"negative exponent", "-1,23456789012346E-4932", 15, "-1,23456…E-4932"},
+      {"17-character negative total", "-1234567890,12345", 15, "-1234567890,12…"},
+      {"room for nothing keeps sign, a digit and exponent", "-1,5E300", 2, "-1…E300"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(eco::ShortenedTotal(c.text, c.most), c.shown);
+  }
+}
+
 TEST(Totals, MembersAndGroups) {
   EXPECT_EQ(GroupOfMember(F::PavedArea), TotalGroup::Area);
   EXPECT_EQ(GroupOfMember(F::UnpavedArea), TotalGroup::Area);

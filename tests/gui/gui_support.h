@@ -14,6 +14,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QWindow>
 
 #include <chrono>
 #include <functional>
@@ -135,7 +136,8 @@ class MessageBoxWatch {
     }
     poll_.stop();
     read_(*box);
-    box->button(QMessageBox::Ok)->click();
+    // Unless the test has answered it itself.
+    if (QAbstractButton* ok = box->button(QMessageBox::Ok); ok && box->isVisible()) ok->click();
   }
 
   std::function<void(QMessageBox&)> read_;
@@ -209,6 +211,40 @@ inline QStringList LabelTexts(const QWidget& form) {
   QStringList texts;
   for (const QLabel* label : form.findChildren<QLabel*>()) texts << label->text();
   return texts;
+}
+
+// While in scope, hands the first visible modal dialog of type `Dialog`
+// (a QFileDialog, say) to `act`, which answers it; Seen() tells whether one
+// came up.
+template <typename Dialog>
+class ModalWatch {
+ public:
+  explicit ModalWatch(std::function<void(Dialog&)> act) : act_(std::move(act)) {
+    poll_.setInterval(1);
+    QObject::connect(&poll_, &QTimer::timeout, [this] {
+      auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
+      if (!dialog || !dialog->isVisible()) return;
+      poll_.stop();
+      seen_ = true;
+      act_(*dialog);
+    });
+    poll_.start();
+  }
+  ModalWatch(const ModalWatch&) = delete;
+  ModalWatch& operator=(const ModalWatch&) = delete;
+  bool Seen() const { return seen_; }
+
+ private:
+  std::function<void(Dialog&)> act_;
+  QTimer poll_;
+  bool seen_ = false;
+};
+
+// The caption as the window manager gets it: Qt's "[*]" gone, or "*" in
+// its place while the window is marked modified.
+inline QString ShownCaption(QWidget& window) {
+  window.winId();
+  return window.windowHandle()->title();
 }
 
 // Shows the result sheet as its button would, the input sheet hidden.

@@ -63,6 +63,8 @@ class LargeScaling : public QObject {
     Session s;
     QVERIFY(s.ShowInput());
     QCOMPARE(QApplication::focusWidget(), Edit(s.Input(), 13));
+    // Selected as on a sheet that does not scroll: typing replaces the "0".
+    QCOMPARE(Edit(s.Input(), 13)->selectedText(), QStringLiteral("0"));
     QStringList seen;
     for (int n = 0; n < 3; ++n) {
       QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);

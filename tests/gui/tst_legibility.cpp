@@ -83,8 +83,9 @@ class Legibility : public QObject {
     QTest::newRow("air") << "Form4" << QSize(1041, 466) << 2 << 0.05;
     QTest::newRow("terrain") << "Form5" << QSize(479, 270) << 1 << 0.05;
     QTest::newRow("storm runoff") << "Form6" << QSize(505, 200) << 1 << 0.05;
-    // Its longest name label alone is as wide as the font makes it.
-    QTest::newRow("waste") << "Form7" << QSize(479, 431) << 1 << 0.07;
+    // Its longest name label alone is as wide as the font makes it, and the
+    // columns stand 8 px apart.
+    QTest::newRow("waste") << "Form7" << QSize(479, 431) << 1 << 0.09;
   }
 
   void sheetsCloseToTheirClientAreas() {
@@ -158,17 +159,45 @@ class Legibility : public QObject {
     QVERIFY(box->toolTip().isEmpty());
   }
 
-  void longerTotalShowsItsBeginning() {
+  // A total that does not fit is never shown cut at its end, where a hidden
+  // exponent or a lost last digit would read as another number.
+  void longTotalIsNeverMisread_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("whole");
+    QTest::newRow("19-character exponent text") << "1234567890123456789"
+                                                << "1.23456789012346E18";
+    QTest::newRow("17-character negative") << "-1234567890.12345"
+                                           << "-1234567890.12345";
+    QTest::newRow("negative exponent") << "-1.23456789012345e-5"
+                                       << "-1.23456789012345E-5";
+    QTest::newRow("largest exponent") << "-1.23456789012345e-4900"
+                                      << "-1.23456789012345E-4900";
+  }
+  void longTotalIsNeverMisread() {
+    QFETCH(QString, typed);
+    QFETCH(QString, whole);
     Session s;
     QVERIFY(s.ShowInput());
-    Type(Edit(s.Input(), 48), "-1.23456789012345e-5");
+    Type(Edit(s.Input(), 48), typed);
     QTest::keyClick(Edit(s.Input(), 48), Qt::Key_Tab);
     QLineEdit* total = Edit(s.Input(), 40);
-    QCOMPARE(total->text(), QStringLiteral("-1.23456789012345E-5"));
+    QCOMPARE(gui_test::ToQString(s.Input().Data().Get(eco::Field::MileageTotal)), whole);
+    const QString shown = total->text();
+    QVERIFY2(Fits(*total, shown), qPrintable(shown));
     QCOMPARE(total->cursorPosition(), 0);
-    QCOMPARE(total->toolTip(), total->text());
-    QCOMPARE(total->accessibleDescription(), total->text());
-    // Back to a short one: no tooltip, the unit as description.
+    if (shown != whole) {
+      const qsizetype cut = shown.indexOf(QChar(u'\u2026'));
+      QVERIFY2(cut >= 2, qPrintable(shown));
+      QVERIFY2(whole.startsWith(shown.left(cut)), qPrintable(shown));
+      const qsizetype e = whole.indexOf(QLatin1Char('E'));
+      if (e >= 0) QCOMPARE(shown.mid(cut + 1), whole.mid(e));
+      QCOMPARE(total->toolTip(), whole);
+      QCOMPARE(total->accessibleDescription(), whole);
+      QAccessibleInterface* read = QAccessible::queryAccessibleInterface(total);
+      QVERIFY(read);
+      QCOMPARE(read->text(QAccessible::Value), whole);
+    }
+    // Back to a short one: the text whole, no tooltip, the unit as description.
     Type(Edit(s.Input(), 48), "5");
     QTest::keyClick(Edit(s.Input(), 48), Qt::Key_Tab);
     QCOMPARE(total->text(), QStringLiteral("5"));

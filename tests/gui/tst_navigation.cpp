@@ -51,7 +51,7 @@ class Navigation : public QObject {
     Session s;
     QVERIFY(s.ShowInput());
     QCOMPARE(s.VisibleForms(), QStringList{"Form1"});
-    QCOMPARE(s.Input().windowTitle(), QStringLiteral("Исходные данные"));
+    QCOMPARE(gui_test::ShownCaption(s.Input()), QStringLiteral("Исходные данные"));
   }
 
   void buttonOpensSheet_data() {

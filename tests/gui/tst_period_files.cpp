@@ -139,12 +139,12 @@ class PeriodFiles : public QObject {
       s.reports.clear();
       typed = BoxTexts(s.Input());
       QCOMPARE(s.Input().Box(eco::Field::Coal)->text().size(), 200000);
-      QCOMPARE(s.Input().windowTitle(), QStringLiteral("Исходные данные"));
+      QCOMPARE(gui_test::ShownCaption(s.Input()), QStringLiteral("Исходные данные"));
       answers.chosen = path;
       Keys(s.Input(), Qt::Key_S, Qt::ControlModifier);
       QCOMPARE(answers.dialogs, QList<FileDialog>{FileDialog::SaveAs});
       QVERIFY2(s.reports.empty(), s.reports.empty() ? "" : qPrintable(s.reports.front().text));
-      QCOMPARE(s.Input().windowTitle(), QStringLiteral("Исходные данные — квартал.ecocalc"));
+      QCOMPARE(gui_test::ShownCaption(s.Input()), QStringLiteral("Исходные данные — квартал.ecocalc"));
       QVERIFY(!s.Input().Periods().Unsaved());
     }
     Session fresh;
@@ -161,7 +161,7 @@ class PeriodFiles : public QObject {
     QCOMPARE(BoxTexts(fresh.Input()), typed);
     for (const eco::FieldInfo& f : eco::kFields)
       QCOMPARE(gui_test::ToQString(fresh.Input().Data().Get(f.field)), fresh.Input().Box(f.field)->text());
-    QCOMPARE(fresh.Input().windowTitle(), QStringLiteral("Исходные данные — квартал.ecocalc"));
+    QCOMPARE(gui_test::ShownCaption(fresh.Input()), QStringLiteral("Исходные данные — квартал.ecocalc"));
     // Opening writes no result.
     QCOMPARE(fresh.VisibleForms(), QStringList{QStringLiteral("Form1")});
     QVERIFY(Edit(fresh.Form(QStringLiteral("Form4")), 1)->text().isEmpty());
@@ -184,7 +184,7 @@ class PeriodFiles : public QObject {
     QVERIFY(!s.Input().Periods().Unsaved());
     answers.chosen = dir.filePath(QStringLiteral("b.ecocalc"));
     Keys(s.Input(), Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
-    QCOMPARE(s.Input().windowTitle(), QStringLiteral("Исходные данные — b.ecocalc"));
+    QCOMPARE(gui_test::ShownCaption(s.Input()), QStringLiteral("Исходные данные — b.ecocalc"));
     QCOMPARE(s.Input().Periods().Path(), answers.chosen);
     // A cancelled dialog changes nothing.
     answers.chosen.clear();
@@ -321,7 +321,8 @@ class PeriodFiles : public QObject {
     QCOMPARE(BoxTexts(s.Input()), before);
     QCOMPARE(gui_test::ToQString(s.Input().Data().Get(eco::Field::Coal)), QStringLiteral("7,5"));
     QCOMPARE(s.Input().Periods().Path(), good);
-    QCOMPARE(s.Input().windowTitle(), QStringLiteral("Исходные данные — good.ecocalc"));
+    // The typed coal is still unsaved, and the caption says so.
+    QCOMPARE(gui_test::ShownCaption(s.Input()), QStringLiteral("Исходные данные — good.ecocalc*"));
     QCOMPARE(s.reports.size(), std::size_t{1});
     QCOMPARE(s.reports.front().text,
              QStringLiteral("Период «%1» не открыт").arg(QDir::toNativeSeparators(path)) + problem);
@@ -382,7 +383,7 @@ class PeriodFiles : public QObject {
              QStringLiteral("Период не сохранен в файл «%1»: папки «%2» нет.")
                  .arg(QDir::toNativeSeparators(answers.chosen), QDir::toNativeSeparators(folder)));
     QCOMPARE(s.Input().Periods().Path(), QString());
-    QCOMPARE(s.Input().windowTitle(), QStringLiteral("Исходные данные"));
+    QCOMPARE(gui_test::ShownCaption(s.Input()), QStringLiteral("Исходные данные"));
   }
 
   void aTextNoLineCanCarryIsNotSaved() {
@@ -473,7 +474,7 @@ class PeriodFiles : public QObject {
     eco::desktop::OpenStartupFile(s.Input().Periods(), {QStringLiteral("ecocalc"), path});
     QCOMPARE(s.Input().Box(eco::Field::WorkedDays)->text(), QStringLiteral("250"));
     QCOMPARE(s.Input().Box(eco::Field::Headcount)->text(), QStringLiteral("12"));
-    QCOMPARE(s.Input().windowTitle(), QStringLiteral("Исходные данные — q.ecocalc"));
+    QCOMPARE(gui_test::ShownCaption(s.Input()), QStringLiteral("Исходные данные — q.ecocalc"));
     eco::desktop::OpenStartupFile(s.Input().Periods(), {QStringLiteral("ecocalc"), dir.filePath("none")});
     QCOMPARE(s.reports.size(), std::size_t{1});
   }
@@ -529,7 +530,7 @@ class PeriodFiles : public QObject {
       const QString message = QStringLiteral("Период «%1» не открыт").arg(QDir::toNativeSeparators(path)) + line +
                               gui_test::ToQString(c.refusal);
       QCOMPARE(s.reports.front().text, gui_test::ToQString(eco::DisplayMessage(message.toStdString())));
-      QCOMPARE(s.Input().windowTitle(), QStringLiteral("Исходные данные"));
+      QCOMPARE(gui_test::ShownCaption(s.Input()), QStringLiteral("Исходные данные"));
       return;
     }
     for (const auto& [field, text] : c.texts) {
@@ -579,7 +580,8 @@ class PeriodFiles : public QObject {
       Answers answers;
       QVERIFY(s.ShowInput());
       QVERIFY(s.Input().Periods().Open(path));
-      QCOMPARE(s.Input().windowTitle(), QStringLiteral("Исходные данные — ООО «Ромашка», 3 кв. 2026 — kv3.ecocalc"));
+      QCOMPARE(gui_test::ShownCaption(s.Input()),
+               QStringLiteral("Исходные данные — ООО «Ромашка», 3 кв. 2026 — kv3.ecocalc"));
       QVERIFY(s.Input().toolTip().contains(QStringLiteral("Ctrl+I")));
 
       // Ctrl+I opens the dialog with the file's texts; a quarter 5 is
@@ -605,10 +607,14 @@ class PeriodFiles : public QObject {
       QVERIFY(refused_kept_open);
       QCOMPARE(s.reports.size(), std::size_t{1});
       QCOMPARE(s.reports.front().text, QStringLiteral("Квартал «5»: нужна цифра от 1 до 4."));
-      QCOMPARE(s.Input().windowTitle(), QStringLiteral("Исходные данные — ООО «Ромашка», 4 кв. 2026 — kv3.ecocalc"));
+      // Changed and not yet saved: the caption carries the mark, until saved.
+      QCOMPARE(gui_test::ShownCaption(s.Input()),
+               QStringLiteral("Исходные данные — ООО «Ромашка», 4 кв. 2026 — kv3.ecocalc*"));
       QVERIFY(s.Input().Periods().Unsaved());
       QVERIFY(s.Input().Periods().Save());
       QVERIFY(!s.Input().Periods().Unsaved());
+      QCOMPARE(gui_test::ShownCaption(s.Input()),
+               QStringLiteral("Исходные данные — ООО «Ромашка», 4 кв. 2026 — kv3.ecocalc"));
       QCOMPARE(s.reports.size(), std::size_t{1});
     }
     const QByteArray saved = Contents(path);
@@ -625,7 +631,8 @@ class PeriodFiles : public QObject {
     // And a fresh program shows it in the caption.
     Session fresh;
     QVERIFY(fresh.Input().Periods().Open(path));
-    QCOMPARE(fresh.Input().windowTitle(), QStringLiteral("Исходные данные — ООО «Ромашка», 4 кв. 2026 — kv3.ecocalc"));
+    QCOMPARE(gui_test::ShownCaption(fresh.Input()),
+             QStringLiteral("Исходные данные — ООО «Ромашка», 4 кв. 2026 — kv3.ecocalc"));
     QCOMPARE(fresh.Input().Periods().Identity().Get(eco::IdentityField::Inn), std::string("7707083893"));
   }
 
@@ -665,7 +672,7 @@ class PeriodFiles : public QObject {
       dialog->accept();
     });
     s.Input().EditIdentity();
-    QCOMPARE(s.Input().windowTitle(), QStringLiteral("Исходные данные — АО «Лес»"));
+    QCOMPARE(gui_test::ShownCaption(s.Input()), QStringLiteral("Исходные данные — АО «Лес»"));
     QTimer::singleShot(0, [] {
       auto* dialog = qobject_cast<eco::desktop::IdentityDialog*>(QApplication::activeModalWidget());
       QVERIFY(dialog != nullptr);
@@ -673,7 +680,7 @@ class PeriodFiles : public QObject {
       dialog->reject();
     });
     s.Input().EditIdentity();
-    QCOMPARE(s.Input().windowTitle(), QStringLiteral("Исходные данные — АО «Лес»"));
+    QCOMPARE(gui_test::ShownCaption(s.Input()), QStringLiteral("Исходные данные — АО «Лес»"));
     QVERIFY(s.reports.empty());
   }
 };

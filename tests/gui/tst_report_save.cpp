@@ -228,27 +228,18 @@ class ReportSave : public QObject {
     QString title;
     QStringList filters;
     QStringList offered;
-    bool saw_dialog = false;
-    QTimer poll;
-    poll.setInterval(1);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-      auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-      if (!dialog || !dialog->isVisible()) return;
-      poll.stop();
-      saw_dialog = true;
-      title = dialog->windowTitle();
-      filters = dialog->nameFilters();
-      offered = dialog->selectedFiles();
-      dialog->setDirectory(dir.path());
-      dialog->selectNameFilter(filters.value(1));
-      dialog->selectFile(QStringLiteral("квартал"));
-      QMetaObject::invokeMethod(dialog, "accept");
+    gui_test::ModalWatch<QFileDialog> watch([&](QFileDialog& dialog) {
+      title = dialog.windowTitle();
+      filters = dialog.nameFilters();
+      offered = dialog.selectedFiles();
+      dialog.setDirectory(dir.path());
+      dialog.selectNameFilter(filters.value(1));
+      dialog.selectFile(QStringLiteral("квартал"));
+      QMetaObject::invokeMethod(&dialog, "accept");
     });
-    poll.start();
     PressCtrlP(s);
-    poll.stop();
 
-    QVERIFY(saw_dialog);
+    QVERIFY(watch.Seen());
     QCOMPARE(title, QStringLiteral("Сохранить отчет"));
     QCOMPARE(filters, (QStringList{QStringLiteral("Документ PDF (*.pdf)"), QStringLiteral("Книга Excel (*.xlsx)"),
                                    QStringLiteral("Веб-страница HTML (*.html)")}));

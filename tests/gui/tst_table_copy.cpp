@@ -114,7 +114,8 @@ class TableCopy : public QObject {
     QVERIFY(s.reports.empty());
   }
 
-  // Screen order: within one table every row stands below the one before.
+  // Screen order: within one table (one column of the air sheet) every row
+  // stands below the one before.
   void rowsComeInScreenOrder_data() { AddSheets(); }
   void rowsComeInScreenOrder() {
     QFETCH(eco::Sheet, sheet);
@@ -124,7 +125,7 @@ class TableCopy : public QObject {
     for (std::size_t i = 1; i < rows.size(); ++i) {
       const QLineEdit* above = Edit(form, rows[i - 1].box);
       const QLineEdit* below = Edit(form, rows[i].box);
-      if (above->parentWidget() != below->parentWidget()) continue;
+      if (above->parentWidget() != below->parentWidget() || rows[i - 1].column != rows[i].column) continue;
       QVERIFY2(above->y() < below->y(), qPrintable(below->objectName()));
     }
   }

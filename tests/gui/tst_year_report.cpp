@@ -92,6 +92,8 @@ class YearReport : public QObject {
       QVERIFY2(answers.shown[0].contains(QString::fromUtf8(part)), qPrintable(answers.shown[0]));
     QVERIFY(answers.shown[1].contains(QStringLiteral("Год: 2025")));
     QCOMPARE(answers.paths_asked, 1);
+    // Said on the status line, the focus left where it was.
+    QCOMPARE(s.Input().Notice(), QStringLiteral("Отчет за год сохранен в файл «год.html»"));
     QFile written(report);
     QVERIFY(written.open(QIODevice::ReadOnly));
     const QString page = QString::fromUtf8(written.readAll());
