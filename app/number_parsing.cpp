@@ -48,9 +48,9 @@ constexpr int kExactDigits = std::numeric_limits<std::uint64_t>::digits10;
 // Exponent digits are taken while the exponent read so far is below this.
 constexpr int kExponentLimit = 500;
 
-// Powers of ten that an x87 long double holds exactly (5^27 < 2^64).
+// Powers of ten that an extended value holds exactly (5^27 < 2^64).
 constexpr int kExactPowers = 27;
-constexpr auto kPowersOfTen = detail::Powers<long double, kExactPowers + 1>(10);
+constexpr auto kPowersOfTen = detail::Powers<Extended, kExactPowers + 1>(10);
 
 // Significant digits handed to the C library. Beyond the longest decimal
 // expansion of an extended halfway point (about 11,500 significant digits)
@@ -61,11 +61,13 @@ constexpr std::size_t kKeptDigits = 12000;
 // 'e', a long long exponent with its sign (20 characters), and a NUL.
 constexpr std::size_t kPlainTextSize = kKeptDigits + 1 + 1 + (std::numeric_limits<long long>::digits10 + 2) + 1;
 
+#ifdef ECOCALC_HARDWARE_EXTENDED
 // The C locale, so that strtold never sees the user's decimal mark.
 locale_t CLocale() {
   static const locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
   return c;
 }
+#endif
 
 }  // namespace
 
@@ -122,7 +124,7 @@ std::int32_t ParseInteger(std::string_view text) {
   return static_cast<std::int32_t>(value);
 }
 
-long double ParseReal(std::string_view text, DecimalSeparator separator) {
+Extended ParseReal(std::string_view text, DecimalSeparator separator) {
   // What operators type: an optional sign, digits, the separator and digits,
   // no spaces or exponent, at most 19 digits in all. The digits then form a
   // whole number below 10^19 < 2^64 and the power of ten has at most 19
@@ -150,15 +152,15 @@ long double ParseReal(std::string_view text, DecimalSeparator separator) {
       fraction = static_cast<std::size_t>(p - fraction_begin);
     }
     if (p == end && any && integer_digits + fraction <= kShortDigits) {
-      const auto m = static_cast<long double>(digits);
-      const long double value = fraction == 0 ? m : m / kPowersOfTen[fraction];
+      const auto m = static_cast<Extended>(digits);
+      const Extended value = fraction == 0 ? m : m / kPowersOfTen[fraction];
       return negative ? -value : value;
     }
   }
   return detail::ParseRealGeneral(text, separator);
 }
 
-long double detail::ParseRealGeneral(std::string_view text, DecimalSeparator separator) {
+Extended detail::ParseRealGeneral(std::string_view text, DecimalSeparator separator) {
   const std::string_view sep = separator.Utf8();
   const char* p = text.data();
   const char* const end = p + text.size();
@@ -209,13 +211,13 @@ long double detail::ParseRealGeneral(std::string_view text, DecimalSeparator sep
   while (p < end && *p == ' ') ++p;
   if (p != end) RefuseReal(text);
 
-  long double value;
+  Extended value;
   const long long e10 = scale + exponent;
   if (digits == 0) {
     value = 0;
   } else if (exact && e10 >= -kExactPowers && e10 <= kExactPowers) {
     // Both operands exact: one correctly rounded operation.
-    const long double m = static_cast<long double>(digits);
+    const Extended m = static_cast<Extended>(digits);
     value = e10 >= 0 ? m * kPowersOfTen[e10] : m / kPowersOfTen[-e10];
   } else {
     // Rare: long mantissas or large exponents. Rewrite as plain digits and
@@ -252,11 +254,15 @@ long double detail::ParseRealGeneral(std::string_view text, DecimalSeparator sep
       --e10_plain;
     }
     if (size == 0) plain[size++] = '0';
+#ifdef ECOCALC_HARDWARE_EXTENDED
     plain[size++] = 'e';
     const auto tail = std::to_chars(plain + size, plain + sizeof plain - 1, e10_plain);
     *tail.ptr = '\0';
     value = strtold_l(plain, nullptr, CLocale());
-    if (std::isinf(value)) RefuseReal(text);
+#else
+    value = SoftDecimalToExtended({plain, size}, e10_plain);
+#endif
+    if (!IsFinite(value)) RefuseReal(text);
   }
   return negative ? -value : value;
 }

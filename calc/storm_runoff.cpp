@@ -23,7 +23,7 @@ constexpr calc::Coef kRates[] = {ECO_K(kPavedArea_OilProducts), ECO_K(kPavedArea
 
 }  // namespace
 
-StormRunoffDischarges ComputeStormRunoff(long double PavedArea, std::int32_t QuarterPrecipitation) noexcept {
+StormRunoffDischarges ComputeStormRunoff(Extended PavedArea, std::int32_t QuarterPrecipitation) noexcept {
   const calc::Real runoff = RunoffTerm(PavedArea, QuarterPrecipitation);
   return {calc::ToResult(runoff * kRates[0]), calc::ToResult(runoff * kRates[1]), calc::ToResult(runoff * kRates[2])};
 }

@@ -41,13 +41,13 @@ TEST_P(KnownAnswer, Holds) {
     if (c.Refused()) {
       ExpectConvertError([&] { ParseReal(c.text, *sep); }, c.message);
     } else {
-      const long double got = ParseReal(c.text, *sep);
+      const long double got = ToLongDouble(ParseReal(c.text, *sep));
       EXPECT_TRUE(SameBits(got, c.value)) << std::hexfloat << "gave " << got << ", expected " << c.value;
     }
   } else if (c.conversion == "FormatResult") {
     EXPECT_EQ(FormatResult(static_cast<double>(c.value), *sep), c.text);
   } else {
-    EXPECT_EQ(FormatReal(c.value, *sep), c.text);
+    EXPECT_EQ(FormatReal(FromLongDouble(c.value), *sep), c.text);
   }
 }
 

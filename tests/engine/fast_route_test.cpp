@@ -52,7 +52,8 @@ struct Checker {
   long fast = 0;
 
   void Expansions(long double v, bool extended) {
-    const detail::Decoded d = extended ? detail::Decode(v) : detail::DecodeDouble(static_cast<double>(v));
+    const detail::Decoded d =
+        extended ? detail::Decode(FromLongDouble(v)) : detail::DecodeDouble(static_cast<double>(v));
     if (d.special || d.mantissa == 0) return;
     detail::Expansion fast_x;
     detail::Expansion exact;
@@ -74,8 +75,9 @@ struct Checker {
 
   void Real(long double v, DecimalSeparator sep) {
     ++values;
-    ASSERT_EQ(FormatReal(v, sep), detail::FormatRealGeneral(v, sep)) << Hex(v);
-    ASSERT_EQ(FormatReal(-v, sep), detail::FormatRealGeneral(-v, sep)) << Hex(-v);
+    const Extended x = FromLongDouble(v);
+    ASSERT_EQ(FormatReal(x, sep), detail::FormatRealGeneral(x, sep)) << Hex(v);
+    ASSERT_EQ(FormatReal(-x, sep), detail::FormatRealGeneral(-x, sep)) << Hex(-v);
     Expansions(v, true);
   }
 
@@ -230,9 +232,9 @@ TEST_F(FastRoute, EveryDoubleInAWindow) {
 }
 
 // ParseReal: what it gives, or the message it refuses with.
-std::string ParseOutcome(const std::function<long double()>& parse) {
+std::string ParseOutcome(const std::function<Extended()>& parse) {
   try {
-    const long double v = parse();
+    const long double v = ToLongDouble(parse());
     unsigned char raw[10];
     std::memcpy(raw, &v, sizeof raw);
     std::string s;
