@@ -5,7 +5,12 @@
 // (QtGui, libxlsxwriter), which lives beside it in the build tree and in
 // ECOCALC_REPORT_HELPER_DIR (relative to the binary's directory) when
 // installed.
+#ifndef ECOCALC_WITHOUT_QT
 #include <QLocale>
+#else
+#include <langinfo.h>
+#include <locale.h>
+#endif
 
 #include <unistd.h>
 
@@ -16,7 +21,9 @@
 #include <string>
 #include <vector>
 
+#ifndef ECOCALC_WITHOUT_QT
 #include "app/system_separator.h"
+#endif
 #include "cli/cli_app.h"
 
 #ifdef ECOCALC_WITH_REPORT
@@ -38,6 +45,21 @@ std::optional<std::string> WritePeriodReport(const eco::InitialData& data, eco::
   return std::nullopt;
 }
 constexpr eco::cli::ReportWriter kReportWriter = WritePeriodReport;
+#elif defined(ECOCALC_WITHOUT_QT)
+constexpr eco::cli::ReportWriter kReportWriter = nullptr;
+
+// The decimal point of the C library's locale from the environment.
+eco::DecimalSeparator RegionalSeparator() {
+  if (::setlocale(LC_NUMERIC, "") == nullptr) return eco::DecimalSeparator('.');
+  const char* point = ::nl_langinfo(RADIXCHAR);
+  const auto s = eco::DecimalSeparator::FromUtf8(point == nullptr ? "" : point);
+  ::setlocale(LC_NUMERIC, "C");
+  return s ? *s : eco::DecimalSeparator('.');
+}
+int HandOnToReportWriter(char**) {
+  std::cerr << "ecocalc-cli: this build writes no reports\n";
+  return eco::cli::kExitUsage;
+}
 #else
 constexpr eco::cli::ReportWriter kReportWriter = nullptr;
 
@@ -65,8 +87,12 @@ int main(int argc, char** argv) {
 #ifndef ECOCALC_WITH_REPORT
   if (eco::cli::WantsReport(args)) return HandOnToReportWriter(argv);
 #endif
-  const int status =
-      eco::cli::Run(args, eco::SeparatorOf(QLocale::system()), std::cin, std::cout, std::cerr, kReportWriter);
+#ifdef ECOCALC_WITHOUT_QT
+  const eco::DecimalSeparator regional = RegionalSeparator();
+#else
+  const eco::DecimalSeparator regional = eco::SeparatorOf(QLocale::system());
+#endif
+  const int status = eco::cli::Run(args, regional, std::cin, std::cout, std::cerr, kReportWriter);
   std::cout.flush();
   return status;
 }

@@ -72,19 +72,13 @@ class Operands {
 
   Bits Any() {
     switch (Next() % 16) {
-      case 0:
-        return Special();
+      case 0: return Special();
       case 1:
-      case 2:
-        return Subnormal();
-      case 3:
-        return WithExponent(static_cast<std::uint16_t>(Next() % 80));  // near the bottom
-      case 4:
-        return WithExponent(static_cast<std::uint16_t>(kMaxBiased - Next() % 80));  // near the top
-      case 5:
-        return WithExponent(static_cast<std::uint16_t>(16383 - 70 + Next() % 140), Pattern());
-      default:
-        return WithExponent(static_cast<std::uint16_t>(1 + Next() % kMaxBiased));
+      case 2: return Subnormal();
+      case 3: return WithExponent(static_cast<std::uint16_t>(Next() % 80));  // near the bottom
+      case 4: return WithExponent(static_cast<std::uint16_t>(kMaxBiased - Next() % 80));  // near the top
+      case 5: return WithExponent(static_cast<std::uint16_t>(16383 - 70 + Next() % 140), Pattern());
+      default: return WithExponent(static_cast<std::uint16_t>(1 + Next() % kMaxBiased));
     }
   }
 
@@ -113,36 +107,25 @@ class Operands {
   // Random bits, or runs of ones and zeros that make carries and ties.
   std::uint64_t Pattern() {
     switch (Next() % 6) {
-      case 0:
-        return ~std::uint64_t{0} << (Next() % 64);
-      case 1:
-        return ~std::uint64_t{0} >> (Next() % 64);
-      case 2:
-        return kInteger | (std::uint64_t{1} << (Next() % 63));
-      default:
-        return Next();
+      case 0: return ~std::uint64_t{0} << (Next() % 64);
+      case 1: return ~std::uint64_t{0} >> (Next() % 64);
+      case 2: return kInteger | (std::uint64_t{1} << (Next() % 63));
+      default: return Next();
     }
   }
 
   Bits Special() {
     const std::uint16_t sign = Next() % 2 ? 0x8000 : 0;
     switch (Next() % 8) {
-      case 0:
-        return {0, sign};  // zero
-      case 1:
-        return {kInteger, static_cast<std::uint16_t>(sign | 0x7FFF)};  // infinity
+      case 0: return {0, sign};  // zero
+      case 1: return {kInteger, static_cast<std::uint16_t>(sign | 0x7FFF)};  // infinity
       case 2:  // a quiet NaN with a payload
         return {kInteger | (std::uint64_t{1} << 62) | (Next() >> 2), static_cast<std::uint16_t>(sign | 0x7FFF)};
-      case 3:
-        return {~std::uint64_t{0}, static_cast<std::uint16_t>(sign | kMaxBiased)};  // the largest
-      case 4:
-        return {kInteger, static_cast<std::uint16_t>(sign | 1)};  // the smallest normal
-      case 5:
-        return {1, sign};  // the smallest subnormal
-      case 6:
-        return {kInteger, static_cast<std::uint16_t>(sign | 16383)};  // one
-      default:
-        return {kInteger - 1, sign};  // the largest subnormal
+      case 3: return {~std::uint64_t{0}, static_cast<std::uint16_t>(sign | kMaxBiased)};  // the largest
+      case 4: return {kInteger, static_cast<std::uint16_t>(sign | 1)};  // the smallest normal
+      case 5: return {1, sign};  // the smallest subnormal
+      case 6: return {kInteger, static_cast<std::uint16_t>(sign | 16383)};  // one
+      default: return {kInteger - 1, sign};  // the largest subnormal
     }
   }
 
@@ -155,27 +138,19 @@ long double Hardware(char op, long double a, long double b) {
   volatile long double x = a;
   volatile long double y = b;
   switch (op) {
-    case '+':
-      return x + y;
-    case '-':
-      return x - y;
-    case '*':
-      return x * y;
-    default:
-      return x / y;
+    case '+': return x + y;
+    case '-': return x - y;
+    case '*': return x * y;
+    default: return x / y;
   }
 }
 
 SoftExtended Software(char op, SoftExtended a, SoftExtended b) {
   switch (op) {
-    case '+':
-      return a + b;
-    case '-':
-      return a - b;
-    case '*':
-      return a * b;
-    default:
-      return a / b;
+    case '+': return a + b;
+    case '-': return a - b;
+    case '*': return a * b;
+    default: return a / b;
   }
 }
 
@@ -267,14 +242,10 @@ TEST_P(OperationsTest, HardCasesGiveTheX87Bits) {
 
 INSTANTIATE_TEST_SUITE_P(Extended, OperationsTest, ::testing::Values('+', '-', '*', '/'), [](const auto& info) {
   switch (info.param) {
-    case '+':
-      return std::string("Add");
-    case '-':
-      return std::string("Subtract");
-    case '*':
-      return std::string("Multiply");
-    default:
-      return std::string("Divide");
+    case '+': return std::string("Add");
+    case '-': return std::string("Subtract");
+    case '*': return std::string("Multiply");
+    default: return std::string("Divide");
   }
 });
 
@@ -303,7 +274,8 @@ TEST(Extended, ConversionsAgree) {
   Operands gen(11);
   long mismatches = 0;
   const auto check = [&](Bits hard, Bits soft, const std::string& what) {
-    if (hard != soft && ++mismatches <= 10) ADD_FAILURE() << what << ": x87 " << Show(hard) << ", software " << Show(soft);
+    if (hard != soft && ++mismatches <= 10)
+      ADD_FAILURE() << what << ": x87 " << Show(hard) << ", software " << Show(soft);
   };
   for (long i = 0; i < kOperations; ++i) {
     // From 64-bit integers, all sizes.
@@ -321,8 +293,8 @@ TEST(Extended, ConversionsAgree) {
     volatile long double x = Hard(a);
     const double hard = static_cast<double>(x);
     const double soft = static_cast<double>(Soft(a));
-    if (std::bit_cast<std::uint64_t>(hard) != std::bit_cast<std::uint64_t>(soft) && !(std::isnan(hard) && std::isnan(soft)) &&
-        ++mismatches <= 10) {
+    if (std::bit_cast<std::uint64_t>(hard) != std::bit_cast<std::uint64_t>(soft) &&
+        !(std::isnan(hard) && std::isnan(soft)) && ++mismatches <= 10) {
       ADD_FAILURE() << "to double from " << Show(a);
     }
   }
@@ -386,9 +358,10 @@ TEST(Extended, DecimalTextsAgreeWithTheCLibrary) {
   }
   // The range's edges: the largest value and the overflow beyond it, the
   // smallest subnormal and half of it.
-  for (const char* edge : {"118973149535723176502e4912", "118973149535723176508575932662800702e4897", "11897314953572317651e4913",
-                           "36451995318824746025e-4971", "18225997659412373012e-4971", "18225997659412373013e-4971",
-                           "33621031431120935063e-4951", "1e-4951", "1e4932", "1e-5000", "1e5000"}) {
+  for (const char* edge :
+       {"118973149535723176502e4912", "118973149535723176508575932662800702e4897", "11897314953572317651e4913",
+        "36451995318824746025e-4971", "18225997659412373012e-4971", "18225997659412373013e-4971",
+        "33621031431120935063e-4951", "1e-4951", "1e4932", "1e-5000", "1e5000"}) {
     const std::string text(edge);
     const auto e = text.find('e');
     CheckDecimal(text.substr(0, e), std::stoll(text.substr(e + 1)), mismatches);
