@@ -61,7 +61,7 @@ inline Decoded DecodeDouble(double v) noexcept {
   constexpr int kBias = 1023;
   constexpr int kFractionBits = 52;
   constexpr int kSpecial = 0x7FF;  // the biased exponent of infinities and NaNs
-  const auto bits = std::bit_cast<std::uint64_t>(v);
+  const auto bits = BitCast<std::uint64_t>(v);
   const int biased = static_cast<int>((bits >> kFractionBits) & kSpecial);
   const std::uint64_t fraction = bits & ((std::uint64_t{1} << kFractionBits) - 1);
   Decoded d{fraction, 0, (bits >> 63) != 0, biased == kSpecial};

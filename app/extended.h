@@ -80,5 +80,8 @@ SoftExtended SoftDecimalToExtended(std::string_view digits, long long exponent10
 // std::to_chars(first, last, v, std::chars_format::scientific) writes for
 // the hardware type: "3.3e+00" for the value nearest to 3.3.
 std::to_chars_result ToCharsShortest(char* first, char* last, SoftExtended v);
+// The same for a double, where the standard library has no floating-point
+// std::to_chars (WebAssembly's).
+std::to_chars_result ToCharsShortest(char* first, char* last, double v);
 
 }  // namespace eco

@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -154,15 +155,19 @@ SoftExtended SoftFromLongDouble(long double v) noexcept {
 
 std::to_chars_result ToCharsShortest(char* first, char* last, SoftExtended v) {
   const long double host = ToLongDouble(v);
+#if defined(__GLIBCXX__)
   if (LDBL_MANT_DIG == 64 || !v.IsFinite() || v.IsZero()) {
     return std::to_chars(first, last, host, std::chars_format::scientific);
   }
+#endif
   // A wider host format: the fewest digits, correctly rounded, that read back.
   constexpr int kMostDigits = 21;  // enough for any 64-bit significand
   std::to_chars_result r{};
   for (int precision = 0; precision < kMostDigits; ++precision) {
-    r = std::to_chars(first, last, host, std::chars_format::scientific, precision);
-    if (r.ec != std::errc()) return r;
+    const int n = std::snprintf(first, static_cast<std::size_t>(last - first), "%.*Le", precision, host);
+    if (n < 0 || n >= last - first) return {last, std::errc::value_too_large};
+    r = {first + n, std::errc()};
+    if (!v.IsFinite() || v.IsZero()) return r;
     std::string digits;
     const char* p = first;
     if (*p == '-') ++p;
@@ -175,6 +180,21 @@ std::to_chars_result ToCharsShortest(char* first, char* last, SoftExtended v) {
     if (SameBits(v.Negative() ? -back : back, v)) return r;
   }
   return r;
+}
+
+std::to_chars_result ToCharsShortest(char* first, char* last, double v) {
+#if defined(__GLIBCXX__)
+  return std::to_chars(first, last, v, std::chars_format::scientific);
+#else
+  std::to_chars_result r{last, std::errc::value_too_large};
+  for (int precision = 0; precision < 17; ++precision) {
+    const int n = std::snprintf(first, static_cast<std::size_t>(last - first), "%.*e", precision, v);
+    if (n < 0 || n >= last - first) return {last, std::errc::value_too_large};
+    r = {first + n, std::errc()};
+    if (!std::isfinite(v) || std::strtod(first, nullptr) == v) return r;
+  }
+  return r;
+#endif
 }
 
 SoftExtended SoftDecimalToExtended(std::string_view digits, long long exponent10) {

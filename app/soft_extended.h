@@ -16,6 +16,13 @@
 
 namespace eco {
 
+// std::bit_cast, which not every standard library here has yet.
+template <class To, class From>
+constexpr To BitCast(const From& from) noexcept {
+  static_assert(sizeof(To) == sizeof(From));
+  return __builtin_bit_cast(To, from);
+}
+
 class SoftExtended {
  public:
   static constexpr int kBias = 16383;
@@ -96,8 +103,7 @@ class SoftExtended {
   static constexpr std::uint64_t kQuietBit = std::uint64_t{1} << 62;
   static constexpr std::uint64_t kIntegerBit = std::uint64_t{1} << 63;
 
-  template <class T>
-  static constexpr SoftExtended FromInteger(T v) noexcept {
+  static constexpr SoftExtended FromInteger(long long v) noexcept {
     const bool negative = v < 0;
     const auto magnitude = negative ? 0 - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
     return FromUnsigned(magnitude, negative);
@@ -284,7 +290,7 @@ class SoftExtended {
   }
 
   static constexpr SoftExtended FromDouble(double v) noexcept {
-    const auto bits = std::bit_cast<std::uint64_t>(v);
+    const auto bits = BitCast<std::uint64_t>(v);
     const bool negative = (bits >> 63) != 0;
     const int biased = static_cast<int>((bits >> 52) & 0x7FF);
     const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
@@ -302,8 +308,8 @@ class SoftExtended {
     const bool negative = Negative();
     if (IsNan()) {
       const std::uint64_t payload = (mantissa_ & ~kIntegerBit) >> 11;
-      return std::bit_cast<double>((negative ? std::uint64_t{1} << 63 : 0) | (std::uint64_t{0x7FF} << 52) |
-                                   (payload | (std::uint64_t{1} << 51)));
+      return BitCast<double>((negative ? std::uint64_t{1} << 63 : 0) | (std::uint64_t{0x7FF} << 52) |
+                             (payload | (std::uint64_t{1} << 51)));
     }
     if (IsInfinite())
       return negative ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
@@ -336,12 +342,11 @@ class SoftExtended {
       }
     }
     const std::uint64_t sign = negative ? std::uint64_t{1} << 63 : 0;
-    if (kept == 0) return std::bit_cast<double>(sign);
-    if ((kept >> 52) == 0) return std::bit_cast<double>(sign | kept);  // subnormal
+    if (kept == 0) return BitCast<double>(sign);
+    if ((kept >> 52) == 0) return BitCast<double>(sign | kept);  // subnormal
     const int biased = quantum + 52 + 1023;
-    if (biased >= 0x7FF) return std::bit_cast<double>(sign | (std::uint64_t{0x7FF} << 52));
-    return std::bit_cast<double>(sign | (static_cast<std::uint64_t>(biased) << 52) |
-                                 (kept & ((std::uint64_t{1} << 52) - 1)));
+    if (biased >= 0x7FF) return BitCast<double>(sign | (std::uint64_t{0x7FF} << 52));
+    return BitCast<double>(sign | (static_cast<std::uint64_t>(biased) << 52) | (kept & ((std::uint64_t{1} << 52) - 1)));
   }
 
   std::uint64_t mantissa_ = 0;

@@ -69,7 +69,7 @@ template <class F>
 std::string Shortest(F value, DecimalSeparator separator) {
   char buffer[64];
   std::to_chars_result r;
-  if constexpr (std::is_same_v<F, SoftExtended>) {
+  if constexpr (std::is_same_v<F, SoftExtended> || std::is_same_v<F, double>) {
     r = ToCharsShortest(buffer, buffer + sizeof buffer, value);
   } else {
     r = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
