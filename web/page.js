@@ -292,6 +292,7 @@
 
   noteSeparator();
   $("app").setAttribute("aria-busy", "false");
+  performance.mark("ecocalc-ready");
   document.body.dataset.ready = "1";
   const first = form.querySelector("input");
   if (first) first.focus();
