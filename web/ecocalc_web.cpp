@@ -3,6 +3,7 @@
 // next call. The page keeps the input texts; every call gets all 62 of
 // them, each as its byte length, ':' and the text, in box order.
 #include <emscripten/emscripten.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -290,22 +291,29 @@ EMSCRIPTEN_KEEPALIVE const char* eco_read_period(const char* bytes, int size) {
   return Answer(out + '}');
 }
 
-// The quarter's report as one HTML file, or "" when it cannot be written.
+// The quarter's report as one HTML file: {"html":…} or {"error":…}.
 EMSCRIPTEN_KEEPALIVE const char* eco_report_html(const char* texts, const char* separator, const char* heading_time) {
   InitialData data;
-  if (!Unpack(texts, data)) return Answer("");
+  if (!Unpack(texts, data)) return Answer("{\"error\":\"bad input list\"}");
   const report::PeriodReportOptions options{std::nullopt, heading_time};
+  // The in-memory file system starts with a umask that leaves a new file
+  // unreadable; the report is read back at once.
+  ::umask(022);
   const std::string path = "/tmp/ecocalc-report.html";
   try {
     report::WriteHtml(report::BuildPeriodReport(data, SeparatorOf(separator), options), path);
   } catch (const report::EReportError& e) {
-    return Answer("");
+    std::string out = "{\"error\":";
+    Quote(out, e.what());
+    return Answer(out + '}');
   }
   std::ifstream in(path, std::ios::binary);
   std::ostringstream s;
   s << in.rdbuf();
   std::remove(path.c_str());
-  return Answer(s.str());
+  std::string out = "{\"html\":";
+  Quote(out, s.str());
+  return Answer(out + '}');
 }
 
 }  // extern "C"

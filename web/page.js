@@ -285,9 +285,9 @@
     const d = new Date();
     const p = (n) => String(n).padStart(2, "0");
     const stamp = p(d.getDate()) + "." + p(d.getMonth() + 1) + "." + d.getFullYear() + " " + p(d.getHours()) + ":" + p(d.getMinutes());
-    const html = call("eco_report_html", ["string", "string", "string"], [pack(), separator, stamp]);
-    if (!html) return showError("Отчет не создан.");
-    download("отчет.html", "text/html;charset=utf-8", html);
+    const answer = JSON.parse(call("eco_report_html", ["string", "string", "string"], [pack(), separator, stamp]));
+    if (answer.error) return showError(answer.error);
+    download("отчет.html", "text/html;charset=utf-8", answer.html);
   });
 
   noteSeparator();

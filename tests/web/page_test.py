@@ -222,7 +222,8 @@ def main():
             # Save the period, open it again over changed texts.
             downloads = os.path.join(tmp, "downloads")
             os.makedirs(downloads)
-            b.call("Browser.setDownloadBehavior", {"behavior": "allow", "downloadPath": downloads}, session=False)
+            # Each download under a name of its own: a page from a file gets no say in the name.
+            b.call("Browser.setDownloadBehavior", {"behavior": "allowAndName", "downloadPath": downloads}, session=False)
             # Headless, no save dialog can be answered: the page's download route.
             b.eval("delete window.showSaveFilePicker; window.showSaveFilePicker = undefined")
             b.eval("document.getElementById('save-period').click()")
@@ -244,11 +245,30 @@ def main():
                 run = subprocess.run([args.cli, "terrain", path, "--json"], capture_output=True)
                 check("cli reads the saved period", json.loads(run.stdout.decode())["results"][0]["text"],
                       cli_texts(args.cli, "terrain", PERIOD)["results"][0]["text"])
+                # The quarter's report as one HTML file, with the figures of the sheets.
+                b.eval("document.getElementById('save-report').click()")
+                end = time.time() + 10
+                report = []
+                while time.time() < end and not report:
+                    report = [f for f in os.listdir(downloads) if f != saved[0] and not f.endswith(".crdownload")]
+                    time.sleep(0.1)
+                if not report:
+                    failures.append("no report saved")
+                else:
+                    time.sleep(0.3)
+                    html = open(os.path.join(downloads, report[0]), encoding="utf-8").read()
+                    for sheet in SHEETS:
+                        for r in cli_texts(args.cli, sheet, PERIOD)["results"][:2]:
+                            check(f"report holds {sheet} {r['box']}", r["text"] in html, True)
                 b.type_into(fields["WorkedDays"], "1")
                 doc = b.call("DOM.getDocument")["root"]["nodeId"]
                 node = b.call("DOM.querySelector", {"nodeId": doc, "selector": "#period-file"})["nodeId"]
                 b.call("DOM.setFileInputFiles", {"nodeId": node, "files": [path]})
-                b.wait(f"document.getElementById('{fields['WorkedDays']}').value === '250'")
+                try:
+                    b.wait(f"document.getElementById('{fields['WorkedDays']}').value === '250'", timeout=10)
+                except TimeoutError:
+                    failures.append("the saved period did not open: " + str(b.eval(
+                        "document.getElementById('error-box').open && document.getElementById('error-text').textContent")))
             # Nothing went to the network.
             remote = [e for e in b.events if e.get("method") == "Network.requestWillBeSent"
                       and not e["params"]["request"]["url"].startswith(("file:", "data:", "blob:"))]
