@@ -20,9 +20,10 @@ ErrorPresenter& Presenter() {
 }
 
 // A message quoting a huge paste would take seconds to lay out and fill
-// the screen; the box shows its beginning and end around an ellipsis, with
-// blanks so that the two halves may wrap. Reports keep the whole text.
-QString TextForTheBox(const QString& text) {
+// the screen; the box shows each line's beginning and end around an
+// ellipsis, with blanks so that the two halves may wrap (a message of
+// several lines keeps every line's point). Reports keep the whole text.
+QString LineForTheBox(const QString& text) {
   constexpr qsizetype kKeep = 100;
   if (text.size() <= 2 * kKeep) return text;
   qsizetype head = kKeep;
@@ -31,6 +32,17 @@ QString TextForTheBox(const QString& text) {
   if (text.at(head - 1).isHighSurrogate()) --head;
   if (text.at(text.size() - tail).isLowSurrogate()) --tail;
   return text.left(head) + QStringLiteral(" \u2026 ") + text.right(tail);
+}
+
+QString TextForTheBox(const QString& text) {
+  constexpr qsizetype kMostLines = 8;
+  QStringList lines = text.split(QLatin1Char('\n'));
+  if (lines.size() > kMostLines) {
+    lines = lines.mid(0, kMostLines);
+    lines.append(QStringLiteral("\u2026"));
+  }
+  for (QString& line : lines) line = LineForTheBox(line);
+  return lines.join(QLatin1Char('\n'));
 }
 
 void ShowModalBox(const ErrorReport& report) {

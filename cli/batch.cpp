@@ -17,9 +17,11 @@
 #include <vector>
 
 #include "app/error_text.h"
+#include "calc/explain.h"
 #include "cli/json.h"
 #include "cli/text.h"
 #include "input/initial_data.h"
+#include "input/period_file.h"
 
 namespace eco::cli {
 namespace {
@@ -394,7 +396,7 @@ class Worker {
       if (o.json)
         append_json(&e);
       else
-        error_text = DisplayMessage(e.Message());
+        error_text = ErrorCell(e);
     }
     if (!o.json) {
       if (l.has_id) {
@@ -407,6 +409,20 @@ class Worker {
       out += "\r\n";
     }
     return true;
+  }
+
+  // The message, after the field whose text was refused: a press explained
+  // anew finds it, so only rows that stop pay for it.
+  std::string ErrorCell(const EngineError& e) const {
+    const BatchOptions& o = layout_.options;
+    if (dynamic_cast<const EConvertError*>(&e) == nullptr) return DisplayMessage(e.Message());
+    const ExplainedSheet explained = ExplainSheet(o.sheet, data_, o.separator);
+    if (!explained.stop || !explained.stop->field) return DisplayMessage(e.Message());
+    const Field field = *explained.stop->field;
+    std::string cell(Info(field).name);
+    cell.append(" («").append(FieldCaption(field)).append("»): ").append(e.Message());
+    if (const char* hint = RefusalHint(data_.Get(field))) cell.append("; ").append(hint);
+    return DisplayMessage(cell);
   }
 
   const Layout& layout_;
@@ -592,7 +608,13 @@ void RunBatch(const BatchOptions& options, std::istream& in, std::ostream& out) 
       head += delimiter;
     }
     for (const ResultRow* row : order) {
-      AppendCsvCell(head, "Edit" + std::to_string(row->box) + " " + std::string(row->code), delimiter);
+      std::string title;
+      if (options.names) {
+        title = row->code.empty() ? row->JoinedName() : std::string(row->code) + " " + row->JoinedName();
+      } else {
+        title = "Edit" + std::to_string(row->box) + " " + std::string(row->code);
+      }
+      AppendCsvCell(head, title, delimiter);
       head += delimiter;
     }
     head += "error\r\n";

@@ -18,6 +18,9 @@ struct BatchOptions {
   // Threads computing rows; 1 computes them on the calling thread. The
   // output is the same byte for byte whatever the number.
   unsigned jobs = 1;
+  // Result columns headed "CODE NAME" ("1 Аммоний-ион (NH+)") instead of
+  // "BOX CODE" ("Edit7 1").
+  bool names = false;
 };
 
 // The cores this process may run on (its affinity mask), at least 1.

@@ -1,5 +1,6 @@
 #include "cli/cli_app.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <charconv>
@@ -10,6 +11,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "app/error_text.h"
@@ -30,7 +32,7 @@ constexpr std::string_view kHelp =
     "Usage:\n"
     "  ecocalc-cli SHEET [FILE] [--separator C] [--json] [--explain]\n"
     "  ecocalc-cli total GROUP [FILE] [--separator C] [--json]\n"
-    "  ecocalc-cli batch SHEET FILE [--separator C] [--delimiter D] [--json] [--jobs N]\n"
+    "  ecocalc-cli batch SHEET FILE [--separator C] [--delimiter D] [--json] [--jobs N] [--names]\n"
     "  ecocalc-cli template [--separator C]\n"
     "  ecocalc-cli report [FILE] -o OUT [--separator C]\n"
     "  ecocalc-cli --help\n"
@@ -47,14 +49,22 @@ constexpr std::string_view kHelp =
     "  combined   the combined sheet (23 results)\n"
     "GROUP is one of: vehicles, mileage, area.\n"
     "\n"
-    "Input: UTF-8 lines NAME=TEXT. NAME is an input field (WorkedDays) or its\n"
-    "box (Edit13); TEXT is everything after the first '=' up to the end of the\n"
-    "line, taken exactly as a box's text. Empty lines and lines starting with\n"
-    "'#' are skipped. Fields not named keep the input sheet's initial texts.\n"
+    "Input: a period, UTF-8 lines NAME=TEXT (an optional byte-order mark; LF,\n"
+    "CR LF or CR line ends). NAME is an input field (WorkedDays) or its box\n"
+    "(Edit13), or one of the identity lines Enterprise, Inn, Address, Year,\n"
+    "Quarter, ResponsibleName, ResponsiblePosition, ResponsiblePhone; TEXT is\n"
+    "everything after the first '=' up to the end of the line, taken exactly as\n"
+    "a box's text. Empty lines and lines starting with '#' are skipped. Fields\n"
+    "not named keep the input sheet's initial texts; at least one must be named.\n"
+    "Hidden fields keep their initial texts; an Inn has 10 or 12 digits with\n"
+    "their check digits, a Year four digits, a Quarter is 1 to 4. The three\n"
+    "totals are recomputed from their members, whatever the file says.\n"
     "A line '# Десятичный разделитель: C' names the separator the texts were\n"
     "typed with; it is used unless --separator is given. The desktop program\n"
-    "saves periods (*.ecocalc) in this form; 'template' prints one with every\n"
-    "field at its initial text, captions and units as comments.\n"
+    "saves periods (*.ecocalc) in this form, the desktop reads them by the same\n"
+    "rules; 'template' prints one with every field at its initial text, the\n"
+    "identity lines empty, captions and units as comments. A message about a\n"
+    "period (in Russian) names the file, the line, the field and its caption.\n"
     "\n"
     "Options:\n"
     "  --separator C  decimal separator, one character (default: the input's\n"
@@ -65,6 +75,7 @@ constexpr std::string_view kHelp =
     "                 formula, and the same with the input texts and coefficient\n"
     "                 values put in (with --json: \"formula\" and \"substituted\")\n"
     "  -o OUT         with 'report': the file to write, .pdf, .xlsx or .html\n"
+    "  --names        with 'batch': result columns headed by code and name\n"
     "  --help         print this help\n"
     "\n"
     "Output: a sheet prints BOX<TAB>CODE<TAB>NAME<TAB>TEXT per result written;\n"
@@ -78,7 +89,8 @@ constexpr std::string_view kHelp =
     "set per row; the header names fields or boxes, and a column 'id' is carried\n"
     "through. The delimiter is the one the header uses (';', ',' or tab) unless\n"
     "--delimiter says otherwise ('tab' for a tab). Output, in the same\n"
-    "delimiter: id, one column 'BOX CODE' per result box, and 'error'; with\n"
+    "delimiter: id, one column 'BOX CODE' per result box ('CODE NAME' with\n"
+    "--names), and 'error', which names the field whose text was refused; with\n"
     "--json one object per row. A row that stops does not stop the batch.\n"
     "--jobs N computes rows on N threads (default: every core this process may\n"
     "use); the output is the same whatever N.\n"
@@ -108,6 +120,7 @@ struct Options {
   std::string_view file = "-";
   std::optional<DecimalSeparator> separator;
   bool json = false;
+  bool names = false;
   bool help = false;
 };
 
@@ -158,6 +171,8 @@ Options ParseArguments(std::span<const std::string_view> args) {
       o.json = true;
     } else if (a == "--explain") {
       o.explain = true;
+    } else if (a == "--names") {
+      o.names = true;
     } else if (a == "-o" || a == "--output") {
       if (i + 1 == args.size()) throw UsageError{std::string(a) + " needs a file name"};
       o.output = args[++i];
@@ -222,21 +237,49 @@ Options ParseArguments(std::span<const std::string_view> args) {
   if (o.report && !o.output) throw UsageError{"missing -o OUT after 'report'"};
   if (o.report && o.json) throw UsageError{"--json does not go with 'report'"};
   if (o.jobs && !o.batch) throw UsageError{"--jobs goes with 'batch'"};
+  if (o.names && (!o.batch || o.json)) throw UsageError{"--names goes with 'batch' without --json"};
   return o;
 }
 
-// Reads NAME=TEXT lines one at a time, so memory follows the texts kept,
-// not the size of the file.
-Period ReadInitialData(std::istream& in, std::string_view source) {
-  PeriodReader reader;
-  std::string line;
-  while (std::getline(in, line)) {
-    if (auto refusal = reader.Take(std::move(line))) {
-      throw UsageError{"line " + std::to_string(refusal->line) + ": " + refusal->English()};
-    }
+// A period file that is not one: printed as it stands, without the usage hint.
+struct PeriodError {
+  std::string message;
+};
+
+// Where a period came from, as every message about it names it.
+std::string SourceName(std::string_view file) {
+  return file == "-" ? std::string("стандартный ввод") : "«" + std::string(file) + "»";
+}
+
+// The file as the desktop reads it: at most one byte past the largest
+// period, then the one reader with its refusals.
+Period ReadPeriodFrom(std::istream& in, std::string_view file) {
+  std::string bytes;
+  const std::size_t most = kLargestPeriodFile + 1;
+  char chunk[1 << 16];
+  while (bytes.size() < most && in) {
+    in.read(chunk, static_cast<std::streamsize>(std::min(sizeof chunk, most - bytes.size())));
+    bytes.append(chunk, static_cast<std::size_t>(in.gcount()));
   }
-  if (in.bad()) throw UsageError{"cannot read " + std::string(source) + ": " + std::strerror(errno)};
-  return std::move(reader.Result());
+  if (in.bad()) throw UsageError{"cannot read " + Quoted(file) + ": " + std::strerror(errno)};
+  auto read = ReadPeriod(bytes);
+  if (auto* refusal = std::get_if<PeriodRefusal>(&read)) {
+    std::string where = SourceName(file);
+    if (refusal->line != 0) where += ", строка " + std::to_string(refusal->line);
+    throw PeriodError{where + ": " + refusal->Russian()};
+  }
+  return std::move(std::get<Period>(read));
+}
+
+// "«kv3.ecocalc», строка 14, поле WorkedDays («Колличество отработанных
+// дней»): '250  ' is not a valid integer value; текст кончается пробелом."
+void PrintFieldMessage(const Period& period, std::string_view file, Field field, const EngineError& e,
+                       std::ostream& out, std::ostream& err) {
+  out.flush();
+  std::string message = e.Message();
+  if (const char* hint = RefusalHint(period.data.Get(field))) message.append("; ").append(hint);
+  err << "ecocalc-cli: " << SourceName(file) << ", " << FieldPlace(period, field) << ": " << message
+      << (NeedsFullStop(message) ? ".\n" : "\n");
 }
 
 // Calls read(stream, name) on FILE, or on standard input for "-".
@@ -249,12 +292,6 @@ auto WithInput(std::string_view file, std::istream& standard_input, Read&& read)
   std::ifstream f(path, std::ios::binary);
   if (!f) throw UsageError{"cannot open " + Quoted(file) + ": " + std::strerror(errno)};
   return read(f, Quoted(file));
-}
-
-// The error box's text on standard error.
-void PrintMessage(const EngineError& e, std::ostream& out, std::ostream& err) {
-  out.flush();
-  err << e.Message() << (NeedsFullStop(e.Message()) ? ".\n" : "\n");
 }
 
 // Prints each result as it arrives (text) or collects them (JSON).
@@ -279,8 +316,25 @@ class OutputSink final : public ResultSink {
   std::string results_;
 };
 
-int RunSheetCommand(Sheet sheet, const InitialData& data, DecimalSeparator sep, bool json, std::ostream& out,
-                    std::ostream& err) {
+// The message of a stop in text mode: the field whose text was refused, or
+// the result that overflowed, found by explaining the same press.
+void PrintStop(Sheet sheet, const Period& period, std::string_view file, DecimalSeparator sep, const EngineError& e,
+               std::ostream& out, std::ostream& err) {
+  const ExplainedSheet explained = ExplainSheet(sheet, period.data, sep);
+  if (explained.stop && explained.stop->field)
+    return PrintFieldMessage(period, file, *explained.stop->field, e, out, err);
+  out.flush();
+  err << "ecocalc-cli: " << SourceName(file);
+  if (explained.stop && explained.stop->row != nullptr) {
+    err << ", результат Edit" << explained.stop->row->box << " (" << explained.stop->row->code << ' '
+        << explained.stop->row->JoinedName() << ')';
+  }
+  err << ": " << e.Message() << (NeedsFullStop(e.Message()) ? ".\n" : "\n");
+}
+
+int RunSheetCommand(Sheet sheet, const Period& period, std::string_view file, DecimalSeparator sep, bool json,
+                    std::ostream& out, std::ostream& err) {
+  const InitialData& data = period.data;
   OutputSink sink(out, json);
   // Output is finished inside the handler, so the message is never copied.
   auto finish = [&](const EngineError* error) {
@@ -289,7 +343,7 @@ int RunSheetCommand(Sheet sheet, const InitialData& data, DecimalSeparator sep, 
       AppendRunJson(doc, std::nullopt, sheet, sep, sink.Results(), error, &out);
       out << doc;
     } else if (error != nullptr) {
-      PrintMessage(*error, out, err);
+      PrintStop(sheet, period, file, sep, *error, out, err);
     }
     return error == nullptr ? kExitOk : kExitStopped;
   };
@@ -302,8 +356,9 @@ int RunSheetCommand(Sheet sheet, const InitialData& data, DecimalSeparator sep, 
 }
 
 // As RunSheetCommand, every result with its formula and substitution.
-int ExplainSheetCommand(Sheet sheet, const InitialData& data, DecimalSeparator sep, bool json, std::ostream& out,
-                        std::ostream& err) {
+int ExplainSheetCommand(Sheet sheet, const Period& period, std::string_view file, DecimalSeparator sep, bool json,
+                        std::ostream& out, std::ostream& err) {
+  const InitialData& data = period.data;
   const ExplainedSheet explained = ExplainSheet(sheet, data, sep);
   std::string results;
   int count = 0;
@@ -333,13 +388,15 @@ int ExplainSheetCommand(Sheet sheet, const InitialData& data, DecimalSeparator s
     AppendRunJson(doc, std::nullopt, sheet, sep, results, error, &out, explained.stop ? &*explained.stop : nullptr);
     out << doc;
   } else if (error != nullptr) {
-    PrintMessage(*error, out, err);
+    PrintStop(sheet, period, file, sep, *error, out, err);
   }
   return error == nullptr ? kExitOk : kExitStopped;
 }
 
-int RunTotalCommand(TotalGroup group, InitialData& data, DecimalSeparator sep, bool json, std::ostream& out,
-                    std::ostream& err) {
+int RunTotalCommand(TotalGroup group, Period& period, std::string_view file, DecimalSeparator sep, bool json,
+                    std::ostream& out, std::ostream& err) {
+  InitialData& data = period.data;
+  Field failed{};
   const TotalGroupInfo& g = Info(group);
   std::vector<Field> shown;
   shown.reserve(g.members.size() + 1);
@@ -352,12 +409,12 @@ int RunTotalCommand(TotalGroup group, InitialData& data, DecimalSeparator sep, b
       out << doc;
     } else {
       for (Field f : shown) out << Info(f).box << '\t' << data.Get(f) << '\n';
-      if (error != nullptr) PrintMessage(*error, out, err);
+      if (error != nullptr) PrintFieldMessage(period, file, failed, *error, out, err);
     }
     return error == nullptr ? kExitOk : kExitStopped;
   };
   try {
-    RecomputeTotal(data, group, sep);
+    RecomputeTotal(data, group, sep, &failed);
   } catch (const EngineError& e) {
     return finish(&e);
   }
@@ -390,7 +447,7 @@ int Run(std::span<const std::string_view> args, DecimalSeparator regional, std::
     if (o.batch) {
       return WithInput(o.file, standard_input, [&](std::istream& in, const std::string& name) {
         try {
-          RunBatch({*o.sheet, sep, o.delimiter, o.json, o.jobs.value_or(AvailableCores())}, in, out);
+          RunBatch({*o.sheet, sep, o.delimiter, o.json, o.jobs.value_or(AvailableCores()), o.names}, in, out);
         } catch (const BatchInputError& e) {
           out.flush();
           err << "ecocalc-cli: " << name << ", line " << e.line << ": " << e.message << '\n';
@@ -401,10 +458,16 @@ int Run(std::span<const std::string_view> args, DecimalSeparator regional, std::
       });
     }
     Period period = WithInput(o.file, standard_input,
-                              [](std::istream& in, const std::string& name) { return ReadInitialData(in, name); });
+                              [&](std::istream& in, const std::string&) { return ReadPeriodFrom(in, o.file); });
     InitialData& data = period.data;
     // The separator the texts were typed with, unless the user says otherwise.
     if (!o.separator && period.separator) sep = *period.separator;
+    // The file's totals are never trusted. A group that cannot be summed is
+    // told once here; 'total' tells its own group itself.
+    for (const TotalLeftAtZero& left : DeriveTotals(period, sep)) {
+      if (o.group && *o.group == left.group) continue;
+      err << "ecocalc-cli: " << SourceName(o.file) << ": " << left.Russian() << '\n';
+    }
     if (o.report) {
       if (write_report == nullptr) throw UsageError{"this build cannot write reports"};
       std::optional<std::string> period_file;
@@ -415,9 +478,13 @@ int Run(std::span<const std::string_view> args, DecimalSeparator regional, std::
       }
       return kExitOk;
     }
-    if (o.sheet && o.explain) return ExplainSheetCommand(*o.sheet, data, sep, o.json, out, err);
-    if (o.sheet) return RunSheetCommand(*o.sheet, data, sep, o.json, out, err);
-    return RunTotalCommand(*o.group, data, sep, o.json, out, err);
+    if (o.sheet && o.explain) return ExplainSheetCommand(*o.sheet, period, o.file, sep, o.json, out, err);
+    if (o.sheet) return RunSheetCommand(*o.sheet, period, o.file, sep, o.json, out, err);
+    return RunTotalCommand(*o.group, period, o.file, sep, o.json, out, err);
+  } catch (const PeriodError& e) {
+    out.flush();
+    err << "ecocalc-cli: " << e.message << '\n';
+    return kExitUsage;
   } catch (const UsageError& e) {
     err << "ecocalc-cli: " << e.message << "\nTry 'ecocalc-cli --help'.\n";
     return kExitUsage;

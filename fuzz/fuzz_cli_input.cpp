@@ -20,7 +20,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const int status = eco::cli::Run(args, eco::DecimalSeparator(','), in, out, err);
   FUZZ_CHECK(status == 0 || status == 1 || status == 2);
   const std::string o = out.str();
-  const std::string e = err.str();
+  // A total left at "0" on reading is told first, one line per group, and
+  // does not change the outcome.
+  std::string e = err.str();
+  for (int told = 0; status != 2 && e.rfind("ecocalc-cli: стандартный ввод: итог «", 0) == 0; ++told) {
+    FUZZ_CHECK(told < 3);
+    const std::size_t end = e.find('\n');
+    FUZZ_CHECK(end != std::string::npos);
+    e.erase(0, end + 1);
+  }
   if (status == 2) {
     FUZZ_CHECK(o.empty());
     FUZZ_CHECK(e.rfind("ecocalc-cli: ", 0) == 0);

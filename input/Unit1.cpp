@@ -20,6 +20,7 @@
 #include "app/to_qstring.h"
 #include "input/input_rows.h"
 #include "input/report_print.h"
+#include "input/identity_dialog.h"
 #include "input/period_keeper.h"
 #include "input/totals.h"
 
@@ -137,6 +138,13 @@ TForm1::TForm1(Navigation& navigation)
   print->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
   connect(print, &QAction::triggered, this, [this] { PrintReport(); });
   addAction(print);
+  auto* identity = new QAction(QString::fromUtf8(kIdentityDialogTitle), this);
+  identity->setObjectName(QStringLiteral("EditIdentity"));
+  identity->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_I));
+  connect(identity, &QAction::triggered, this, [this] { EditIdentity(); });
+  addAction(identity);
+  // Shown wherever no box has a tooltip of its own.
+  setToolTip(QStringLiteral("Ctrl+I — сведения о предприятии и периоде; Ctrl+O — открыть период, Ctrl+S — сохранить"));
   FixSize(QSize(794, 649));
   periods_ = std::make_unique<PeriodKeeper>(*this, data_, navigation_);
 }
@@ -364,6 +372,13 @@ void TForm1::Button3Click() {
 void TForm1::Button2Click() { close(); }
 
 void TForm1::FormClose() { navigation_.EndProgram(); }
+
+void TForm1::EditIdentity() {
+  RunHandler([&] {
+    IdentityDialog dialog(this, periods_->Identity());
+    if (dialog.exec() == QDialog::Accepted) periods_->SetIdentity(dialog.Identity());
+  });
+}
 
 void TForm1::PrintReport() {
   // The heading names the period's file, without its folder.

@@ -39,6 +39,9 @@ class TForm1 : public FormBase, private eco::FieldListener {
   void FormClose() override;
   // Ctrl+P: the period's report of the inputs as they stand, to a file.
   void PrintReport();
+  // Ctrl+I: «Сведения о предприятии и периоде», whose data and which
+  // quarter; what is accepted there goes with the period's file.
+  void EditIdentity();
   // Edit17Exit ... Edit54Exit: every member box of a totals group does the
   // same thing for its group, so they share this one handler.
   void EditExit(eco::Field member, bool by_mouse = false);

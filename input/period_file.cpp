@@ -1,23 +1,13 @@
 #include "input/period_file.h"
 
 #include <algorithm>
+#include <array>
 
 #include "input/file_text.h"
 #include "input/input_rows.h"
 
 namespace eco {
 namespace {
-
-// Built by appending: GCC 12 at -O3 warns falsely (-Wrestrict) on
-// "literal" + std::string(...).
-std::string Between(std::string_view open, std::string_view s, std::string_view close) {
-  std::string out;
-  out.reserve(open.size() + s.size() + close.size());
-  out.append(open).append(s).append(close);
-  return out;
-}
-std::string Quoted(std::string_view s) { return Between("'", s, "'"); }
-std::string Guillemets(std::string_view s) { return Between("«", s, "»"); }
 
 // TextProblem names broken UTF-8 first, a NUL only in a well-formed text.
 bool IsNulProblem(const char* problem) { return std::string_view(problem) == "NUL character"; }
@@ -43,15 +33,93 @@ std::string CommentCaption(const InputRow& row) {
   return left == rows.end() ? caption : OneLine(left->caption) + ": " + caption;
 }
 
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
 std::string_view GroupTitle(InputGroup group) {
   const std::string_view caption = GroupCaption(group);
   return caption.empty() ? "Общие сведения" : caption;
 }
 
+// One row per problem: the English and the Russian text. In them,
+// {name} is the NAME as written (printable), {field} and {caption} the
+// field's name and caption, {first} the first line, {text} the line's text,
+// {initial} the field's initial text, {limit} the largest file, {rule} the
+// identity rule the text breaks.
+struct RefusalText {
+  PeriodProblem problem;
+  std::string_view english;
+  std::string_view russian;
+};
+
+constexpr RefusalText kRefusalTexts[] = {
+    {PeriodProblem::InvalidUtf8, "invalid UTF-8", "текст не в кодировке UTF-8"},
+    {PeriodProblem::NulCharacter, "NUL character", "символ NUL в тексте"},
+    {PeriodProblem::NoEquals, "expected NAME=TEXT", "нет знака «=»; ожидается строка ИМЯ=ТЕКСТ"},
+    {PeriodProblem::UnknownField, "unknown field '{name}'", "неизвестное поле «{name}»"},
+    {PeriodProblem::FieldAgain, "'{name}' sets {field} again (first set on line {first})",
+     "поле {field} («{caption}») задано повторно («{name}», впервые в строке {first})"},
+    {PeriodProblem::BadSeparator, "the separator line needs one blank and one character after the colon, not '{name}'",
+     "после двоеточия строки разделителя нужны пробел и ровно один символ, а стоит «{name}»"},
+    {PeriodProblem::SeparatorAgain, "a second separator line (the first is line {first})",
+     "вторая строка разделителя (первая в строке {first})"},
+    {PeriodProblem::TooLarge, "larger than {limit} bytes, more than any period takes",
+     "файл больше {limit} байт, а период столько не занимает"},
+    {PeriodProblem::NoFieldLine, "not a period: no line sets a field (NAME=TEXT)",
+     "это не период: нет ни одной строки с полем (ИМЯ=ТЕКСТ)"},
+    {PeriodProblem::HiddenField,
+     "{field} ('{caption}') is hidden on the sheet and can only hold '{initial}', not '{text}'",
+     "поле {field} («{caption}») скрыто на листе, в нем может стоять только «{initial}», а стоит «{text}»"},
+    {PeriodProblem::BadIdentity, "{field} ('{caption}') '{text}': {rule}",
+     "поле {field} («{caption}») «{text}»: {rule}"},
+};
+
+static_assert([] {
+  for (std::size_t i = 0; i < std::size(kRefusalTexts); ++i)
+    if (static_cast<std::size_t>(kRefusalTexts[i].problem) != i) return false;
+  return true;
+}());
+
+std::string Fill(std::string_view pattern, const PeriodRefusal& r, bool russian) {
+  std::string out;
+  while (!pattern.empty()) {
+    const std::size_t open = pattern.find('{');
+    out.append(pattern.substr(0, open));
+    if (open == std::string_view::npos) break;
+    const std::size_t close = pattern.find('}', open);
+    const std::string_view key = pattern.substr(open + 1, close - open - 1);
+    if (key == "name") out += Printable(r.name);
+    if (key == "field") out += r.field;
+    if (key == "caption") out += r.caption;
+    if (key == "first") out += std::to_string(r.first_line);
+    if (key == "text") out += Printable(r.text);
+    if (key == "limit") out += std::to_string(kLargestPeriodFile);
+    if (key == "initial") {
+      if (const auto f = FindField(r.field)) out += Info(*f).initial;
+    }
+    if (key == "rule" && r.identity) out += russian ? r.identity->RuleRussian() : r.identity->RuleEnglish();
+    pattern.remove_prefix(close + 1);
+  }
+  return out;
+}
+
 }  // namespace
+
+std::string FieldCaption(Field field) { return CommentCaption(InputRowOf(field)); }
+
+std::string FieldPlace(const Period& period, Field field) {
+  std::string out;
+  if (const std::size_t line = period.LineOf(field)) out.append("строка ").append(std::to_string(line)).append(", ");
+  out.append("поле ").append(Info(field).name).append(" («").append(FieldCaption(field)).append("»)");
+  return out;
+}
 
 std::string WritePeriod(const InitialData& data, DecimalSeparator separator, std::string_view program,
                         std::string_view written) {
+  return WritePeriod(data, PeriodIdentity(), separator, program, written);
+}
+
+std::string WritePeriod(const InitialData& data, const PeriodIdentity& identity, DecimalSeparator separator,
+                        std::string_view program, std::string_view written) {
   std::string out;
   out += "# Период ecocalc: исходные данные одного отчетного периода.\n";
   if (written.empty()) {
@@ -72,7 +140,23 @@ std::string WritePeriod(const InitialData& data, DecimalSeparator separator, std
       "\n"
       "# Строки ИМЯ=ТЕКСТ: текст после первого «=» до конца строки берется\n"
       "# в точности как в поле листа «Исходные данные», пробелы тоже.\n"
-      "# Строки, которые начинаются с «#», — пояснения.\n";
+      "# Строки, которые начинаются с «#», — пояснения.\n"
+      "# Итоги программа считает сама по их слагаемым; их строки — для сведения.\n"
+      "\n"
+      "# ---- Сведения о предприятии и периоде ----\n";
+  for (const IdentityFieldInfo& f : kIdentityFields) {
+    out += "# ";
+    out += f.caption;
+    if (!f.rule.empty()) {
+      out += ": ";
+      out += f.rule;
+    }
+    out += '\n';
+    out += f.name;
+    out += '=';
+    out += identity.Get(f.field);
+    out += '\n';
+  }
   bool first = true;
   InputGroup group{};
   for (const InputRow& row : InputRows()) {
@@ -102,50 +186,26 @@ std::string WritePeriod(const InitialData& data, DecimalSeparator separator, std
 
 const char* UnwritableText(std::string_view text) noexcept {
   if (text.find('\n') != std::string_view::npos) return "перевод строки";
-  if (!text.empty() && text.back() == '\r') return "возврат каретки в конце";
+  if (text.find('\r') != std::string_view::npos) return "возврат каретки";
   if (const char* problem = TextProblem(text)) {
     return IsNulProblem(problem) ? "символ NUL" : "текст не в кодировке UTF-8";
   }
   return nullptr;
 }
 
+const char* RefusalHint(std::string_view text) noexcept {
+  if (text.ends_with(' ')) return "текст кончается пробелом";
+  if (text.find("\u00A0") != std::string_view::npos) return "в тексте неразрывный пробел";
+  if (text.ends_with('\t')) return "текст кончается табуляцией";
+  return nullptr;
+}
+
 std::string PeriodRefusal::English() const {
-  switch (problem) {
-    case PeriodProblem::InvalidUtf8: return "invalid UTF-8";
-    case PeriodProblem::NulCharacter: return "NUL character";
-    case PeriodProblem::NoEquals: return "expected NAME=TEXT";
-    case PeriodProblem::UnknownField: return "unknown field " + Quoted(Printable(name));
-    case PeriodProblem::FieldAgain:
-      return Quoted(Printable(name)) + " sets " + field + " again (first set on line " + std::to_string(first_line) +
-             ")";
-    case PeriodProblem::BadSeparator:
-      return "the separator line needs one blank and one character after the colon, not " + Quoted(Printable(name));
-    case PeriodProblem::SeparatorAgain:
-      return "a second separator line (the first is line " + std::to_string(first_line) + ")";
-    case PeriodProblem::TooLarge:
-      return "larger than " + std::to_string(kLargestPeriodFile) + " bytes, more than any period takes";
-  }
-  return {};
+  return Fill(kRefusalTexts[static_cast<std::size_t>(problem)].english, *this, false);
 }
 
 std::string PeriodRefusal::Russian() const {
-  switch (problem) {
-    case PeriodProblem::InvalidUtf8: return "текст не в кодировке UTF-8";
-    case PeriodProblem::NulCharacter: return "символ NUL в тексте";
-    case PeriodProblem::NoEquals: return "нет знака «=»; ожидается строка ИМЯ=ТЕКСТ";
-    case PeriodProblem::UnknownField: return "неизвестное поле " + Guillemets(Printable(name));
-    case PeriodProblem::FieldAgain:
-      return "поле " + field + " задано повторно (" + Guillemets(Printable(name)) + ", впервые в строке " +
-             std::to_string(first_line) + ")";
-    case PeriodProblem::BadSeparator:
-      return "после двоеточия строки разделителя нужны пробел и ровно один символ, а стоит " +
-             Guillemets(Printable(name));
-    case PeriodProblem::SeparatorAgain:
-      return "вторая строка разделителя (первая в строке " + std::to_string(first_line) + ")";
-    case PeriodProblem::TooLarge:
-      return "файл больше " + std::to_string(kLargestPeriodFile) + " байт, а период столько не занимает";
-  }
-  return {};
+  return Fill(kRefusalTexts[static_cast<std::size_t>(problem)].russian, *this, true);
 }
 
 std::optional<PeriodRefusal> PeriodReader::Take(std::string line) {
@@ -178,18 +238,65 @@ std::optional<PeriodRefusal> PeriodReader::Take(std::string line) {
   const std::size_t eq = line.find('=');
   if (eq == std::string::npos) return refuse(PeriodProblem::NoEquals);
   const std::string_view name = std::string_view(line).substr(0, eq);
+  if (const std::optional<IdentityField> id = FindIdentityField(name)) {
+    std::size_t& first = period_.identity_lines[static_cast<std::size_t>(*id)];
+    const IdentityFieldInfo& info = IdentityInfo(*id);
+    if (first != 0) {
+      PeriodRefusal r = refuse(PeriodProblem::FieldAgain, name);
+      r.field = std::string(info.name);
+      r.caption = std::string(info.caption);
+      r.first_line = first;
+      return r;
+    }
+    first = line_;
+    line.erase(0, eq + 1);
+    if (const auto broken = CheckIdentityText(*id, line)) {
+      PeriodRefusal r = refuse(PeriodProblem::BadIdentity, name);
+      r.field = std::string(info.name);
+      r.caption = std::string(info.caption);
+      r.text = line;
+      r.identity = broken;
+      return r;
+    }
+    period_.identity.Set(*id, std::move(line));
+    return std::nullopt;
+  }
   const std::optional<Field> field = FindField(name);
   if (!field) return refuse(PeriodProblem::UnknownField, name);
   std::size_t& first = period_.lines[static_cast<std::size_t>(BoxNumber(*field) - 1)];
   if (first != 0) {
     PeriodRefusal r = refuse(PeriodProblem::FieldAgain, name);
     r.field = std::string(Info(*field).name);
+    r.caption = FieldCaption(*field);
     r.first_line = first;
     return r;
   }
   first = line_;
+  any_field_ = true;
   line.erase(0, eq + 1);
   period_.data.Set(*field, std::move(line));
+  return std::nullopt;
+}
+
+std::optional<PeriodRefusal> PeriodReader::Finish() {
+  if (!any_field_) {
+    PeriodRefusal r;
+    r.problem = PeriodProblem::NoFieldLine;
+    return r;
+  }
+  // The sheet can neither show a hidden box nor change it: a text other
+  // than its initial one would be lost, or computed unseen.
+  for (const InputRow& row : InputRows()) {
+    const FieldInfo& info = Info(row.field);
+    if (row.look != Look::Hidden || period_.data.Get(row.field) == info.initial) continue;
+    PeriodRefusal r;
+    r.line = period_.LineOf(row.field);
+    r.problem = PeriodProblem::HiddenField;
+    r.field = std::string(info.name);
+    r.caption = FieldCaption(row.field);
+    r.text = period_.data.Get(row.field);
+    return r;
+  }
   return std::nullopt;
 }
 
@@ -199,14 +306,43 @@ std::variant<Period, PeriodRefusal> ReadPeriod(std::string_view bytes) {
     r.problem = PeriodProblem::TooLarge;
     return r;
   }
+  if (bytes.starts_with(kByteOrderMark)) bytes.remove_prefix(kByteOrderMark.size());
   PeriodReader reader;
   while (!bytes.empty()) {
-    const std::size_t end = bytes.find('\n');
+    const std::size_t end = bytes.find_first_of("\r\n");
     const std::string_view line = bytes.substr(0, end);
     if (auto refusal = reader.Take(std::string(line))) return *std::move(refusal);
-    bytes.remove_prefix(end == std::string_view::npos ? bytes.size() : end + 1);
+    if (end == std::string_view::npos) break;
+    const bool crlf = bytes[end] == '\r' && end + 1 < bytes.size() && bytes[end + 1] == '\n';
+    bytes.remove_prefix(end + (crlf ? 2 : 1));
   }
+  if (auto refusal = reader.Finish()) return *std::move(refusal);
   return std::move(reader.Result());
+}
+
+std::string TotalLeftAtZero::Russian() const {
+  const Field total = Info(group).total;
+  std::string out = "итог «";
+  out.append(FieldCaption(total)).append("» (").append(Info(total).box).append(") оставлен «0»: ");
+  if (line != 0) out.append("строка ").append(std::to_string(line)).append(", ");
+  out.append("поле ").append(Info(member).name).append(" («").append(FieldCaption(member)).append("»): ");
+  out.append(message);
+  if (!hint.empty()) out.append("; ").append(hint);
+  return out;
+}
+
+std::vector<TotalLeftAtZero> DeriveTotals(Period& period, DecimalSeparator separator) {
+  std::vector<TotalLeftAtZero> left;
+  for (TotalGroup group : {TotalGroup::Vehicles, TotalGroup::Mileage, TotalGroup::Area}) {
+    Field failed{};
+    try {
+      RecomputeTotal(period.data, group, separator, &failed);
+    } catch (const EngineError& e) {
+      const char* hint = RefusalHint(period.data.Get(failed));
+      left.push_back({group, failed, period.LineOf(failed), e.Message(), hint ? hint : ""});
+    }
+  }
+  return left;
 }
 
 }  // namespace eco

@@ -18,6 +18,7 @@
 
 #include <stdexcept>
 #include <variant>
+#include <vector>
 
 #include "app/error_display.h"
 #include "app/to_qstring.h"
@@ -157,8 +158,22 @@ PeriodKeeper::PeriodKeeper(QWidget& sheet, eco::InitialData& data, Navigation& n
 
 void PeriodKeeper::Refuse(const QString& message) const { ShowError(std::runtime_error(message.toStdString())); }
 
+void PeriodKeeper::SetIdentity(eco::PeriodIdentity identity) {
+  identity_ = std::move(identity);
+  ShowCaption();
+}
+
+void PeriodKeeper::ShowCaption() {
+  QString caption = caption_;
+  const std::string title = eco::IdentityTitle(identity_);
+  if (!title.empty()) caption += QStringLiteral(" — ") + ToQString(title);
+  if (!path_.isEmpty()) caption += QStringLiteral(" — ") + QFileInfo(path_).fileName();
+  sheet_.setWindowTitle(caption);
+}
+
 bool PeriodKeeper::Unsaved() const {
   if (path_.isEmpty()) return false;
+  if (identity_.texts != saved_identity_.texts) return true;
   for (const eco::FieldInfo& f : eco::kFields)
     if (data_.Get(f.field) != saved_[static_cast<std::size_t>(eco::BoxNumber(f.field) - 1)]) return true;
   return false;
@@ -180,7 +195,8 @@ void PeriodKeeper::Remember(const QString& path, std::optional<eco::DecimalSepar
   separator_ = separator;
   for (const eco::FieldInfo& f : eco::kFields)
     saved_[static_cast<std::size_t>(eco::BoxNumber(f.field) - 1)] = data_.Get(f.field);
-  sheet_.setWindowTitle(caption_ + QStringLiteral(" — ") + QFileInfo(path).fileName());
+  saved_identity_ = identity_;
+  ShowCaption();
 }
 
 bool PeriodKeeper::Open(const QString& path) {
@@ -199,19 +215,24 @@ bool PeriodKeeper::Open(const QString& path) {
                               : refused + QStringLiteral(". Строка %1: ").arg(refusal->line) + problem);
     return false;
   }
-  const eco::Period& period = std::get<eco::Period>(read);
-  // The sheet cannot show a hidden box, nor change it: it keeps its text.
-  for (const eco::InputRow& row : eco::InputRows()) {
-    const eco::FieldInfo& info = eco::Info(row.field);
-    if (row.look == eco::Look::Hidden && period.data.Get(row.field) != info.initial) {
-      Refuse(refused + QStringLiteral(". Строка %1: поле %2 («%3») скрыто на листе, в нем может стоять только «%4»")
-                           .arg(period.LineOf(row.field))
-                           .arg(ToQString(info.name), CaptionOf(row.field), ToQString(info.initial)));
-      return false;
-    }
-  }
+  eco::Period& period = std::get<eco::Period>(read);
+  // The totals go by the separator the sheet will use for this file: its
+  // own, else the regional one.
+  const std::optional<eco::DecimalSeparator> previous = separator_;
+  separator_ = period.separator;
+  const eco::DecimalSeparator separator = navigation_.Separator();
+  separator_ = previous;
+  const std::vector<eco::TotalLeftAtZero> left = eco::DeriveTotals(period, separator);
   for (const eco::FieldInfo& f : eco::kFields) data_.Set(f.field, period.data.Get(f.field));
+  identity_ = period.identity;
   Remember(path, period.separator);
+  // Told once, in one box; the focus stays where it is, so that no box
+  // left brings the message back.
+  if (!left.empty()) {
+    QString message = QStringLiteral("Период %1 открыт, но не все итоги посчитаны:").arg(Shown(path));
+    for (const eco::TotalLeftAtZero& total : left) message += QLatin1Char('\n') + ToQString(total.Russian());
+    Refuse(message);
+  }
   return true;
 }
 
@@ -238,11 +259,18 @@ bool PeriodKeeper::SaveTo(const QString& path) {
       return false;
     }
   }
+  for (const eco::IdentityFieldInfo& f : eco::kIdentityFields) {
+    if (const char* why = eco::UnwritableText(identity_.Get(f.field))) {
+      Refuse(refused + QStringLiteral(": в сведении «%1» %2, а строка файла его не сохранит")
+                           .arg(ToQString(f.caption), QString::fromUtf8(why)));
+      return false;
+    }
+  }
   // With no file in use the separator is the regional one, and the file
   // records it.
   const eco::DecimalSeparator separator = navigation_.Separator();
   const std::string text = eco::WritePeriod(
-      data_, separator, "ecocalc " + std::string(eco::kProgramVersion),
+      data_, identity_, separator, "ecocalc " + std::string(eco::kProgramVersion),
       QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyy-MM-dd HH:mm 'UTC'")).toStdString());
   if (text.size() > eco::kLargestPeriodFile) {
     Refuse(refused + QStringLiteral(": файл вышел бы больше %1 байт, а такой период не откроется; "

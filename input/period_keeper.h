@@ -20,6 +20,7 @@
 #include "app/conversions.h"
 #include "app/navigation.h"
 #include "input/initial_data.h"
+#include "input/period_identity.h"
 
 class QWidget;
 
@@ -57,7 +58,13 @@ class PeriodKeeper : public QObject {
   // The separator the numbers go by while a file is in use; nullopt when
   // there is no file or it names none (the regional one serves then).
   std::optional<eco::DecimalSeparator> Separator() const noexcept { return separator_; }
-  // The sheet differs from the file in use; never with no file.
+  // Whose data and which quarter: read with the file, saved with it. The
+  // caption names the enterprise and the period once they are set:
+  // "Исходные данные — ООО «Ромашка», 3 кв. 2026 — kv3.ecocalc".
+  const eco::PeriodIdentity& Identity() const noexcept { return identity_; }
+  // Takes texts as they are (the dialog checks them first).
+  void SetIdentity(eco::PeriodIdentity identity);
+  // The sheet or the identity differs from the file in use; never with no file.
   bool Unsaved() const;
   // Asks once whether to save, only with a file in use that has unsaved
   // changes; true when the sheet may go on (to close, or to open another).
@@ -70,6 +77,7 @@ class PeriodKeeper : public QObject {
   bool SaveTo(const QString& path);
   void Refuse(const QString& message) const;
   void Remember(const QString& path, std::optional<eco::DecimalSeparator> separator);
+  void ShowCaption();
 
   QWidget& sheet_;
   eco::InitialData& data_;
@@ -78,6 +86,8 @@ class PeriodKeeper : public QObject {
   QString path_;
   std::optional<eco::DecimalSeparator> separator_;
   std::array<std::string, eco::kFieldCount> saved_;  // the texts as the file holds them
+  eco::PeriodIdentity identity_;
+  eco::PeriodIdentity saved_identity_;
 };
 
 // What `ecocalc FILE` does: opens the first argument after the program's

@@ -22,19 +22,29 @@ run() {
   if [ "$got" != "$want" ]; then fail "$name: status $got, expected $want"; head -c 300 "$work/err"; return; fi
   if [ "$want" = 2 ] && [ "$1" != batch ]; then
     [ -s "$work/out" ] && fail "$name: printed output on status 2"
-    [ "$(wc -l <"$work/err")" = 2 ] || fail "$name: expected one message (and the help hint): $(head -c 300 "$work/err")"
+    # A period refused: one line; bad usage: the message and the help hint.
+    case "$(wc -l <"$work/err")" in
+      1 | 2) grep -q '^ecocalc-cli: ' "$work/err" || fail "$name: message without the program's name" ;;
+      *) fail "$name: expected one message: $(head -c 300 "$work/err")" ;;
+    esac
   fi
   echo "ok: $name (status $got, peak RSS ${rss} KB)"
 }
 
-# A 100 MB text on one line: refused, quoted whole; memory about twice the text.
+# A 100 MB text on one line: no period is that large, so it is refused as
+# the desktop refuses it, without reading it all.
 python3 -c "import sys; sys.stdout.write('WorkedDays=' + '7' * 100_000_000 + '\n')" >"$work/huge.txt"
-run "100 MB line" 1 terrain "$work/huge.txt" --separator ,
-[ "$(wc -c <"$work/err")" -ge 100000000 ] || fail "100 MB line: message does not quote the whole text"
-below "$rss" 320000 "100 MB line"
-run "100 MB line, JSON" 1 terrain "$work/huge.txt" --json
-below "$rss" 320000 "100 MB line, JSON"
+run "100 MB line" 2 terrain "$work/huge.txt" --separator ,
+grep -q 'файл больше 1048576 байт' "$work/err" || fail "100 MB line: $(head -c 300 "$work/err")"
+below "$rss" 20000 "100 MB line"
+run "100 MB line, JSON" 2 terrain "$work/huge.txt" --json
+below "$rss" 20000 "100 MB line, JSON"
 rm -f "$work/huge.txt"
+# Within the limit: a text of a megabyte less a little is refused by its
+# conversion and quoted whole.
+python3 -c "import sys; sys.stdout.write('WorkedDays=' + '7' * 1_000_000 + '\n')" >"$work/long.txt"
+run "1 MB line" 1 terrain "$work/long.txt" --separator ,
+[ "$(wc -c <"$work/err")" -ge 1000000 ] || fail "1 MB line: message does not quote the whole text"
 
 head -c 1000000 /dev/urandom >"$work/binary.bin"
 run "binary data" 2 air "$work/binary.bin"
@@ -42,7 +52,7 @@ printf 'Coal=1\0002\n' >"$work/nul.txt"
 run "NUL byte" 2 air "$work/nul.txt"
 printf 'Cars=1\nCoal=\xc3\x28\n' >"$work/utf8.txt"
 run "invalid UTF-8" 2 air "$work/utf8.txt"
-grep -q "line 2" "$work/err" || fail "invalid UTF-8: line number missing"
+grep -q "строка 2" "$work/err" || fail "invalid UTF-8: line number missing"
 printf 'Cars=1\nWorkedDays=2\nEdit44=3\n' >"$work/repeat.txt"
 run "name repeated" 2 air "$work/repeat.txt"
 printf 'WorkedDays=250\r\nHeadcount=12\r\n' >"$work/crlf.txt"
@@ -51,14 +61,22 @@ grep -q $'\t0,0079200000$' "$work/out" || fail "CR-LF file: wrong result"
 run "file that vanishes" 2 air "$work/gone.txt"
 run "a directory" 2 air "$work"
 
-# A million lines: the right result, memory flat.
+# Many lines up to the limit: the right result, memory flat; a million
+# lines are more than any period and refused.
+python3 -c "
+import sys
+w = sys.stdout.write
+for i in range(60_000): w('# comment %d\n' % i)
+w('WorkedDays=250\nHeadcount=12\n')" >"$work/many.txt"
+run "sixty thousand lines" 0 terrain "$work/many.txt" --separator ,
+grep -q $'\t0,0643500000$' "$work/out" || fail "sixty thousand lines: wrong result"
+below "$rss" 20000 "sixty thousand lines"
 python3 -c "
 import sys
 w = sys.stdout.write
 for i in range(999_998): w('# comment %d\n' % i)
 w('WorkedDays=250\nHeadcount=12\n')" >"$work/million.txt"
-run "a million lines" 0 terrain "$work/million.txt" --separator ,
-grep -q $'\t0,0643500000$' "$work/out" || fail "a million lines: wrong result"
+run "a million lines" 2 terrain "$work/million.txt" --separator ,
 below "$rss" 20000 "a million lines"
 
 # Batch: a million rows stream through in flat memory.

@@ -31,8 +31,8 @@ TEST(Batch, SemicolonFileFromASpreadsheet) {
   EXPECT_EQ(r.out,
             "id;" + kTerrainHeader +
                 "\"Завод; цех 1\";0,0079200000;0,0024600000;0,0031500000;0,0089100000;0,0742500000;0,0643500000;\r\n"
-                "B;;;;;;;'x' is not a valid integer value.\r\n"
-                "C;;;;;;;'' is not a valid integer value.\r\n");
+                "B;;;;;;;WorkedDays («Колличество отработанных дней»): 'x' is not a valid integer value.\r\n"
+                "C;;;;;;;Headcount («Численность работающих»): '' is not a valid integer value.\r\n");
 }
 
 TEST(Batch, ByteOrderMarkBeforeAQuotedHeader) {
@@ -65,7 +65,22 @@ TEST(Batch, PartialRowsLeaveLaterCellsEmpty) {
   const CliResult r = Batch({"waste", "--delimiter", ";"}, "CarMileage\n1,5\n");
   EXPECT_EQ(r.status, 0);
   const std::string row = r.out.substr(r.out.find("\r\n") + 2);
-  EXPECT_EQ(row, "0,0000000000;0,0000001410;;;;;;;;;;'1,5' is not a valid integer value.\r\n");
+  EXPECT_EQ(
+      row,
+      "0,0000000000;0,0000001410;;;;;;;;;;CarMileage («легковые: пробег»): '1,5' is not a valid integer value.\r\n");
+}
+
+TEST(Batch, NamesHeadResultColumnsAndErrorsNameTheBlank) {
+  const CliResult r = Batch({"terrain", "--names"}, "id;WorkedDays;Headcount\nA;250 ;1\nB;1;1\n");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out,
+            "id;1 Аммоний-ион (NH+);3 Алкил сульфонаты - СПАВ;80 Фосфаты ;87 Хлориды анион;110 БПКполн;"
+            "13 Взвешенные вещества;error\r\n"
+            "A;;;;;;;\"WorkedDays («Колличество отработанных дней»): '250 ' is not a valid integer value; текст "
+            "кончается пробелом.\"\r\n"
+            "B;0,0000026400;0,0000008200;0,0000010500;0,0000029700;0,0000247500;0,0000214500;\r\n");
+  EXPECT_EQ(Batch({"terrain", "--names", "--json"}, "WorkedDays\n1\n").status, 2);
+  EXPECT_EQ(RunCli({"terrain", "--names"}, "WorkedDays=1\n").status, 2);
 }
 
 TEST(Batch, QuotedCellsSpanLinesAndEscapeQuotes) {

@@ -51,7 +51,10 @@ TEST(Cli, StopPrintsWhatWasWrittenThenTheMessage) {
   EXPECT_EQ(text.out.substr(0, 6), "Edit16");
   EXPECT_NE(text.out.find("Edit17\t"), std::string::npos);
   EXPECT_EQ(text.out.find("Edit18"), std::string::npos);
-  EXPECT_EQ(text.err, "'1,5' is not a valid integer value.\n");
+  EXPECT_EQ(
+      text.err,
+      "ecocalc-cli: стандартный ввод, строка 1, поле CarMileage («легковые: пробег»): '1,5' is not a valid integer "
+      "value.\n");
 
   const CliResult json = RunCli({"waste", "--json"}, "CarMileage=1,5\n");
   EXPECT_EQ(json.status, 1);
@@ -176,18 +179,24 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"SeparatorMissing", {"air", "--separator"}, "", "--separator needs a character"},
         UsageCase{"SeparatorTooLong", {"air", "--separator", ",,"}, "", "exactly one character"},
         UsageCase{"ExtraArgument", {"air", "a.txt", "b.txt"}, "", "unexpected argument 'b.txt'"},
-        UsageCase{"UnknownField", {"air"}, "WorkedDays=1\nWorkDays=2\n", "line 2: unknown field 'WorkDays'"},
-        UsageCase{"UnknownBox", {"air"}, "Edit63=1\n", "line 1: unknown field 'Edit63'"},
-        UsageCase{"NoEquals", {"air"}, "\n# ok\nWorkedDays 250\n", "line 3: expected NAME=TEXT"},
-        UsageCase{"InvalidUtf8", {"air"}, "Cars=1\nCoal=\xC3\x28\n", "line 2: invalid UTF-8"},
+        UsageCase{"UnknownField",
+                  {"air"},
+                  "WorkedDays=1\nWorkDays=2\n",
+                  "ecocalc-cli: стандартный ввод, строка 2: неизвестное поле «WorkDays»\n"},
+        UsageCase{"UnknownBox", {"air"}, "Edit63=1\n", "строка 1: неизвестное поле «Edit63»"},
+        UsageCase{
+            "NoEquals", {"air"}, "\n# ok\nWorkedDays 250\n", "строка 3: нет знака «=»; ожидается строка ИМЯ=ТЕКСТ"},
+        UsageCase{"InvalidUtf8", {"air"}, "Cars=1\nCoal=\xC3\x28\n", "строка 2: текст не в кодировке UTF-8"},
         UsageCase{"NulCharacter",
                   {"air"},
                   std::string("Coal=1\0"
                               "2\n",
                               9),
-                  "line 1: NUL character"},
-        UsageCase{
-            "RepeatedField", {"air"}, "Cars=1\nEdit44=2\n", "line 2: 'Edit44' sets Cars again (first set on line 1)"},
+                  "строка 1: символ NUL в тексте"},
+        UsageCase{"RepeatedField",
+                  {"air"},
+                  "Cars=1\nEdit44=2\n",
+                  "строка 2: поле Cars («легковые») задано повторно («Edit44», впервые в строке 1)"},
         UsageCase{"MissingFile", {"air", "/nonexistent/inputs.txt"}, "", "cannot open '/nonexistent/inputs.txt'"},
         UsageCase{"Directory", {"air", "/"}, "", "cannot read '/': is a directory"}),
     [](const auto& info) { return std::string(info.param.name); });

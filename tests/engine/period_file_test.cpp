@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -9,6 +11,7 @@
 #include "app/version.h"
 #include "input/input_rows.h"
 #include "tests/engine/cli_runner.h"
+#include "tests/engine/period_fixtures.h"
 #include "tests/engine/test_support.h"
 
 namespace eco {
@@ -33,13 +36,29 @@ InitialData HostileRecord() {
       "a=b=c",  // '=' inside the text
       "#5",  // a text that looks like a comment
       "\t1\t",  // tabs
-      "1\r2",  // a CR inside survives
+      "1\v2",  // a control character inside survives
       std::string(100000, '9'),  // very long
       "# Десятичный разделитель: .",  // the separator line as a box text
   };
-  for (int i = 0; i < kFieldCount; ++i)
+  for (int i = 0; i < kFieldCount; ++i) {
+    // A hidden box can hold only its initial text.
+    if (InputRowOf(kFields[i].field).look == Look::Hidden) continue;
     d.Set(kFields[i].field, texts[i % texts.size()] + (i < 15 ? "" : std::to_string(i)));
+  }
   return d;
+}
+
+PeriodIdentity RomashkaIdentity() {
+  PeriodIdentity id;
+  id.Set(IdentityField::Enterprise, "ООО «Ромашка» = \"лучшие\"  ");
+  id.Set(IdentityField::Inn, "7707083893");
+  id.Set(IdentityField::Address, "г. Тверь, ул. Заводская, 1");
+  id.Set(IdentityField::Year, "2026");
+  id.Set(IdentityField::Quarter, "3");
+  id.Set(IdentityField::ResponsibleName, "Иванова А. П.");
+  id.Set(IdentityField::ResponsiblePosition, "# инженер-эколог");
+  id.Set(IdentityField::ResponsiblePhone, "+7 4822 00-00-00");
+  return id;
 }
 
 Period ReadBack(const std::string& file) {
@@ -53,13 +72,205 @@ Period ReadBack(const std::string& file) {
 
 TEST(PeriodFile, RoundTripKeepsEveryTextAndTheSeparator) {
   const InitialData original = HostileRecord();
+  const PeriodIdentity identity = RomashkaIdentity();
   for (const DecimalSeparator sep : {kComma, DecimalSeparator('.'), kArabic}) {
-    const std::string file = WritePeriod(original, sep, "ecocalc 1.0.0", "2026-12-22 07:30 UTC");
+    const std::string file = WritePeriod(original, identity, sep, "ecocalc 1.0.0", "2026-12-22 07:30 UTC");
+    EXPECT_FALSE(file.starts_with("\xEF\xBB\xBF"));
     const Period back = ReadBack(file);
     ASSERT_TRUE(back.separator.has_value());
     EXPECT_EQ(*back.separator, sep);
     for (const FieldInfo& f : kFields) EXPECT_EQ(back.data.Get(f.field), original.Get(f.field)) << f.name;
+    EXPECT_EQ(back.identity.texts, identity.texts);
   }
+}
+
+TEST(PeriodFile, IdentityLinesComeFirstAndAreOptional) {
+  const std::string file = WritePeriod(InitialData(), RomashkaIdentity(), kComma, "ecocalc 1.0.0", "");
+  const std::size_t identity = file.find("# ---- Сведения о предприятии и периоде ----\n# Предприятие\nEnterprise=ООО");
+  ASSERT_NE(identity, std::string::npos);
+  EXPECT_LT(identity, file.find("WorkedDays=0\n"));
+  EXPECT_NE(file.find("# ИНН: 10 или 12 цифр\nInn=7707083893\n"), std::string::npos);
+  EXPECT_NE(file.find("# Квартал: 1, 2, 3 или 4\nQuarter=3\n"), std::string::npos);
+  // The template writes them empty; a file without them has them empty.
+  EXPECT_NE(WritePeriod(InitialData(), kComma, "ecocalc-cli", "").find("\nInn=\n# Адрес площадки\nAddress=\n"),
+            std::string::npos);
+  EXPECT_TRUE(ReadBack("WorkedDays=1\n").identity.Empty());
+  const Period p = ReadBack("WorkedDays=1\nQuarter=2\nInn=\n");
+  EXPECT_EQ(p.identity.Get(IdentityField::Quarter), "2");
+  EXPECT_EQ(p.LineOf(IdentityField::Quarter), 2u);
+}
+
+TEST(PeriodFile, DerivedTotalsReplaceTheFilesAndNameAFailingMemberOnce) {
+  Period p = ReadBack(
+      "VehicleTotal=999\nTotalArea=5\nMileageTotal=1\nCars=3\nTractors=x\nOtherMachines=y\n"
+      "PavedArea=100\nQuarterPrecipitation=50\nFluorescentLamps=10\nBusMileage=\n");
+  const std::vector<TotalLeftAtZero> left = DeriveTotals(p, kComma);
+  ASSERT_EQ(left.size(), 1u);  // the first refused member of the group only
+  EXPECT_EQ(left[0].group, TotalGroup::Vehicles);
+  EXPECT_EQ(left[0].member, Field::Tractors);
+  EXPECT_EQ(
+      left[0].Russian(),
+      "итог «Количество транспортных средств, всего» (Edit39) оставлен «0»: строка 5, поле Tractors («трактора»): "
+      "'x' is not a valid integer value");
+  EXPECT_EQ(p.data.Get(Field::VehicleTotal), "0");
+  EXPECT_EQ(p.data.Get(Field::TotalArea), "100");  // the layer and the lamps are no area
+  EXPECT_EQ(p.data.Get(Field::MileageTotal), "0");
+  EXPECT_EQ(p.data.Get(Field::BusMileage), "0");  // refilled as leaving the box does
+}
+
+// Both fronts read through ReadPeriod and DeriveTotals; this is what they
+// must agree on.
+class PeriodFixtureFiles : public ::testing::TestWithParam<PeriodFixture> {};
+ECO_PRINTS_AS_NAME(PeriodFixture)
+
+TEST_P(PeriodFixtureFiles, ReadAsTheFrontsReadThem) {
+  const PeriodFixture& c = GetParam();
+  auto read = ReadPeriod(c.bytes);
+  if (!c.refusal.empty()) {
+    ASSERT_TRUE(std::holds_alternative<PeriodRefusal>(read));
+    EXPECT_EQ(std::get<PeriodRefusal>(read).Russian(), c.refusal);
+    EXPECT_EQ(std::get<PeriodRefusal>(read).line, c.refusal_line);
+    return;
+  }
+  ASSERT_TRUE(std::holds_alternative<Period>(read)) << std::get<PeriodRefusal>(read).English();
+  Period& p = std::get<Period>(read);
+  const auto left = DeriveTotals(p, kComma);
+  for (const auto& [field, text] : c.texts) EXPECT_EQ(p.data.Get(field), text) << Info(field).name;
+  if (c.total_left.empty()) {
+    EXPECT_TRUE(left.empty());
+  } else {
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_NE(left[0].Russian().find(c.total_left), std::string::npos) << left[0].Russian();
+  }
+}
+
+// ecocalc-cli: the same refusal, named with its source and line; the same
+// totals; a total left at "0" told once on standard error.
+TEST_P(PeriodFixtureFiles, CommandLineReachesTheSameOutcome) {
+  const PeriodFixture& c = GetParam();
+  if (!c.refusal.empty()) {
+    const CliResult r = RunCli({"terrain"}, c.bytes);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, "");
+    const std::string line = c.refusal_line ? ", строка " + std::to_string(c.refusal_line) : "";
+    EXPECT_EQ(r.err, "ecocalc-cli: стандартный ввод" + line + ": " + c.refusal + "\n");
+    return;
+  }
+  for (TotalGroup g : {TotalGroup::Vehicles, TotalGroup::Mileage, TotalGroup::Area}) {
+    const CliResult r = RunCli({"total", Info(g).name}, c.bytes);
+    for (const auto& [field, text] : c.texts) {
+      if (field != Info(g).total && GroupOfMember(field) != g) continue;
+      EXPECT_NE(r.out.find(std::string(Info(field).box) + "\t" + text + "\n"), std::string::npos)
+          << Info(field).name << "\n"
+          << r.out;
+    }
+  }
+  const CliResult sheet = RunCli({"terrain"}, c.bytes);
+  if (c.total_left.empty()) {
+    EXPECT_EQ(sheet.err, "");
+  } else {
+    const std::string notice = "ecocalc-cli: стандартный ввод: итог «";
+    EXPECT_EQ(sheet.err.find(notice), 0u) << sheet.err;
+    EXPECT_EQ(sheet.err.find(notice, 1), std::string::npos) << "told more than once: " << sheet.err;
+    EXPECT_LT(sheet.err.find(c.total_left), sheet.err.find('\n')) << sheet.err;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Editors, PeriodFixtureFiles, ::testing::ValuesIn(PeriodFixtures()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A conversion refused while computing names the file, the line, the field
+// and its caption around the conversion's own message.
+TEST(PeriodFile, CommandLineStopNamesFileLineAndField) {
+  const std::string dir = ::testing::TempDir();
+  const std::string path = dir + "/kv3.ecocalc";
+  {
+    std::ofstream f(path, std::ios::binary);
+    f << "# Windows\r\nWorkedDays=250  \r\nHeadcount=12\r\n";
+  }
+  const CliResult r = RunCli({"terrain", path});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "ecocalc-cli: «" + path +
+                       "», строка 2, поле WorkedDays («Колличество отработанных дней»): '250  ' is not a valid integer "
+                       "value; текст кончается пробелом.\n");
+  const CliResult total = RunCli({"total", "mileage"}, "TractorMileage=1\u00A0500\n");
+  EXPECT_EQ(total.status, 1);
+  EXPECT_EQ(total.err,
+            "ecocalc-cli: стандартный ввод, строка 1, поле TractorMileage («трактора: пробег»): '1\u00A0500' is not a "
+            "valid floating point value; в тексте неразрывный пробел.\n");
+  const CliResult overflow = RunCli({"storm"}, "PavedArea=1E500\nQuarterPrecipitation=100\n");
+  EXPECT_EQ(overflow.status, 1);
+  EXPECT_EQ(overflow.err,
+            "ecocalc-cli: стандартный ввод, результат Edit13 (48 Нефть и нефтепродукты в раств.): Floating point "
+            "overflow.\n");
+}
+
+struct InnCase {
+  const char* name;
+  IdentityField field;
+  const char* text;
+  std::optional<IdentityRule> rule;
+};
+ECO_PRINTS_AS_NAME(InnCase)
+
+class IdentityRules : public ::testing::TestWithParam<InnCase> {};
+
+TEST_P(IdentityRules, CheckedWhereARuleExists) {
+  const InnCase& c = GetParam();
+  const auto refusal = CheckIdentityText(c.field, c.text);
+  EXPECT_EQ(refusal.has_value(), c.rule.has_value());
+  if (refusal && c.rule) {
+    EXPECT_EQ(refusal->rule, *c.rule);
+  }
+  // The file reader applies the same rule, naming the field.
+  const auto read = ReadPeriod(std::string(IdentityInfo(c.field).name) + "=" + c.text + "\nWorkedDays=1\n");
+  EXPECT_EQ(std::holds_alternative<PeriodRefusal>(read), c.rule.has_value());
+  if (c.rule && std::holds_alternative<PeriodRefusal>(read)) {
+    EXPECT_EQ(std::get<PeriodRefusal>(read).problem, PeriodProblem::BadIdentity);
+    EXPECT_EQ(std::get<PeriodRefusal>(read).Russian().find("поле " + std::string(IdentityInfo(c.field).name) + " («" +
+                                                           std::string(IdentityInfo(c.field).caption) + "») «"),
+              0u);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, IdentityRules,
+    ::testing::Values(InnCase{"Inn10Valid", IdentityField::Inn, "7707083893", std::nullopt},
+                      InnCase{"Inn10ValidOther", IdentityField::Inn, "7830002293", std::nullopt},
+                      InnCase{"Inn10WrongCheckDigit", IdentityField::Inn, "7707083890", IdentityRule::InnCheckDigit},
+                      InnCase{"Inn12Valid", IdentityField::Inn, "500100732259", std::nullopt},
+                      InnCase{"Inn12WrongEleventh", IdentityField::Inn, "500100732269", IdentityRule::InnCheckDigit},
+                      InnCase{"Inn12WrongTwelfth", IdentityField::Inn, "500100732258", IdentityRule::InnCheckDigit},
+                      InnCase{"Inn11Digits", IdentityField::Inn, "77070838931", IdentityRule::InnDigits},
+                      InnCase{"InnWithBlank", IdentityField::Inn, "7707083893 ", IdentityRule::InnDigits},
+                      InnCase{"InnLetters", IdentityField::Inn, "77070838AB", IdentityRule::InnDigits},
+                      InnCase{"InnEmpty", IdentityField::Inn, "", std::nullopt},
+                      InnCase{"Year", IdentityField::Year, "2026", std::nullopt},
+                      InnCase{"YearTwoDigits", IdentityField::Year, "26", IdentityRule::YearDigits},
+                      InnCase{"YearWithLetter", IdentityField::Year, "2026г", IdentityRule::YearDigits},
+                      InnCase{"Quarter4", IdentityField::Quarter, "4", std::nullopt},
+                      InnCase{"Quarter0", IdentityField::Quarter, "0", IdentityRule::QuarterNumber},
+                      InnCase{"Quarter5", IdentityField::Quarter, "5", IdentityRule::QuarterNumber},
+                      InnCase{"QuarterRoman", IdentityField::Quarter, "III", IdentityRule::QuarterNumber},
+                      InnCase{"EnterpriseIsFree", IdentityField::Enterprise, "  12 ;=# ", std::nullopt}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PeriodIdentity, MessagesAndTitle) {
+  EXPECT_EQ((IdentityRefusal{IdentityField::Inn, IdentityRule::InnCheckDigit}.Russian("7707083890")),
+            "ИНН «7707083890»: контрольная цифра не сходится");
+  EXPECT_EQ((IdentityRefusal{IdentityField::Quarter, IdentityRule::QuarterNumber}.English("5")),
+            "Quarter '5': needs a digit from 1 to 4");
+  PeriodIdentity id;
+  EXPECT_EQ(IdentityTitle(id), "");
+  id.Set(IdentityField::Year, "2026");
+  EXPECT_EQ(IdentityTitle(id), "2026 г.");
+  id.Set(IdentityField::Quarter, "3");
+  EXPECT_EQ(IdentityTitle(id), "3 кв. 2026");
+  id.Set(IdentityField::Enterprise, "ООО «Ромашка»");
+  EXPECT_EQ(IdentityTitle(id), "ООО «Ромашка», 3 кв. 2026");
+  id.Set(IdentityField::Year, "");
+  EXPECT_EQ(IdentityTitle(id), "ООО «Ромашка», 3 кв.");
 }
 
 TEST(PeriodFile, OneCommentedLinePerFieldInFocusOrder) {
@@ -70,7 +281,7 @@ TEST(PeriodFile, OneCommentedLinePerFieldInFocusOrder) {
   int separator_lines = 0;
   while (std::getline(lines, line)) {
     if (line.rfind(kSeparatorLineKey, 0) == 0) ++separator_lines;
-    if (!line.empty() && line[0] != '#') {
+    if (!line.empty() && line[0] != '#' && !FindIdentityField(line.substr(0, line.find('=')))) {
       names.push_back(line.substr(0, line.find('=')));
       EXPECT_EQ(previous.rfind("# ", 0), 0u) << "no comment before " << line;
     }
@@ -88,13 +299,24 @@ TEST(PeriodFile, OneCommentedLinePerFieldInFocusOrder) {
   EXPECT_NE(file.find("BatteryType=\n"), std::string::npos);
 }
 
-TEST(PeriodFile, LinesAsTheCommandLineSplitsThem) {
-  const Period p = ReadBack("WorkedDays=250\r\nHeadcount=12");
-  EXPECT_EQ(p.data.Get(Field::WorkedDays), "250");
-  EXPECT_EQ(p.data.Get(Field::Headcount), "12");
-  EXPECT_FALSE(p.separator.has_value());
-  EXPECT_EQ(p.data.Get(Field::Coal), "0");  // not named: the initial text
-  EXPECT_EQ(ReadBack("").data.Get(Field::BatteryType), "");
+TEST(PeriodFile, EveryLineEndAndAByteOrderMark) {
+  for (const std::string file :
+       {"WorkedDays=250\r\nHeadcount=12", "WorkedDays=250\rHeadcount=12\r",
+        "\xEF\xBB\xBFWorkedDays=250\nHeadcount=12\n", "WorkedDays=250\n\rHeadcount=12\r\n\r\n"}) {
+    const Period p = ReadBack(file);
+    EXPECT_EQ(p.data.Get(Field::WorkedDays), "250");
+    EXPECT_EQ(p.data.Get(Field::Headcount), "12");
+    EXPECT_FALSE(p.separator.has_value());
+    EXPECT_EQ(p.data.Get(Field::Coal), "0");  // not named: the initial text
+    EXPECT_EQ(p.data.Get(Field::BatteryType), "");
+  }
+  EXPECT_EQ(ReadBack("\n\nWorkedDays=1\r\rCars=2").LineOf(Field::Cars), 5u);
+  // A mark anywhere else is a character like any other.
+  EXPECT_EQ(ReadBack("Coal=\xEF\xBB\xBF"
+                     "1")
+                .data.Get(Field::Coal),
+            "\xEF\xBB\xBF"
+            "1");
 }
 
 struct RefusalCase {
@@ -137,7 +359,7 @@ INSTANTIATE_TEST_SUITE_P(
                                   "unknown field 'WorkDays'", "неизвестное поле «WorkDays»"},
                       RefusalCase{"FieldAgain", "Cars=1\n\nEdit44=2\n", 3, PeriodProblem::FieldAgain,
                                   "'Edit44' sets Cars again (first set on line 1)",
-                                  "поле Cars задано повторно («Edit44», впервые в строке 1)"},
+                                  "поле Cars («легковые») задано повторно («Edit44», впервые в строке 1)"},
                       RefusalCase{"SeparatorWithoutBlank", "# Десятичный разделитель:,\n", 1,
                                   PeriodProblem::BadSeparator,
                                   "the separator line needs one blank and one character after the colon, not ','",
@@ -154,7 +376,21 @@ INSTANTIATE_TEST_SUITE_P(
                                   "вторая строка разделителя (первая в строке 1)"},
                       RefusalCase{"TooLarge", std::string(kLargestPeriodFile + 1, '#'), 0, PeriodProblem::TooLarge,
                                   "larger than 1048576 bytes, more than any period takes",
-                                  "файл больше 1048576 байт, а период столько не занимает"}),
+                                  "файл больше 1048576 байт, а период столько не занимает"},
+                      RefusalCase{"OnlyComments", "# a\r\n\r\n", 0, PeriodProblem::NoFieldLine,
+                                  "not a period: no line sets a field (NAME=TEXT)",
+                                  "это не период: нет ни одной строки с полем (ИМЯ=ТЕКСТ)"},
+                      RefusalCase{"HiddenField", "Cars=1\nParkingTurnover=0 \n", 2, PeriodProblem::HiddenField,
+                                  "ParkingTurnover ('и коэффициент сменяемости') is hidden on the sheet and can only "
+                                  "hold '0', not '0 '",
+                                  "поле ParkingTurnover («и коэффициент сменяемости») скрыто на листе, в нем может "
+                                  "стоять только «0», а стоит «0 »"},
+                      RefusalCase{"IdentityAgain", "Year=2026\nCars=1\nYear=2025\n", 3, PeriodProblem::FieldAgain,
+                                  "'Year' sets Year again (first set on line 1)",
+                                  "поле Year («Отчетный год») задано повторно («Year», впервые в строке 1)"},
+                      RefusalCase{"BadInn", "Cars=1\nInn=7707083890\n", 2, PeriodProblem::BadIdentity,
+                                  "Inn ('ИНН') '7707083890': the check digit does not match",
+                                  "поле Inn («ИНН») «7707083890»: контрольная цифра не сходится"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PeriodFile, TheLargestFileIsRead) {
@@ -165,9 +401,9 @@ TEST(PeriodFile, TheLargestFileIsRead) {
 
 TEST(PeriodFile, TextsNoLineCanCarry) {
   EXPECT_EQ(UnwritableText("  12,5 "), nullptr);
-  EXPECT_EQ(UnwritableText("1\r2"), nullptr);
+  EXPECT_STREQ(UnwritableText("1\r2"), "возврат каретки");
   EXPECT_STREQ(UnwritableText("1\n2"), "перевод строки");
-  EXPECT_STREQ(UnwritableText("12\r"), "возврат каретки в конце");
+  EXPECT_STREQ(UnwritableText("12\r"), "возврат каретки");
   EXPECT_STREQ(UnwritableText(std::string_view("1\0"
                                                "2",
                                                3)),
@@ -192,7 +428,9 @@ TEST(PeriodFile, CommandLineHonoursTheSeparatorLine) {
   // in a box under the full stop.
   const CliResult told_point = RunCli({"air", "--separator", "."}, file, kComma);
   EXPECT_EQ(told_point.status, 1);
-  EXPECT_EQ(told_point.err, "'12,25' is not a valid floating point value.\n");
+  EXPECT_EQ(told_point.err,
+            "ecocalc-cli: стандартный ввод, строка 53, поле NaturalGas («природный газ»): '12,25' is not a valid "
+            "floating point value.\n");
 }
 
 TEST(PeriodFile, TemplateIsEveryFieldAtItsInitialText) {
@@ -212,7 +450,9 @@ TEST(PeriodFile, TemplateIsEveryFieldAtItsInitialText) {
 TEST(PeriodFile, CommandLineRefusesABadSeparatorLine) {
   const CliResult r = RunCli({"air"}, "# Десятичный разделитель: ,,\n");
   EXPECT_EQ(r.status, 2);
-  EXPECT_NE(r.err.find("line 1: the separator line needs one blank and one character"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err,
+            "ecocalc-cli: стандартный ввод, строка 1: после двоеточия строки разделителя нужны пробел и ровно один "
+            "символ, а стоит « ,,»\n");
 }
 
 }  // namespace

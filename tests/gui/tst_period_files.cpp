@@ -7,15 +7,20 @@
 #include <QFile>
 #include <QMimeData>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QUrl>
 
 #include <sys/resource.h>
 
 #include <csignal>
 #include <sstream>
+#include <variant>
 
+#include "app/error_text.h"
 #include "cli/cli_app.h"
 #include "gui_support.h"
+#include "tests/engine/period_fixtures.h"
+#include "input/identity_dialog.h"
 #include "input/input_rows.h"
 #include "input/period_file.h"
 #include "input/period_keeper.h"
@@ -147,12 +152,16 @@ class PeriodFiles : public QObject {
     answers.chosen = path;
     Keys(fresh.Input(), Qt::Key_O, Qt::ControlModifier);
     QCOMPARE(answers.dialogs, QList<FileDialog>{FileDialog::Open});
-    QVERIFY2(fresh.reports.empty(), fresh.reports.empty() ? "" : qPrintable(fresh.reports.front().text));
+    // The hostile members leave every total at "0", and the user is told so once.
+    QCOMPARE(fresh.reports.size(), std::size_t{1});
+    QVERIFY(fresh.reports.front().text.startsWith(
+        QStringLiteral("Период «%1» открыт, но не все итоги посчитаны:\nитог «").arg(QDir::toNativeSeparators(path))));
+    QCOMPARE(fresh.reports.front().text.count(QStringLiteral("\nитог «")), 3);
     QCOMPARE(BoxTexts(fresh.Input()), typed);
     for (const eco::FieldInfo& f : eco::kFields)
       QCOMPARE(gui_test::ToQString(fresh.Input().Data().Get(f.field)), fresh.Input().Box(f.field)->text());
     QCOMPARE(fresh.Input().windowTitle(), QStringLiteral("Исходные данные — квартал.ecocalc"));
-    // Opening writes no result and recomputes no total.
+    // Opening writes no result.
     QCOMPARE(fresh.VisibleForms(), QStringList{QStringLiteral("Form1")});
     QVERIFY(Edit(fresh.Form(QStringLiteral("Form4")), 1)->text().isEmpty());
   }
@@ -224,7 +233,11 @@ class PeriodFiles : public QObject {
       QCOMPARE(shown.size(), 26);
     } else {
       QCOMPARE(s.reports.size(), std::size_t{1});
-      QCOMPARE(s.reports.front().text + QLatin1Char('\n'), QString::fromStdString(err));
+      // The box is the one "Расчет" always shows; the command line names
+      // the file, line and field around the same message.
+      QVERIFY2(QString::fromStdString(err).endsWith(QStringLiteral(", поле FuelOil («мазут»): ") +
+                                                    s.reports.front().text + QLatin1Char('\n')),
+               err.c_str());
     }
   }
 
@@ -235,7 +248,7 @@ class PeriodFiles : public QObject {
     Session s;
     QVERIFY(s.ShowInput());
     QVERIFY(s.Input().Periods().Open(path));
-    QCOMPARE(Edit(s.Input(), 40)->text(), QStringLiteral("0"));  // nothing recomputed on opening
+    QCOMPARE(Edit(s.Input(), 40)->text(), QStringLiteral("2,5"));  // derived on opening, by the file's separator
     Type(Edit(s.Input(), 49), QStringLiteral("1,25"));
     QTest::keyClick(Edit(s.Input(), 49), Qt::Key_Tab);
     QCOMPARE(Edit(s.Input(), 40)->text(), QStringLiteral("3,75"));
@@ -258,15 +271,17 @@ class PeriodFiles : public QObject {
                                    << QStringLiteral(". Строка 2: неизвестное поле «WorkDays».");
     QTest::newRow("no equals") << QByteArray("WorkedDays=5\n\nHeadcount 12\n")
                                << QStringLiteral(". Строка 3: нет знака «=»; ожидается строка ИМЯ=ТЕКСТ.");
-    QTest::newRow("field twice") << QByteArray("Cars=1\nEdit44=2\n")
-                                 << QStringLiteral(
-                                        ". Строка 2: поле Cars задано повторно («Edit44», впервые в строке 1)");
+    QTest::newRow("field twice")
+        << QByteArray("Cars=1\nEdit44=2\n")
+        << QStringLiteral(
+               ". Строка 2: поле Cars («легковые») задано повторно («Edit44», впервые в строке "
+               "1)");
     QTest::newRow("too large") << QByteArray(static_cast<qsizetype>(eco::kLargestPeriodFile) + 1, '#')
                                << QStringLiteral(": файл больше 1048576 байт, а период столько не занимает.");
     QTest::newRow("hidden field") << QByteArray("WorkedDays=5\nUnpavedArea=100\n")
                                   << QStringLiteral(
                                          ". Строка 2: поле UnpavedArea («грунтовое покрытие») скрыто на листе, "
-                                         "в нем может стоять только «0».");
+                                         "в нем может стоять только «0», а стоит «100».");
     QTest::newRow("bad separator line") << QByteArray("# Десятичный разделитель: ,,\n")
                                         << QStringLiteral(
                                                ". Строка 1: после двоеточия строки разделителя нужны пробел и "
@@ -479,6 +494,177 @@ class PeriodFiles : public QObject {
     QTRY_COMPARE(s.Input().Box(eco::Field::WorkedDays)->text(), QStringLiteral("250"));
     QCOMPARE(s.Input().Box(eco::Field::Headcount)->text(), QStringLiteral("0"));  // no path typed into it
     QCOMPARE(s.Input().Periods().Path(), path);
+  }
+
+  // The files users' editors leave: the desktop reaches the outcome the
+  // command line reaches (the engine suite runs the same table there).
+  void editorFilesOpenAsTheCommandLineReadsThem_data() {
+    QTest::addColumn<int>("index");
+    const auto fixtures = eco::PeriodFixtures();
+    for (std::size_t i = 0; i < fixtures.size(); ++i) QTest::newRow(fixtures[i].name) << static_cast<int>(i);
+  }
+  void editorFilesOpenAsTheCommandLineReadsThem() {
+    QFETCH(int, index);
+    const eco::PeriodFixture c = eco::PeriodFixtures().at(static_cast<std::size_t>(index));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("kv.ecocalc"));
+    WriteFile(path, QByteArray::fromStdString(c.bytes));
+    Session s;
+    QVERIFY(s.ShowInput());
+    const bool opened = s.Input().Periods().Open(path);
+    QCOMPARE(opened, c.refusal.empty());
+    if (!opened) {
+      QCOMPARE(s.reports.size(), std::size_t{1});
+      const QString line = c.refusal_line ? QStringLiteral(". Строка %1: ").arg(c.refusal_line) : QStringLiteral(": ");
+      const QString message = QStringLiteral("Период «%1» не открыт").arg(QDir::toNativeSeparators(path)) + line +
+                              gui_test::ToQString(c.refusal);
+      QCOMPARE(s.reports.front().text, gui_test::ToQString(eco::DisplayMessage(message.toStdString())));
+      QCOMPARE(s.Input().windowTitle(), QStringLiteral("Исходные данные"));
+      return;
+    }
+    for (const auto& [field, text] : c.texts) {
+      QCOMPARE(s.Input().Box(field)->text(), gui_test::ToQString(text));
+      QCOMPARE(s.Input().Data().Get(field), text);
+    }
+    if (c.total_left.empty()) {
+      QVERIFY2(s.reports.empty(), s.reports.empty() ? "" : qPrintable(s.reports.front().text));
+    } else {
+      QCOMPARE(s.reports.size(), std::size_t{1});
+      QVERIFY2(s.reports.front().text.contains(gui_test::ToQString(c.total_left)), qPrintable(s.reports.front().text));
+    }
+    QVERIFY(!s.Input().Periods().Unsaved());
+    // The terrain sheet shows what the command line prints for the file.
+    s.Input().Button5Click();
+    auto& terrain = s.Sheet(QStringLiteral("Form5"));
+    Child<QPushButton>(terrain, QStringLiteral("Button2"))->click();  // "Расчет"
+    std::string err;
+    const QStringList expected = CliTexts(c.bytes, {"terrain"}, &err);
+    QStringList shown;
+    for (int box = 7; box <= 12; ++box)
+      if (!Edit(terrain, box)->text().isEmpty()) shown << Edit(terrain, box)->text();
+    QCOMPARE(shown, expected);
+  }
+
+  // Set in the dialog, saved, read by the command line, opened again; a
+  // template from the command line filled in by hand opens with its
+  // identity in the dialog.
+  void identityRoundTripsThroughTheDialogTheFileAndTheCommandLine() {
+    std::string err;
+    std::istringstream none;
+    std::ostringstream out, errors;
+    const std::vector<std::string_view> args = {"template", "--separator", ","};
+    QCOMPARE(eco::cli::Run(args, eco::DecimalSeparator('.'), none, out, errors), 0);
+    QString file = QString::fromStdString(out.str());
+    QVERIFY(file.contains(QStringLiteral("\nEnterprise=\n")));
+    file.replace(QStringLiteral("\nEnterprise=\n"), QStringLiteral("\nEnterprise=ООО «Ромашка»\n"))
+        .replace(QStringLiteral("\nInn=\n"), QStringLiteral("\nInn=7707083893\n"))
+        .replace(QStringLiteral("\nYear=\n"), QStringLiteral("\nYear=2026\n"))
+        .replace(QStringLiteral("\nQuarter=\n"), QStringLiteral("\nQuarter=3\n"))
+        .replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("kv3.ecocalc"));
+    WriteFile(path, QByteArray("\xEF\xBB\xBF") + file.toUtf8());
+    {
+      Session s;
+      Answers answers;
+      QVERIFY(s.ShowInput());
+      QVERIFY(s.Input().Periods().Open(path));
+      QCOMPARE(s.Input().windowTitle(), QStringLiteral("Исходные данные — ООО «Ромашка», 3 кв. 2026 — kv3.ecocalc"));
+      QVERIFY(s.Input().toolTip().contains(QStringLiteral("Ctrl+I")));
+
+      // Ctrl+I opens the dialog with the file's texts; a quarter 5 is
+      // refused naming the field, and the dialog stays open.
+      QStringList seen;
+      bool refused_kept_open = false;
+      QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<eco::desktop::IdentityDialog*>(QApplication::activeModalWidget());
+        QVERIFY(dialog != nullptr);
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("Сведения о предприятии и периоде"));
+        QVERIFY(dialog->toolTip().contains(QStringLiteral("Ctrl+I")));
+        for (const eco::IdentityFieldInfo& f : eco::kIdentityFields) seen << dialog->Box(f.field)->text();
+        dialog->Box(eco::IdentityField::Quarter)->setText(QStringLiteral("5"));
+        dialog->accept();
+        refused_kept_open = dialog->isVisible();
+        dialog->Box(eco::IdentityField::Quarter)->setText(QStringLiteral("4"));
+        dialog->Box(eco::IdentityField::ResponsiblePhone)->setText(QStringLiteral("+7 (4822) 00-00-00; доб. 1"));
+        dialog->accept();
+      });
+      Keys(s.Input(), Qt::Key_I, Qt::ControlModifier);
+      QCOMPARE(seen, (QStringList{QStringLiteral("ООО «Ромашка»"), QStringLiteral("7707083893"), QString(),
+                                  QStringLiteral("2026"), QStringLiteral("3"), QString(), QString(), QString()}));
+      QVERIFY(refused_kept_open);
+      QCOMPARE(s.reports.size(), std::size_t{1});
+      QCOMPARE(s.reports.front().text, QStringLiteral("Квартал «5»: нужна цифра от 1 до 4."));
+      QCOMPARE(s.Input().windowTitle(), QStringLiteral("Исходные данные — ООО «Ромашка», 4 кв. 2026 — kv3.ecocalc"));
+      QVERIFY(s.Input().Periods().Unsaved());
+      QVERIFY(s.Input().Periods().Save());
+      QVERIFY(!s.Input().Periods().Unsaved());
+      QCOMPARE(s.reports.size(), std::size_t{1});
+    }
+    const QByteArray saved = Contents(path);
+    QVERIFY(!saved.startsWith("\xEF\xBB\xBF"));  // the mark is read, never written
+    QVERIFY(saved.contains("\nQuarter=4\n"));
+    QVERIFY(saved.contains("\nResponsiblePhone=+7 (4822) 00-00-00; доб. 1\n"));
+    // The command line reads what the dialog set, and computes.
+    QStringList texts = CliTexts(saved.toStdString(), {"terrain"}, &err);
+    QCOMPARE(err, std::string());
+    QCOMPARE(texts.size(), 6);
+    auto read = eco::ReadPeriod(saved.toStdString());
+    QVERIFY(std::holds_alternative<eco::Period>(read));
+    QCOMPARE(std::get<eco::Period>(read).identity.Get(eco::IdentityField::Quarter), std::string("4"));
+    // And a fresh program shows it in the caption.
+    Session fresh;
+    QVERIFY(fresh.Input().Periods().Open(path));
+    QCOMPARE(fresh.Input().windowTitle(), QStringLiteral("Исходные данные — ООО «Ромашка», 4 кв. 2026 — kv3.ecocalc"));
+    QCOMPARE(fresh.Input().Periods().Identity().Get(eco::IdentityField::Inn), std::string("7707083893"));
+  }
+
+  // The real box: each total left at "0" keeps its own line, whole, though
+  // the message is longer than the box shows of one line.
+  void totalsLeftAtZeroShowEveryLineInTheBox() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("stale.ecocalc"));
+    WriteFile(path,
+              "WorkedDays=250\r\nCars=2 \r\nPavedArea=1\xC2\xA0"
+              "000\r\n");
+    eco::desktop::Program program;
+    program.SetEndAction([] {});
+    gui_test::SeenBox seen;
+    const auto watch = gui_test::RecordNextBox(seen);
+    QVERIFY(program.Form1().Periods().Open(path));
+    QVERIFY(seen.found);
+    const QStringList lines = seen.text.split(QLatin1Char('\n'));
+    QCOMPARE(lines.size(), 3);
+    QVERIFY(!seen.text.contains(QStringLiteral("\u2026")));
+    QVERIFY(
+        lines[1].contains(QStringLiteral("поле Cars («легковые»): '2 ' is not a valid integer value; текст кончается "
+                                         "пробелом")));
+    QVERIFY(lines[2].startsWith(QStringLiteral("итог «Общая площадь природопользования» (Edit15) оставлен «0»")));
+    QVERIFY(lines[2].endsWith(QStringLiteral("в тексте неразрывный пробел.")));
+  }
+
+  // Without a file the caption still names the enterprise; cancelling the
+  // dialog changes nothing.
+  void identityWithoutAFileAndCancelled() {
+    Session s;
+    QVERIFY(s.ShowInput());
+    QTimer::singleShot(0, [] {
+      auto* dialog = qobject_cast<eco::desktop::IdentityDialog*>(QApplication::activeModalWidget());
+      QVERIFY(dialog != nullptr);
+      dialog->Box(eco::IdentityField::Enterprise)->setText(QStringLiteral("АО «Лес»"));
+      dialog->accept();
+    });
+    s.Input().EditIdentity();
+    QCOMPARE(s.Input().windowTitle(), QStringLiteral("Исходные данные — АО «Лес»"));
+    QTimer::singleShot(0, [] {
+      auto* dialog = qobject_cast<eco::desktop::IdentityDialog*>(QApplication::activeModalWidget());
+      QVERIFY(dialog != nullptr);
+      dialog->Box(eco::IdentityField::Enterprise)->setText(QStringLiteral("другое"));
+      dialog->reject();
+    });
+    s.Input().EditIdentity();
+    QCOMPARE(s.Input().windowTitle(), QStringLiteral("Исходные данные — АО «Лес»"));
+    QVERIFY(s.reports.empty());
   }
 };
 

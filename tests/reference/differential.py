@@ -49,7 +49,9 @@ READS = {
                                   "BusMileage", "FoodStoreArea", "GoodsStoreArea"]},
     "vehicles": {E.NAME_OF["Edit%d" % i]: "I" for i in range(41, 48)},
     "mileage": {E.NAME_OF["Edit%d" % i]: "R" for i in range(48, 55)},
-    "area": {E.NAME_OF["Edit%d" % i]: "R" for i in range(17, 25)},
+    # The hidden members (Edit18, Edit23) are summed too, but a period can
+    # hold only their initial "0".
+    "area": {E.NAME_OF["Edit%d" % i]: "R" for i in range(17, 25) if i not in (18, 23)},
 }
 TARGETS = ["air"] * 4 + ["terrain", "storm"] + ["waste"] * 3 + ["combined"] * 2 + \
     ["vehicles", "mileage", "area"] * 2
@@ -371,8 +373,10 @@ def _refused(rng, kind, sep):
 
 
 def _unread_noise(rng, target, fields):
-    """Junk in fields the target does not read must change nothing."""
-    unread = [n for _, n in E.FIELDS if n not in READS[target]]
+    """Junk in fields the target does not read must change nothing (the
+    hidden ones can hold only their initial texts: a fixed case tries them)."""
+    hidden = {E.NAME_OF[b] for b in E.HIDDEN}
+    unread = [n for _, n in E.FIELDS if n not in READS[target] and n not in hidden]
     for name in rng.sample(unread, rng.randint(1, 4)):
         fields[name] = rng.choice(["junk", "", "1,5", "$", " ", "-0", "1E5000"])
 
@@ -423,8 +427,8 @@ def random_case(index, seed):
                 fields[name] = typical_int(rng, big=True)
     elif mode == "cancel" and target in ("air", "mileage", "area"):
         pair = {"air": ["FuelOil", "StoveFuel"], "mileage": names,
-                "area": ["PavedArea", "UnpavedArea", "FoodStoreArea", "GoodsStoreArea",
-                         "WarehouseArea", "ParkingArea"]}[target]
+                "area": ["PavedArea", "FoodStoreArea", "GoodsStoreArea",
+                         "WarehouseArea"]}[target]
         first, second = rng.sample(pair, 2)
         fields[first], fields[second] = cancel_pair(rng, sep)
         for name in pair:
@@ -434,10 +438,6 @@ def random_case(index, seed):
         for name in rng.sample(names, rng.randint(1, len(names))):
             fields[name] = rng.choice(["", "", " ", "  "]) if rng.random() < 0.8 \
                 else _value(rng, reads[name], sep, "mixed")
-    if target == "area" and mode != "cancel" and rng.random() < 0.5:
-        # Only the hidden members are otherwise never set on the sheet.
-        fields["UnpavedArea"] = typical_real(rng, sep)
-        fields["ParkingArea"] = typical_real(rng, sep)
     if rng.random() < 0.3:
         _unread_noise(rng, target, fields)
     items = list(fields.items())
@@ -523,8 +523,15 @@ def fixed_cases(seed):
                          BusMileage="x")),
         ("mileage", dict(PetrolTruckMileage="0,1", DieselTruckMileage="0,2")),
         ("area", dict(PavedArea="100", QuarterPrecipitation="50", FluorescentLamps="10")),
-        ("area", dict(PavedArea="", UnpavedArea="", FluorescentLamps="lamps")),
-        ("area", dict(PavedArea="1E4932", UnpavedArea="1E4932", QuarterPrecipitation="q")),
+        ("area", dict(PavedArea="", WarehouseArea="", FluorescentLamps="lamps")),
+        ("area", dict(PavedArea="1E4932", FoodStoreArea="1E4932", QuarterPrecipitation="q")),
+        # A hidden box changed, and a file naming no field: refused.
+        ("area", dict(PavedArea="1", UnpavedArea="5")),
+        ("air", dict(ParkingTurnover="0 ")),
+        ("terrain", {}),
+        # Empty members refilled on reading: the sheets compute with "0".
+        ("air", dict(PetrolTrucks="", Cars="", WorkedDays="250")),
+        ("waste", dict(CarMileage="", BusMileage="", WorkedDays="250", Headcount="3")),
         ("area", dict(QuarterPrecipitation="1E4932", FluorescentLamps="1E4932")),
     ]
     for target, fields in examples:
@@ -641,12 +648,14 @@ def run_cli(argv, stdin_text):
 
 
 def check_case(cli, case, tmpdir, strict=False):
-    rec = case.record()
-    if case.target in TOTAL_GROUPS:
+    rec = E.read_period(case.record(), bool(case.fields))
+    if rec is None:  # refused as no period: nothing printed
+        expected, status = None, 2
+    elif case.target in TOTAL_GROUPS:
         expected, status = E.run_total(case.target, rec, case.sep)
     else:
         expected, status = E.run_sheet(case.target, rec, case.sep)
-    expected_text = E.text_output(expected)
+    expected_text = E.text_output(expected) if expected else ""
     content = case.input_file()
     path = os.path.join(tmpdir, "case%d.txt" % case.index)
     with open(path, "w", encoding="utf-8", newline="") as f:
@@ -661,7 +670,10 @@ def check_case(cli, case, tmpdir, strict=False):
         mode = "json" if as_json else "text"
         if rc != status:
             report.append("%s: exit status %s, expected %d" % (mode, rc, status))
-        if as_json:
+        if as_json and expected is None:
+            if out:
+                report.append("json: printed %r for a refused file" % out[:200])
+        elif as_json:
             report += ["json: " + p for p in compare_json(expected, out, strict)]
         elif out != expected_text:
             exp_lines, got_lines = expected_text.splitlines(), out.splitlines()

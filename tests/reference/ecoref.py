@@ -381,22 +381,56 @@ class UsageError(Exception):
     pass
 
 
+# Boxes the sheet hides: a period may hold only their initial texts.
+HIDDEN = ["Edit18", "Edit23", "Edit55", "Edit56", "Edit57", "Edit58", "Edit59"]
+# Identity lines: whose data, which quarter; no calculation reads them.
+IDENTITY = ["Enterprise", "Inn", "Address", "Year", "Quarter", "ResponsibleName",
+            "ResponsiblePosition", "ResponsiblePhone"]
+
+
+def read_period(record, any_field):
+    """What reading a period does to the record it names: None when the file
+    is refused (no field set at all, a hidden box changed); else the record
+    with every empty member of a totals group refilled with "0", as the
+    totals are derived on reading (the totals themselves no calculation
+    reads)."""
+    if not any_field:
+        return None
+    initial = default_record()
+    if any(record[b] != initial[b] for b in HIDDEN):
+        return None
+    rec = dict(record)
+    for _, members, _ in TOTALS.values():
+        for m in members:
+            if rec[m] == "":
+                rec[m] = "0"
+    return rec
+
+
 def parse_input(data):
-    """NAME=TEXT lines (field name or box name) over the defaults."""
+    """NAME=TEXT lines (field name or box name) over the defaults; a byte-order
+    mark skipped, lines ended by LF, CR LF or CR."""
     rec = default_record()
-    for line in data.split("\n"):
-        if line.endswith("\r"):
-            line = line[:-1]
+    any_field = False
+    if data.startswith("\ufeff"):
+        data = data[1:]
+    for line in data.replace("\r\n", "\n").replace("\r", "\n").split("\n"):
         if line == "" or line.startswith("#"):
             continue
         name, eq, text = line.partition("=")
         if not eq:
             raise UsageError("line without '=': %r" % line)
+        if name in IDENTITY:
+            continue
         box = BOX_OF.get(name, name if name in NAME_OF else None)
         if box is None:
             raise UsageError("unknown field: %r" % name)
         rec[box] = text
-    return rec
+        any_field = True
+    read = read_period(rec, any_field)
+    if read is None:
+        raise UsageError("not a period: no field set, or a hidden field changed")
+    return read
 
 
 # ---------------------------------------------------------------------------

@@ -587,10 +587,11 @@ class Totals(unittest.TestCase):
 
 class InputFile(unittest.TestCase):
     def test_parse(self):
-        rec = E.parse_input("# comment\n\nWorkedDays= 5 \r\nEdit14=a=b\nEdit17=\n")
+        rec = E.parse_input("\ufeff# comment\n\nWorkedDays= 5 \r\nEdit14=a=b\rEdit17=\nInn=7707083893\n")
+        # An empty member of a totals group is refilled on reading.
         self.assertEqual((rec["Edit13"], rec["Edit14"], rec["Edit17"], rec["Edit55"]),
-                         (" 5 ", "a=b", "", ""))
-        for bad in ["Nope=1", "WorkedDays"]:
+                         (" 5 ", "a=b", "0", ""))
+        for bad in ["Nope=1", "WorkedDays", "", "# only a comment\n", "Cars=1\nEdit56=2\n"]:
             with self.assertRaises(E.UsageError):
                 E.parse_input(bad)
 
