@@ -20,6 +20,7 @@
 #include "input/initial_data.h"
 #include "input/input_rows.h"
 #include "input/period_file.h"
+#include "input/period_identity.h"
 #include "input/totals.h"
 #include "report/period_report.h"
 #include "report/report_writers.h"
@@ -47,19 +48,31 @@ void Quote(std::string& out, std::string_view s) {
   out += '"';
 }
 
-// The 62 texts as the page sends them; false on a malformed list.
-bool Unpack(const char* packed, InitialData& data) {
+// `count` texts as the page sends them, each to `set`; false on a
+// malformed list.
+template <class Set>
+bool UnpackTexts(const char* packed, std::size_t count, Set&& set) {
   std::string_view rest(packed);
-  for (const FieldInfo& f : kFields) {
+  for (std::size_t i = 0; i < count; ++i) {
     const auto colon = rest.find(':');
     if (colon == std::string_view::npos) return false;
     const std::size_t length = std::strtoul(std::string(rest.substr(0, colon)).c_str(), nullptr, 10);
     rest.remove_prefix(colon + 1);
     if (length > rest.size()) return false;
-    data.Set(f.field, std::string(rest.substr(0, length)));
+    set(i, std::string(rest.substr(0, length)));
     rest.remove_prefix(length);
   }
   return rest.empty();
+}
+
+bool Unpack(const char* packed, InitialData& data) {
+  return UnpackTexts(packed, kFields.size(),
+                     [&](std::size_t i, std::string t) { data.Set(kFields[i].field, std::move(t)); });
+}
+
+bool Unpack(const char* packed, PeriodIdentity& identity) {
+  return UnpackTexts(packed, kIdentityFields.size(),
+                     [&](std::size_t i, std::string t) { identity.Set(kIdentityFields[i].field, std::move(t)); });
 }
 
 DecimalSeparator SeparatorOf(const char* text) {
@@ -253,11 +266,14 @@ EMSCRIPTEN_KEEPALIVE const char* eco_total(int group, const char* texts, const c
   return Answer(std::move(out));
 }
 
-// The period file of the texts: {"file":…} or {"error":…} naming the box
-// whose text a line cannot carry.
-EMSCRIPTEN_KEEPALIVE const char* eco_write_period(const char* texts, const char* separator, const char* written) {
+// The period file of the texts and the identity (whose and which quarter,
+// 8 texts packed alike, kept from the file the period came from): {"file":…}
+// or {"error":…} naming the box whose text a line cannot carry.
+EMSCRIPTEN_KEEPALIVE const char* eco_write_period(const char* texts, const char* identity_texts, const char* separator,
+                                                  const char* written) {
   InitialData data;
-  if (!Unpack(texts, data)) return Answer("{\"error\":\"bad input list\"}");
+  PeriodIdentity identity;
+  if (!Unpack(texts, data) || !Unpack(identity_texts, identity)) return Answer("{\"error\":\"bad input list\"}");
   for (const FieldInfo& f : kFields) {
     if (const char* why = UnwritableText(data.Get(f.field))) {
       std::string out = "{\"error\":";
@@ -266,7 +282,7 @@ EMSCRIPTEN_KEEPALIVE const char* eco_write_period(const char* texts, const char*
     }
   }
   std::string out = "{\"file\":";
-  Quote(out, WritePeriod(data, SeparatorOf(separator), "ecocalc " + std::string(kProgramVersion), written));
+  Quote(out, WritePeriod(data, identity, SeparatorOf(separator), "ecocalc " + std::string(kProgramVersion), written));
   return Answer(out + '}');
 }
 
@@ -282,7 +298,12 @@ EMSCRIPTEN_KEEPALIVE const char* eco_read_period(const char* bytes, int size) {
   const Period& p = std::get<Period>(read);
   std::string out = "{\"texts\":";
   AppendTexts(out, p.data);
-  out += ",\"separator\":";
+  out += ",\"identity\":[";
+  for (std::size_t i = 0; i < kIdentityFields.size(); ++i) {
+    if (i) out += ',';
+    Quote(out, p.identity.Get(kIdentityFields[i].field));
+  }
+  out += "],\"separator\":";
   if (p.separator) {
     Quote(out, p.separator->Utf8());
   } else {

@@ -30,9 +30,12 @@
   const texts = desc.fields.map((f) => f.initial);
   const indexOf = new Map(desc.fields.map((f, i) => [f.box, i]));
   const utf8 = new TextEncoder();
-  function pack() {
-    return texts.map((t) => utf8.encode(t).length + ":" + t).join("");
+  function pack(list = texts) {
+    return list.map((t) => utf8.encode(t).length + ":" + t).join("");
   }
+  // Whose and which quarter, as the opened period file names them: kept
+  // and written back unchanged.
+  let identity = ["", "", "", "", "", "", "", ""];
   function show(box) {
     const input = boxes.get(box);
     if (input) input.value = texts[indexOf.get(box)];
@@ -261,7 +264,7 @@
     return d.getUTCFullYear() + "-" + p(d.getUTCMonth() + 1) + "-" + p(d.getUTCDate()) + " " + p(d.getUTCHours()) + ":" + p(d.getUTCMinutes()) + " UTC";
   }
   $("save-period").addEventListener("click", () => {
-    const answer = JSON.parse(call("eco_write_period", ["string", "string", "string"], [pack(), separator, utcStamp()]));
+    const answer = JSON.parse(call("eco_write_period", ["string", "string", "string", "string"], [pack(), pack(identity), separator, utcStamp()]));
     if (answer.error) return showError("Период не сохранен: " + answer.error);
     download(periodName || "период.ecocalc", "text/plain;charset=utf-8", answer.file);
   });
@@ -277,6 +280,7 @@
     M._free(at);
     if (answer.error) return showError("Файл «" + file.name + "» не открыт: " + answer.error);
     setTexts(answer.texts);
+    identity = answer.identity;
     if (answer.separator) separator = answer.separator;
     periodName = file.name;
     noteSeparator();

@@ -260,6 +260,13 @@ def main():
                     for sheet in SHEETS:
                         for r in cli_texts(args.cli, sheet, PERIOD)["results"][:2]:
                             check(f"report holds {sheet} {r['box']}", r["text"] in html, True)
+                # A period with its identity lines opens, and the identity is saved again.
+                with open(path, "r+", encoding="utf-8") as f:
+                    body = f.read()
+                    f.seek(0)
+                    body = body.replace("\nEnterprise=\n", "\nEnterprise=ООО «Ромашка»\n").replace("\nQuarter=\n", "\nQuarter=3\n")
+                    f.write(body)
+                    f.truncate()
                 b.type_into(fields["WorkedDays"], "1")
                 doc = b.call("DOM.getDocument")["root"]["nodeId"]
                 node = b.call("DOM.querySelector", {"nodeId": doc, "selector": "#period-file"})["nodeId"]
@@ -269,6 +276,16 @@ def main():
                 except TimeoutError:
                     failures.append("the saved period did not open: " + str(b.eval(
                         "document.getElementById('error-box').open && document.getElementById('error-text').textContent")))
+                before = set(os.listdir(downloads))
+                b.eval("document.getElementById('save-period').click()")
+                end = time.time() + 10
+                again = []
+                while time.time() < end and not again:
+                    again = [f for f in set(os.listdir(downloads)) - before if not f.endswith(".crdownload")]
+                    time.sleep(0.1)
+                time.sleep(0.3)
+                text = open(os.path.join(downloads, again[0]), encoding="utf-8").read() if again else ""
+                check("identity kept", "Enterprise=ООО «Ромашка»\n" in text and "Quarter=3\n" in text, True)
             # Nothing went to the network.
             remote = [e for e in b.events if e.get("method") == "Network.requestWillBeSent"
                       and not e["params"]["request"]["url"].startswith(("file:", "data:", "blob:"))]
