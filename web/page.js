@@ -175,7 +175,8 @@
       if (row.copy) {
         const copy = document.createElement("button");
         copy.type = "button";
-        copy.textContent = "⧉";
+        // Two sheets, one over the other: drawn, so that no font must have it.
+        copy.innerHTML = '<svg width="15" height="13" viewBox="0 0 15 13" aria-hidden="true"><rect x="1.5" y="0.5" width="8" height="9" fill="#fff" stroke="#333"/><rect x="5.5" y="3.5" width="8" height="9" fill="#fff" stroke="#333"/></svg>';
         copy.title = "Копировать: " + label;
         copy.setAttribute("aria-label", copy.title);
         copy.addEventListener("click", () => copyText(box.value));

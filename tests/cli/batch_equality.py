@@ -23,13 +23,23 @@ import tempfile
 SHEETS = ["air", "terrain", "storm", "waste", "combined"]
 
 
-def fields(cli):
+def fields(cli, workdir):
+    """The input fields of the template that batch takes as columns (the
+    template also names the period's identity lines, which batch does not)."""
     out = subprocess.run(cli + ["template", "--separator", ","], check=True, capture_output=True).stdout
     names = []
     for line in out.decode("utf-8").splitlines():
         if line and not line.startswith("#") and "=" in line:
             names.append(line.split("=", 1)[0])
-    return names
+    path = os.path.join(workdir, "header.csv")
+    while True:
+        with open(path, "w", encoding="utf-8") as f:
+            f.write(";".join(["id"] + names) + "\n")
+        run = subprocess.run(cli + ["batch", "terrain", path], capture_output=True)
+        err = run.stderr.decode("utf-8")
+        if "unknown column '" not in err:
+            return names
+        names.remove(err.split("unknown column '", 1)[1].split("'", 1)[0])
 
 
 def integer_fields(cli, names, workdir):
@@ -103,7 +113,7 @@ def main():
         sys.exit("give --cli at least twice")
     failures = 0
     with tempfile.TemporaryDirectory(prefix="ecocalc-batch-") as workdir:
-        names = fields(clis[0])
+        names = fields(clis[0], workdir)
         ints = integer_fields(clis[0], names, workdir)
         if not ints:
             sys.exit("no integer fields found: the probe went wrong")
