@@ -14,25 +14,44 @@
 
 namespace {
 
-// Runs `then` once, as soon as the event loop is back after the watched
-// window's first paint.
+// Runs `then` once, when the event loop is back after the watched window's
+// first paint and the repaint that follows the window manager's activation,
+// or kWaitForActivation after the first paint when neither comes.
 class AfterFirstPaint : public QObject {
  public:
-  AfterFirstPaint(QWidget& window, std::function<void()> then) : then_(std::move(then)) {
+  AfterFirstPaint(QWidget& window, std::function<void()> then) : window_(window), then_(std::move(then)) {
     window.installEventFilter(this);
   }
 
  protected:
-  bool eventFilter(QObject* watched, QEvent* event) override {
+  bool eventFilter(QObject*, QEvent* event) override {
     if (event->type() == QEvent::Paint) {
-      watched->removeEventFilter(this);
-      QTimer::singleShot(0, this, then_);
+      if (!painted_) {
+        painted_ = true;
+        QTimer::singleShot(kWaitForActivation, this, [this] { Run(); });
+      } else if (activated_) {
+        QTimer::singleShot(0, this, [this] { Run(); });  // the activation's repaint is done
+      }
     }
+    if (painted_ && event->type() == QEvent::WindowActivate) activated_ = true;
     return false;
   }
 
  private:
+  static constexpr int kWaitForActivation = 200;  // ms
+
+  void Run() {
+    if (done_) return;
+    done_ = true;
+    window_.removeEventFilter(this);
+    then_();
+  }
+
+  QWidget& window_;
   std::function<void()> then_;
+  bool painted_ = false;
+  bool activated_ = false;
+  bool done_ = false;
 };
 
 }  // namespace
@@ -41,10 +60,15 @@ int main(int argc, char* argv[]) {
   QApplication application(argc, argv);
   eco::desktop::PrepareApplication(application);
   // The input sheet is shown before the other sheets are made: they take
-  // as long again as the sheet itself. Input that arrives meanwhile waits in
-  // the queue, and a button that needs a sheet makes them all at once.
+  // as long again as the sheet itself. They come one per turn of the event
+  // loop, so the window manager's activation repaints the sheet and typed
+  // keys reach it in between; a button that needs a sheet makes the rest at
+  // once.
   eco::desktop::Program program(eco::desktop::Program::MainWindowFirst{});
-  AfterFirstPaint secondary_sheets(program.Form1(), [&program] { program.CreateSecondarySheets(); });
+  std::function<void()> next_sheet = [&] {
+    if (program.CreateNextSecondarySheet()) QTimer::singleShot(0, &application, next_sheet);
+  };
+  AfterFirstPaint secondary_sheets(program.Form1(), next_sheet);
   program.Form1().show();
   eco::desktop::OpenStartupFile(program.Form1().Periods(), QCoreApplication::arguments());
   // For start-up measurements: end as soon as the first show is done.

@@ -127,6 +127,20 @@ constexpr auto kDigitPairs = [] {
   return pairs;
 }();
 
+// The 2 * pairs digits of v < 100^pairs (pairs 1 or 4), leading zeros
+// included; the two halves of eight digits do not wait for each other.
+void AppendPairs(char* out, std::uint32_t v, int pairs) noexcept {
+  if (pairs == 1) {
+    std::memcpy(out, &kDigitPairs[2 * v], 2);
+    return;
+  }
+  const std::uint32_t high = v / 10000, low = v % 10000;
+  std::memcpy(out, &kDigitPairs[2 * (high / 100)], 2);
+  std::memcpy(out + 2, &kDigitPairs[2 * (high % 100)], 2);
+  std::memcpy(out + 4, &kDigitPairs[2 * (low / 100)], 2);
+  std::memcpy(out + 6, &kDigitPairs[2 * (low % 100)], 2);
+}
+
 // Which way the texts are found; both give the same texts.
 enum class Route { kFastWherePossible, kGeneral };
 
@@ -172,14 +186,15 @@ void Retain(Expansion& x, int precision, long decimals, Route route) {
     x.value /= 10;
     --x.count;
   }
-  std::memset(x.digits, '0', sizeof x.digits);
-  std::uint64_t v = x.value;
-  int i = x.count;
-  for (; i >= 2; i -= 2) {
-    std::memcpy(x.digits + i - 2, &kDigitPairs[2 * (v % 100)], 2);
-    v /= 100;
-  }
-  if (i == 1) x.digits[0] = static_cast<char>('0' + v);
+  // The digits moved to the top of 18 places, so the places after them
+  // read '0'; written in independent pieces of two and eight digits (a
+  // digit after another would wait for each division).
+  const std::uint64_t v = x.value * kPow10[static_cast<std::size_t>(kExpansionDigits - x.count)];
+  const std::uint64_t high = v / 100000000;
+  AppendPairs(x.digits, static_cast<std::uint32_t>(high / 100000000), 1);
+  AppendPairs(x.digits + 2, static_cast<std::uint32_t>(high % 100000000), 4);
+  AppendPairs(x.digits + 10, static_cast<std::uint32_t>(v % 100000000), 4);
+  std::memset(x.digits + kExpansionDigits, '0', sizeof x.digits - kExpansionDigits);
 }
 
 void AppendExponentForm(const Expansion& x, DecimalSeparator sep, TextBuffer& out) {

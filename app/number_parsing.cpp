@@ -1,6 +1,7 @@
 // Reading number texts: ParseInteger, ParseReal and the separator check.
 #include "app/conversions.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -51,6 +52,8 @@ constexpr int kExponentLimit = 500;
 // Powers of ten that an extended value holds exactly (5^27 < 2^64).
 constexpr int kExactPowers = 27;
 constexpr auto kPowersOfTen = detail::Powers<Extended, kExactPowers + 1>(10);
+constexpr auto kPowersOfFive = detail::Powers<std::uint64_t, kExactPowers + 1>(5);
+constexpr auto kPowersOfTenInteger = detail::Powers<std::uint64_t, kExactDigits + 1>(10);
 
 // Significant digits handed to the C library. Beyond the longest decimal
 // expansion of an extended halfway point (about 11,500 significant digits)
@@ -60,6 +63,121 @@ constexpr std::size_t kKeptDigits = 12000;
 // Room for the plain text handed over: the kept digits, a sticky digit,
 // 'e', a long long exponent with its sign (20 characters), and a NUL.
 constexpr std::size_t kPlainTextSize = kKeptDigits + 1 + 1 + (std::numeric_limits<long long>::digits10 + 2) + 1;
+
+// Long mantissas without the C library: the value N / 10^k (N all the
+// significant digits, at most 38, so N < 2^127) is N * 2^s / 5^k, times
+// 2^-(s+k). With s chosen so that the quotient has at least 66 bits, its top
+// 64 bits, the next one and whether anything below is non-zero round it
+// exactly once, to nearest, ties to even. Dividing by 5^k in steps of at most
+// 5^27 (each fits 64 bits) is exact: floor(floor(x / a) / b) = floor(x / ab).
+// The digits come as the first 19 significant ones and the more_count (at
+// most 19) after them; frac_digits counts every digit after the separator.
+// Returns false when the text is outside that range (more digits, an
+// exponent that leaves k outside 0..kLongestFastScale, a product over 128
+// bits); the caller then takes the general route.
+constexpr int kLongestFastDigits = 38;
+constexpr int kLongestFastScale = 50;  // 5^50 < 2^117: the dividend stays within 192 bits
+
+// The quotient of a 192-bit number (three 64-bit limbs, most significant
+// first) by d; returns the remainder.
+std::uint64_t DivideLimbs(std::uint64_t (&limbs)[3], std::uint64_t d) noexcept {
+  unsigned __int128 r = 0;
+  for (std::uint64_t& limb : limbs) {
+    if (r == 0 && limb < d) {  // a zero quotient limb needs no divq
+      r = limb;
+      limb = 0;
+      continue;
+    }
+    const unsigned __int128 cur = r << 64 | limb;
+    std::uint64_t q, rem;
+#if defined(__x86_64__)
+    // One divq per limb: the quotient fits 64 bits since r < d.
+    asm("divq %4"
+        : "=a"(q), "=d"(rem)
+        : "a"(static_cast<std::uint64_t>(cur)), "d"(static_cast<std::uint64_t>(r)), "rm"(d));
+#else
+    q = static_cast<std::uint64_t>(cur / d);
+    rem = static_cast<std::uint64_t>(cur % d);
+#endif
+    limb = q;
+    r = rem;
+  }
+  return static_cast<std::uint64_t>(r);
+}
+
+// m * 2^e as an extended real, m in [2^63, 2^64); e keeps it normal here.
+Extended Compose(std::uint64_t m, int e) noexcept {
+  const auto sign_exponent = static_cast<std::uint16_t>(e + 63 + 16383);
+#ifdef ECOCALC_HARDWARE_EXTENDED
+  struct {
+    std::uint64_t mantissa;
+    std::uint16_t sign_exponent;
+  } bits{m, sign_exponent};
+  long double value = 0;
+  std::memcpy(&value, &bits, 10);
+  return value;
+#else
+  return SoftExtended::FromBits(m, sign_exponent);
+#endif
+}
+
+// Rounds the 128-bit q (below it, sticky: something non-zero) to 64 bits;
+// the value is q * 2^e.
+Extended RoundToExtended(unsigned __int128 q, bool sticky, int e) noexcept {
+  const int width =
+      128 - (static_cast<std::uint64_t>(q >> 64) != 0 ? __builtin_clzll(static_cast<std::uint64_t>(q >> 64))
+                                                      : 64 + __builtin_clzll(static_cast<std::uint64_t>(q)));
+  if (width <= 64) return Compose(static_cast<std::uint64_t>(q) << (64 - width), e - (64 - width));
+  const int shift = width - 64;
+  std::uint64_t m = static_cast<std::uint64_t>(q >> shift);
+  const unsigned __int128 rest = q & ((static_cast<unsigned __int128>(1) << shift) - 1);
+  const unsigned __int128 half = static_cast<unsigned __int128>(1) << (shift - 1);
+  if (rest > half || (rest == half && (sticky || (m & 1) != 0))) {
+    if (++m == 0) return Compose(std::uint64_t{1} << 63, e + shift + 1);
+  }
+  return Compose(m, e + shift);
+}
+
+bool ParseLongMantissa(std::uint64_t first_digits, std::uint64_t more_digits, int more_count, long long frac_digits,
+                       long long exponent, Extended& value) noexcept {
+  if (first_digits == 0 || more_count > kLongestFastDigits - kExactDigits) return false;
+  const unsigned __int128 n =
+      static_cast<unsigned __int128>(first_digits) * kPowersOfTenInteger[more_count] + more_digits;
+  const long long k = frac_digits - exponent;
+  if (k <= 0) {
+    // A whole number: exact if it fits 128 bits (10^39 does not).
+    if (-k > kLongestFastDigits) return false;
+    unsigned __int128 whole = n;
+    for (long long i = 0; i < -k; ++i)
+      if (__builtin_mul_overflow(whole, 10, &whole)) return false;
+    value = RoundToExtended(whole, false, 0);
+    return true;
+  }
+  if (k > kLongestFastScale) return false;
+  const int n_bits =
+      128 - (static_cast<std::uint64_t>(n >> 64) != 0 ? __builtin_clzll(static_cast<std::uint64_t>(n >> 64))
+                                                      : 64 + __builtin_clzll(static_cast<std::uint64_t>(n)));
+  // 5^k has at most floor(k log2 5) + 1 bits; 2.3220 > log2 5.
+  const int five_bits = static_cast<int>(k * 23220 / 10000) + 1;
+  const int s = std::max(0, 66 + five_bits + 1 - n_bits);
+  std::uint64_t limbs[3];
+  // n << s over three limbs; s < 192 - 127 keeps it in range.
+  const unsigned __int128 low = s >= 128 ? 0 : n << s;
+  const unsigned __int128 spill = s == 0 ? 0 : (s >= 128 ? n << (s - 128) : n >> (128 - s));
+  limbs[0] = static_cast<std::uint64_t>(spill);
+  limbs[1] = static_cast<std::uint64_t>(low >> 64);
+  limbs[2] = static_cast<std::uint64_t>(low);
+  bool sticky = false;
+  for (long long left = k; left > 0;) {
+    const int step = static_cast<int>(std::min<long long>(left, kExactPowers));
+    sticky = DivideLimbs(limbs, kPowersOfFive[step]) != 0 || sticky;
+    left -= step;
+  }
+  if (limbs[0] != 0) return false;  // cannot happen with the bound above
+  const unsigned __int128 q = static_cast<unsigned __int128>(limbs[1]) << 64 | limbs[2];
+  value = RoundToExtended(q, sticky, -s - static_cast<int>(k));
+  return true;
+}
 
 #ifdef ECOCALC_HARDWARE_EXTENDED
 // The C locale, so that strtold never sees the user's decimal mark.
@@ -144,7 +262,7 @@ Extended ParseReal(std::string_view text, DecimalSeparator separator) {
     bool any = integer_digits != 0;
     const std::string_view sep = separator.Utf8();
     if (p != end && *p == sep[0] && static_cast<std::size_t>(end - p) >= sep.size() &&
-        std::memcmp(p + 1, sep.data() + 1, sep.size() - 1) == 0) {
+        (sep.size() == 1 || std::memcmp(p + 1, sep.data() + 1, sep.size() - 1) == 0)) {
       any = true;
       p += sep.size();
       const char* const fraction_begin = p;
@@ -175,9 +293,14 @@ Extended detail::ParseRealGeneral(std::string_view text, DecimalSeparator separa
   bool exact = true;
   long long scale = 0;  // power of ten applied to `digits`
   bool any = false;
+  // Beyond the first 19 significant digits: up to 19 more, for the long route.
+  std::uint64_t more_digits = 0;
+  int more_count = 0;
+  long long frac_digits = 0;
   auto take = [&](char ch, bool fraction) {
     any = true;
     const unsigned d = static_cast<unsigned>(ch - '0');
+    frac_digits += fraction;
     if (kept == 0 && d == 0) {
       if (fraction) --scale;
       return;
@@ -189,6 +312,7 @@ Extended detail::ParseRealGeneral(std::string_view text, DecimalSeparator separa
     } else {
       if (d != 0) exact = false;
       if (!fraction) ++scale;
+      if (++more_count <= kExactDigits) more_digits = more_digits * 10 + d;
     }
   };
   while (p < end && IsDigit(*p)) take(*p++, false);
@@ -219,8 +343,9 @@ Extended detail::ParseRealGeneral(std::string_view text, DecimalSeparator separa
     // Both operands exact: one correctly rounded operation.
     const Extended m = static_cast<Extended>(digits);
     value = e10 >= 0 ? m * kPowersOfTen[e10] : m / kPowersOfTen[-e10];
+  } else if (ParseLongMantissa(digits, more_digits, more_count, frac_digits, exponent, value)) {
   } else {
-    // Rare: long mantissas or large exponents. Rewrite as plain digits and
+    // Rare: very long mantissas or large exponents. Rewrite as plain digits and
     // exponent, on the stack, and let the C library round it correctly.
     char plain[kKeptDigits + 32];
     static_assert(sizeof plain >= kPlainTextSize);

@@ -51,12 +51,26 @@ Program::Program() : Program(MainWindowFirst{}) { CreateSecondarySheets(); }
 Program::Program(MainWindowFirst) : end_([] { QCoreApplication::quit(); }), form1_(std::make_unique<TForm1>(*this)) {}
 
 void Program::CreateSecondarySheets() {
-  if (!form2_) form2_ = std::make_unique<TForm2>(*this, form1_->Data());
-  if (!form3_) form3_ = std::make_unique<TForm3>(*this);
-  if (!form4_) form4_ = std::make_unique<TForm4>(*this, form1_->Data());
-  if (!form5_) form5_ = std::make_unique<TForm5>(*this, form1_->Data());
-  if (!form6_) form6_ = std::make_unique<TForm6>(*this, form1_->Data());
-  if (!form7_) form7_ = std::make_unique<TForm7>(*this, form1_->Data());
+  while (CreateNextSecondarySheet()) {
+  }
+}
+
+bool Program::CreateNextSecondarySheet() {
+  if (!form2_)
+    form2_ = std::make_unique<TForm2>(*this, form1_->Data());
+  else if (!form3_)
+    form3_ = std::make_unique<TForm3>(*this);
+  else if (!form4_)
+    form4_ = std::make_unique<TForm4>(*this, form1_->Data());
+  else if (!form5_)
+    form5_ = std::make_unique<TForm5>(*this, form1_->Data());
+  else if (!form6_)
+    form6_ = std::make_unique<TForm6>(*this, form1_->Data());
+  else if (!form7_)
+    form7_ = std::make_unique<TForm7>(*this, form1_->Data());
+  else
+    return false;
+  return true;
 }
 
 Program::~Program() {

@@ -46,6 +46,10 @@ class Program final : public Navigation {
   TForm6& Form6() { return CreateSecondarySheets(), *form6_; }
   TForm7& Form7() { return CreateSecondarySheets(), *form7_; }
   void CreateSecondarySheets();
+  // Creates the next of Form2 to Form7 not made yet; false when all exist.
+  // Start-up makes them one per turn of the event loop, so that the window
+  // manager's activation and the user's first keys are not kept waiting.
+  bool CreateNextSecondarySheet();
 
   void Show(Form form) override;
   // Runs the end action; by default the event loop ends.

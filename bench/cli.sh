@@ -120,5 +120,5 @@ awk -v n="$rows" -v one="$t_single" '
       tm = median(times, k)
       printf "%-8d %12.3f %14.0f %10.2f\n", j, tm, n / tm, median(ratio, m)
     }
-    printf "(target: 500000 rows/s on one core, 4x that on 8; single runs give %.0f rows/s)\n", 1000 / one
+    printf "(target: 500000 rows/s on one core, 5x that on 8; single runs give %.0f rows/s)\n", 1000 / one
   }' "$work/times"

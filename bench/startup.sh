@@ -9,12 +9,15 @@
 #
 # The three programs run interleaved, RUNS rounds (default 15) after one
 # unrecorded round, and the script prints the median and quartiles of the
-# per-round ratios. A last line gives the older offscreen figure: wall time to
+# per-round ratios, in two settings: the bare X server, and the same server
+# with openbox managing the windows, as users meet the program (WM=none or
+# WM=openbox runs only one of them). A last line gives the older offscreen figure: wall time to
 # the end of the first show and peak memory, ecocalc next to the empty window.
 #
 #   bench/startup.sh [BUILD_DIR]      (default build/release)
 #
-# Needs Xvfb and the X11 and XDamage headers (scripts/setup.sh installs them).
+# Needs Xvfb, openbox, xprop and the X11 and XDamage headers (scripts/setup.sh
+# installs them).
 # QUIET_MS (default 300) sets the quiet period that ends a paint.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -36,8 +39,13 @@ g++ -std=c++20 -O2 -fPIC -Wall -Wextra bench/baseline_window.cpp -o "$tools/base
 
 work=$(mktemp -d)
 xvfb=
+wm=
+stop() {  # pid -> ends that process and waits for it
+  if [ -n "$1" ]; then kill "$1" 2>/dev/null || true; wait "$1" 2>/dev/null || true; fi
+}
 cleanup() {
-  if [ -n "$xvfb" ]; then kill "$xvfb" 2>/dev/null || true; wait "$xvfb" 2>/dev/null || true; fi
+  stop "$wm"
+  stop "$xvfb"
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -62,13 +70,35 @@ run() {  # name -> "ms_complete ms_last ms_first rectangles box peak_kb"
 }
 
 failed() { cat "$work/stderr" >&2; echo "startup.sh: $1 failed" >&2; exit 1; }
-for p in "${programs[@]}"; do run "$p" >/dev/null || failed "$p"; done
-for round in $(seq "$runs"); do
-  for p in "${programs[@]}"; do
-    result=$(run "$p") || failed "$p"
-    echo "$round $p $result"
+paint_rounds() {  # -> "round program result" lines
+  for p in "${programs[@]}"; do run "$p" >/dev/null || failed "$p"; done
+  for round in $(seq "$runs"); do
+    for p in "${programs[@]}"; do
+      result=$(run "$p") || failed "$p"
+      echo "$round $p $result"
+    done
   done
-done > "$work/paint"
+}
+
+settings=${WM:-none openbox}
+for setting in $settings; do
+  case $setting in
+    none) paint_rounds > "$work/paint.none" ;;
+    openbox)
+      DISPLAY=":$(cat "$work/display")" openbox --sm-disable 2>>"$work/stderr" &
+      wm=$!
+      # Up once it has named itself on the root window.
+      for _ in $(seq 100); do
+        DISPLAY=":$(cat "$work/display")" xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+        sleep 0.05
+      done
+      paint_rounds > "$work/paint.openbox"
+      stop "$wm"
+      wm=
+      ;;
+    *) echo "startup.sh: WM is none or openbox, not $setting" >&2; exit 2 ;;
+  esac
+done
 
 # Interleaved offscreen runs to the end of the first show.
 offscreen() {  # command... -> "ms kb"
@@ -85,7 +115,7 @@ for _ in $(seq "$runs"); do
   echo "empty $result"
 done > "$work/offscreen"
 
-awk -v runs="$runs" -v quiet="$quiet" '
+quantiles='
   # Quartiles by linear interpolation between the sorted values.
   function quantile(values, n, p,   sorted, i, j, x, h, lo) {
     for (i = 1; i <= n; i++) {
@@ -99,12 +129,14 @@ awk -v runs="$runs" -v quiet="$quiet" '
   function row(label, values, n, note) {
     printf "%-22s %8.2f %8.2f %8.2f%s\n", label, quantile(values, n, 0.5), quantile(values, n, 0.25),
            quantile(values, n, 0.75), note
-  }
-  FILENAME ~ /paint$/ { t[$2, $1] = $3; kb[$2, $1] = $8; next }
-  { ot[$1, ++on[$1]] = $2; om[$1, on[$1]] = $3 }
+  }'
+for setting in $settings; do
+  awk -v runs="$runs" -v quiet="$quiet" -v setting="$setting" "$quantiles"'
+  { t[$2, $1] = $3; kb[$2, $1] = $8 }
   END {
     split("ecocalc one-label empty", names, " ")
-    printf "first complete paint, Xvfb + xcb, %d interleaved rounds, %d ms quiet period\n", runs, quiet
+    printf "first complete paint, Xvfb + xcb, window manager: %s, %d interleaved rounds, %d ms quiet period\n",
+           setting, runs, quiet
     printf "%-22s %8s %8s %8s %14s\n", "program (ms)", "median", "q1", "q3", "peak RSS (KB)"
     for (k = 1; k <= 3; k++) {
       split("", v); split("", m)
@@ -114,15 +146,21 @@ awk -v runs="$runs" -v quiet="$quiet" '
     }
     printf "%-22s %8s %8s %8s\n", "per-round ratio", "median", "q1", "q3"
     split("", v); for (r = 1; r <= runs; r++) v[r] = t["ecocalc", r] / t["one-label", r]
-    row("ecocalc / one-label", v, runs, "   (target: 1.30 or less)")
+    row("ecocalc / one-label", v, runs, setting == "none" ? "   (target: 1.25 or less)" : "   (target: 1.30 or less)")
     split("", v); for (r = 1; r <= runs; r++) v[r] = t["ecocalc", r] / t["empty", r]
     row("ecocalc / empty", v, runs, "")
     split("", v); for (r = 1; r <= runs; r++) v[r] = t["one-label", r] / t["empty", r]
     row("one-label / empty", v, runs, "")
+    print ""
+  }' "$work/paint.$setting"
+done
+awk "$quantiles"'
+  { ot[$1, ++on[$1]] = $2; om[$1, on[$1]] = $3 }
+  END {
     for (r = 1; r <= on["ecocalc"]; r++) { a[r] = ot["ecocalc", r]; c[r] = om["ecocalc", r] }
     for (r = 1; r <= on["empty"]; r++) { b[r] = ot["empty", r]; d[r] = om["empty", r] }
     ta = quantile(a, on["ecocalc"], 0.5); tb = quantile(b, on["empty"], 0.5)
     ma = quantile(c, on["ecocalc"], 0.5); mb = quantile(d, on["empty"], 0.5)
     printf "offscreen, to the first show (median ms, peak RSS KB): ecocalc %.1f %d, empty %.1f %d, ratio %.2f %.2f\n",
            ta, ma, tb, mb, ta / tb, ma / mb
-  }' "$work/paint" "$work/offscreen"
+  }' "$work/offscreen"

@@ -36,6 +36,27 @@ constexpr std::size_t kBlockBytes = std::size_t{1} << 17;
 // A block whose buffers grew beyond this (a huge cell) gives them back.
 constexpr std::size_t kLargestKeptBuffer = 4 * kBlockBytes;
 
+// Whether s holds only bytes 0x01 to 0x7F: valid UTF-8 without NUL, so
+// TextProblem would find nothing in any part of it. Eight bytes a step.
+bool PlainAscii(std::string_view s) noexcept {
+  constexpr std::uint64_t kLow = 0x0101010101010101, kHigh = 0x8080808080808080;
+  const char* p = s.data();
+  const char* const end = p + s.size();
+  std::uint64_t any_high = 0, any_zero = 0;
+  for (; end - p >= 8; p += 8) {
+    std::uint64_t w;
+    std::memcpy(&w, p, 8);
+    any_high |= w;
+    any_zero |= (w - kLow) & ~w;
+  }
+  for (; p < end; ++p) {
+    const auto c = static_cast<unsigned char>(*p);
+    any_high |= c;
+    any_zero |= c == 0 ? kHigh : 0;
+  }
+  return ((any_high | any_zero) & kHigh) == 0;
+}
+
 struct Record {
   std::size_t line;  // the physical line where it starts
   std::size_t first_cell;  // index into Block::ends
@@ -63,18 +84,21 @@ struct Block {
 
   // The record's cells; a line without quotes is split here, on the
   // worker's thread, which leaves the reader only the line ends to find.
-  void Cells(const Record& r, char delimiter, std::vector<std::string_view>& cells) const {
+  // Returns true when every cell is known to be fine as a box text (a line
+  // of ASCII without NUL, checked once for all its cells).
+  bool Cells(const Record& r, char delimiter, std::vector<std::string_view>& cells) const {
     cells.clear();
     if (!r.unsplit) {
       for (std::size_t i = 0; i < r.cells; ++i) cells.push_back(Cell(r.first_cell + i));
-      return;
+      return false;
     }
     std::string_view rest = Cell(r.first_cell);
+    const bool plain = PlainAscii(rest);
     for (;;) {
       const void* d = std::memchr(rest.data(), delimiter, rest.size());
       if (d == nullptr) {
         cells.push_back(rest);
-        return;
+        return plain;
       }
       const auto k = static_cast<std::size_t>(static_cast<const char*>(d) - rest.data());
       cells.push_back(rest.substr(0, k));
@@ -300,29 +324,32 @@ struct Column {
 // writes its boxes in that order); JSON results or delimited cells.
 class RowSink final : public ResultSink {
  public:
-  RowSink(std::string& out, bool json, char delimiter, bool quote_results)
-      : out_(out), json_(json), delimiter_(delimiter), quote_(quote_results) {}
+  RowSink(bool json, char delimiter, bool quote_results) : json_(json), delimiter_(delimiter), quote_(quote_results) {}
 
-  void Reset() { count_ = 0; }
+  // The next row's results go to the end of out.
+  void Reset(std::string& out) {
+    out_ = &out;
+    count_ = 0;
+  }
   std::size_t Count() const { return count_; }
 
   void Write(const ResultRow& row, double value, const std::string& text) override {
     if (json_) {
-      AppendJsonResult(out_, row, value, text, count_ == 0);
+      AppendJsonResult(*out_, row, value, text, count_ == 0);
     } else {
       // Result texts hold digits, signs, 'E' and the separator: they need
       // quotes only when the separator holds the delimiter.
       if (quote_)
-        AppendCsvCell(out_, text, delimiter_);
+        AppendCsvCell(*out_, text, delimiter_);
       else
-        out_ += text;
-      out_ += delimiter_;
+        *out_ += text;
+      *out_ += delimiter_;
     }
     ++count_;
   }
 
  private:
-  std::string& out_;
+  std::string* out_ = nullptr;
   bool json_;
   char delimiter_;
   bool quote_;
@@ -343,7 +370,7 @@ struct Layout {
 class Worker {
  public:
   explicit Worker(const Layout& layout)
-      : layout_(layout), sink_(results_, layout.options.json, layout.delimiter, layout.quote_results) {}
+      : layout_(layout), sink_(layout.options.json, layout.delimiter, layout.quote_results) {}
 
   // Fills block.out with the rows up to the first malformed one, which
   // goes into block.row_error; never throws.
@@ -361,7 +388,7 @@ class Worker {
   bool Row(Block& block, const Record& r) {
     const Layout& l = layout_;
     const BatchOptions& o = l.options;
-    block.Cells(r, l.delimiter, cells_);
+    const bool checked = block.Cells(r, l.delimiter, cells_);
     if (cells_.size() == 1 && cells_[0].empty()) return true;  // a blank line
     if (cells_.size() != l.columns.size()) {
       block.row_error = BatchInputError{
@@ -371,18 +398,23 @@ class Worker {
     std::string_view id;
     for (std::size_t i = 0; i < cells_.size(); ++i) {
       const std::string_view cell = cells_[i];
-      if (const char* problem = TextProblem(cell)) {
+      if (const char* problem = checked ? nullptr : TextProblem(cell)) {
         block.row_error = BatchInputError{r.line, problem};
         return false;
       }
       if (l.columns[i].kind == Column::kId)
         id = cell;
       else
-        data_.Set(l.columns[i].field, std::string(cell));
+        data_.Assign(l.columns[i].field, cell);
     }
     std::string& out = block.out;
     results_.clear();
-    sink_.Reset();
+    // Delimited results go straight into the output, after the id.
+    if (!o.json && l.has_id) {
+      AppendCsvCell(out, id, l.delimiter);
+      out += l.delimiter;
+    }
+    sink_.Reset(o.json ? results_ : out);
     // A JSON row is written in the handler, so the message is not copied.
     const auto append_json = [&](const EngineError* error) {
       AppendRunJson(out, l.has_id ? std::optional<std::string_view>(id) : std::nullopt, o.sheet, o.separator, results_,
@@ -399,11 +431,6 @@ class Worker {
         error_text = ErrorCell(e);
     }
     if (!o.json) {
-      if (l.has_id) {
-        AppendCsvCell(out, id, l.delimiter);
-        out += l.delimiter;
-      }
-      out += results_;
       out.append(l.result_count - sink_.Count(), l.delimiter);  // boxes not written
       AppendCsvCell(out, error_text, l.delimiter);
       out += "\r\n";
@@ -428,7 +455,7 @@ class Worker {
   const Layout& layout_;
   // Every row sets the same columns, so one record serves all rows.
   InitialData data_;
-  std::string results_;  // this row's results, JSON or cells
+  std::string results_;  // this row's JSON results
   RowSink sink_;
   std::vector<std::string_view> cells_;
 };

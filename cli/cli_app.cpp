@@ -83,7 +83,8 @@ constexpr std::string_view kHelp =
     "\n"
     "Report: the period's report of the four result sheets (the inputs, every\n"
     "result with its formula and substitution), written to OUT in the format\n"
-    "of its extension.\n"
+    "of its extension. When a sheet stops, the report is written all the same,\n"
+    "the sheet is named on standard error and the exit status is 1.\n"
     "\n"
     "Batch: FILE is CSV (RFC 4180, UTF-8, optional byte-order mark), one input\n"
     "set per row; the header names fields or boxes, and a column 'id' is carried\n"
@@ -431,6 +432,15 @@ bool WantsReport(std::span<const std::string_view> args) {
   }
 }
 
+std::optional<std::string> ReportOutput(std::span<const std::string_view> args) {
+  try {
+    const Options o = ParseArguments(args);
+    if (o.report && o.output) return std::string(*o.output);
+  } catch (const UsageError&) {
+  }
+  return std::nullopt;  // Run reports it
+}
+
 int Run(std::span<const std::string_view> args, DecimalSeparator regional, std::istream& standard_input,
         std::ostream& out, std::ostream& err, ReportWriter write_report) {
   try {
@@ -470,13 +480,17 @@ int Run(std::span<const std::string_view> args, DecimalSeparator regional, std::
     }
     if (o.report) {
       if (write_report == nullptr) throw UsageError{"this build cannot write reports"};
-      std::optional<std::string> period_file;
-      if (o.file != "-") period_file = std::filesystem::path(std::string(o.file)).filename().string();
-      if (const std::optional<std::string> problem = write_report(data, sep, period_file, std::string(*o.output))) {
-        err << "ecocalc-cli: " << *problem << '\n';
+      std::optional<std::string> period_path;
+      if (o.file != "-") period_path = std::string(o.file);
+      const ReportOutcome outcome = write_report({data, sep, period.identity, period_path, std::string(*o.output)});
+      if (outcome.problem) {
+        err << "ecocalc-cli: " << *outcome.problem << '\n';
         return kExitUsage;
       }
-      return kExitOk;
+      // The report is written, but it holds results that were not computed.
+      for (const std::string& sheet : outcome.stopped)
+        err << "ecocalc-cli: the calculation stopped (the report shows where and why): " << sheet << '\n';
+      return outcome.stopped.empty() ? kExitOk : kExitStopped;
     }
     if (o.sheet && o.explain) return ExplainSheetCommand(*o.sheet, period, o.file, sep, o.json, out, err);
     if (o.sheet) return RunSheetCommand(*o.sheet, period, o.file, sep, o.json, out, err);

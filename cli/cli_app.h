@@ -7,9 +7,11 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/conversions.h"
 #include "input/initial_data.h"
+#include "input/period_identity.h"
 
 namespace eco::cli {
 
@@ -17,17 +19,28 @@ inline constexpr int kExitOk = 0;
 inline constexpr int kExitStopped = 1;  // a refused text or an overflow
 inline constexpr int kExitUsage = 2;  // bad arguments or bad input file
 
-// Writes the period's report of `data` to `path` (the format from its
-// extension); `period_file` is the input file's name, when there is one.
-// Returns the message when the report cannot be written. The report writers
-// need QtGui, so the process shell supplies this and the rest stays Qt-free.
-using ReportWriter = std::optional<std::string> (*)(const InitialData& data, DecimalSeparator separator,
-                                                    const std::optional<std::string>& period_file,
-                                                    const std::string& path);
+// What the report is written from: the period and where it came from.
+struct ReportRequest {
+  const InitialData& data;
+  DecimalSeparator separator;
+  const PeriodIdentity& identity;
+  std::optional<std::string> period_path;  // the input file, when there is one
+  std::string path;  // the report to write (the format from its extension)
+};
+struct ReportOutcome {
+  std::optional<std::string> problem;  // the message when the report cannot be written
+  std::vector<std::string> stopped;  // the result sheets whose calculation stopped
+};
+// The report writers need libxlsxwriter and QtGui, so the process shell
+// supplies this and the rest stays free of both.
+using ReportWriter = ReportOutcome (*)(const ReportRequest& request);
 
 // Whether `args` ask for the command 'report' (checked without reading any
 // file), so that a shell without the report writers can hand it on.
 bool WantsReport(std::span<const std::string_view> args);
+// The file that the command 'report' in `args` is to write (its -o OUT);
+// none for any other command and for arguments that Run refuses.
+std::optional<std::string> ReportOutput(std::span<const std::string_view> args);
 
 // `args` excludes the program name. `regional` is the separator the user's
 // regional settings give; --separator overrides it. Without `write_report`,

@@ -1,10 +1,12 @@
 // Process shell of ecocalc-cli, built twice. ecocalc-cli needs only the
 // user's decimal separator, read exactly as the desktop program reads it
-// (QtCore), so that a single run starts fast; for 'report' it hands its
-// arguments on to ecocalc-cli-report, the same shell with the report writers
-// (QtGui, libxlsxwriter), which lives beside it in the build tree and in
-// ECOCALC_REPORT_HELPER_DIR (relative to the binary's directory) when
-// installed.
+// (QtCore), so that a single run starts fast. It writes HTML and XLSX
+// reports itself (the XLSX writer is a module loaded on first use); for a
+// PDF report it hands its arguments on to ecocalc-cli-report, the same shell
+// with the PDF writer (QtGui and the fonts), which lives beside it in the
+// build tree and in ECOCALC_REPORT_HELPER_DIR (relative to the binary's
+// directory) when installed. Cross builds without Qt (ECOCALC_WITHOUT_QT)
+// take the separator from the C library's locale and write no reports.
 #ifndef ECOCALC_WITHOUT_QT
 #include <QLocale>
 #else
@@ -21,33 +23,19 @@
 #include <string>
 #include <vector>
 
-#ifndef ECOCALC_WITHOUT_QT
-#include "app/system_separator.h"
-#endif
 #include "cli/cli_app.h"
 
-#ifdef ECOCALC_WITH_REPORT
+#ifndef ECOCALC_WITHOUT_QT
+#include "app/system_separator.h"
+#include "calc/sheets.h"
 #include "report/period_report.h"
+#include "report/report_text.h"
 #include "report/report_writers.h"
 #endif
 
 namespace {
 
-#ifdef ECOCALC_WITH_REPORT
-std::optional<std::string> WritePeriodReport(const eco::InitialData& data, eco::DecimalSeparator separator,
-                                             const std::optional<std::string>& period_file, const std::string& path) {
-  const eco::report::PeriodReportOptions options{period_file, eco::report::NowForHeading()};
-  try {
-    eco::report::WriteReport(eco::report::BuildPeriodReport(data, separator, options), path);
-  } catch (const eco::report::EReportError& e) {
-    return e.english();
-  }
-  return std::nullopt;
-}
-constexpr eco::cli::ReportWriter kReportWriter = WritePeriodReport;
-#elif defined(ECOCALC_WITHOUT_QT)
-constexpr eco::cli::ReportWriter kReportWriter = nullptr;
-
+#ifdef ECOCALC_WITHOUT_QT
 // The decimal point of the C library's locale from the environment.
 eco::DecimalSeparator RegionalSeparator() {
   if (::setlocale(LC_NUMERIC, "") == nullptr) return eco::DecimalSeparator('.');
@@ -56,13 +44,41 @@ eco::DecimalSeparator RegionalSeparator() {
   ::setlocale(LC_NUMERIC, "C");
   return s ? *s : eco::DecimalSeparator('.');
 }
-int HandOnToReportWriter(char**) {
-  std::cerr << "ecocalc-cli: this build writes no reports\n";
-  return eco::cli::kExitUsage;
-}
 #else
-constexpr eco::cli::ReportWriter kReportWriter = nullptr;
 
+eco::cli::ReportOutcome WritePeriodReport(const eco::cli::ReportRequest& request) {
+  eco::report::PeriodReportOptions options{std::nullopt, eco::report::NowForHeading(), request.identity, std::nullopt};
+  if (request.period_path) {
+    options.period_file = std::filesystem::path(*request.period_path).filename().string();
+    options.period_saved = eco::report::FileTimeForHeading(*request.period_path);
+  }
+  eco::cli::ReportOutcome outcome;
+  try {
+    const eco::report::Report report = eco::report::BuildPeriodReport(request.data, request.separator, options);
+#ifdef ECOCALC_WITH_REPORT
+    eco::report::WriteReport(report, request.path);
+#else
+    eco::report::WriteReportWithoutGui(report, request.path);
+#endif
+    for (const eco::report::ResultSheet& sheet : report.sheets) {
+      if (!sheet.stop) continue;
+      std::string name = sheet.title;
+      for (eco::Sheet s : eco::AllSheets())
+        if (eco::Info(s).button_text == sheet.title) name = std::string(eco::Info(s).cli_name);
+      std::string message = sheet.stop->message;  // without the isolates, which a terminal shows as blanks
+      for (std::string_view mark : {eco::report::kIsolateOpen, eco::report::kIsolateClose})
+        for (std::size_t at; (at = message.find(mark)) != std::string::npos;) message.erase(at, mark.size());
+      outcome.stopped.push_back(name + ", " + sheet.stop->result + ": " + message);
+    }
+  } catch (const eco::report::EReportError& e) {
+    outcome.problem = e.english();
+  }
+  return outcome;
+}
+
+#endif
+
+#if !defined(ECOCALC_WITH_REPORT) && !defined(ECOCALC_WITHOUT_QT)
 // Replaces this process by the report writer; returns only on failure.
 int HandOnToReportWriter(char** argv) {
   std::error_code ec;
@@ -84,15 +100,18 @@ int HandOnToReportWriter(char** argv) {
 int main(int argc, char** argv) {
   std::ios::sync_with_stdio(false);
   std::vector<std::string_view> args(argv + 1, argv + argc);
-#ifndef ECOCALC_WITH_REPORT
-  if (eco::cli::WantsReport(args)) return HandOnToReportWriter(argv);
-#endif
 #ifdef ECOCALC_WITHOUT_QT
-  const eco::DecimalSeparator regional = RegionalSeparator();
+  (void)argv;
+  const int status = eco::cli::Run(args, RegionalSeparator(), std::cin, std::cout, std::cerr);
 #else
-  const eco::DecimalSeparator regional = eco::SeparatorOf(QLocale::system());
+#ifndef ECOCALC_WITH_REPORT
+  if (const std::optional<std::string> out = eco::cli::ReportOutput(args);
+      out && eco::report::ReportFormatOf(*out) == eco::report::ReportFormat::kPdf)
+    return HandOnToReportWriter(argv);
 #endif
-  const int status = eco::cli::Run(args, regional, std::cin, std::cout, std::cerr, kReportWriter);
+  const int status =
+      eco::cli::Run(args, eco::SeparatorOf(QLocale::system()), std::cin, std::cout, std::cerr, WritePeriodReport);
+#endif
   std::cout.flush();
   return status;
 }

@@ -1,6 +1,7 @@
 #include "input/Unit1.h"
 
 #include <QAction>
+#include <QFile>
 #include <QFileInfo>
 #include <QFocusEvent>
 #include <QGridLayout>
@@ -23,6 +24,7 @@
 #include "input/identity_dialog.h"
 #include "input/period_keeper.h"
 #include "input/totals.h"
+#include "report/period_report.h"
 
 namespace eco::desktop {
 
@@ -382,9 +384,14 @@ void TForm1::EditIdentity() {
 
 void TForm1::PrintReport() {
   // The heading names the period's file, without its folder.
-  std::optional<std::string> period_file;
-  if (!periods_->Path().isEmpty()) period_file = QFileInfo(periods_->Path()).fileName().toStdString();
-  RunHandler([&] { eco::desktop::PrintReport(this, data_, navigation_.Separator(), period_file); });
+  std::optional<std::string> period_file, period_saved;
+  if (!periods_->Path().isEmpty()) {
+    period_file = QFileInfo(periods_->Path()).fileName().toStdString();
+    period_saved = eco::report::FileTimeForHeading(QFile::encodeName(periods_->Path()).toStdString());
+  }
+  RunHandler([&] {
+    eco::desktop::PrintReport(this, data_, navigation_.Separator(), period_file, periods_->Identity(), period_saved);
+  });
 }
 
 }  // namespace eco::desktop

@@ -19,4 +19,10 @@ void InitialData::Set(Field f, std::string text) {
   if (listener_ != nullptr) listener_->FieldChanged(f, slot);
 }
 
+void InitialData::Assign(Field f, std::string_view text) {
+  std::string& slot = texts_[BoxNumber(f) - 1];
+  slot.assign(text);
+  if (listener_ != nullptr) listener_->FieldChanged(f, slot);
+}
+
 }  // namespace eco

@@ -124,6 +124,9 @@ class InitialData {
 
   const std::string& Get(Field f) const noexcept { return texts_[BoxNumber(f) - 1]; }
   void Set(Field f, std::string text);
+  // Set, copying into the field's own storage: no allocation once it is as
+  // long as the text (batch rows set the same fields row after row).
+  void Assign(Field f, std::string_view text);
 
   // Notified after each Set; not owned. nullptr detaches.
   void SetListener(FieldListener* listener) noexcept { listener_ = listener; }

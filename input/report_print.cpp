@@ -115,11 +115,12 @@ QString WithReportSuffix(const QString& path, const QString& chosen_suffix) {
 }
 
 void PrintReport(QWidget* parent, const eco::InitialData& data, eco::DecimalSeparator separator,
-                 const std::optional<std::string>& period_file) {
+                 const std::optional<std::string>& period_file, const eco::PeriodIdentity& identity,
+                 const std::optional<std::string>& period_saved) {
   const QString path = Chooser() ? Chooser()(parent) : AskForPath(parent);
   if (path.isEmpty()) return;
-  const eco::report::Report report =
-      eco::report::BuildPeriodReport(data, separator, {period_file, eco::report::NowForHeading()});
+  const eco::report::Report report = eco::report::BuildPeriodReport(
+      data, separator, {period_file, eco::report::NowForHeading(), identity, period_saved});
   WaitCursor wait;
   eco::report::WriteReport(report, QFile::encodeName(path).toStdString());
 }

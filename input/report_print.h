@@ -10,6 +10,7 @@
 
 #include "app/conversions.h"
 #include "input/initial_data.h"
+#include "input/period_identity.h"
 
 class QWidget;
 
@@ -27,9 +28,12 @@ void SetReportPathChooser(ReportPathChooser chooser);
 QString WithReportSuffix(const QString& path, const QString& chosen_suffix);
 
 // Chooses the file, builds the report (period_file: the name shown in its
-// heading, none for inputs never saved) and writes it. A failure throws
-// (eco::report::EReportError for the file); giving up writes nothing.
+// heading, none for inputs never saved; period_saved: when that file was
+// written, as shown; identity: whose and which quarter) and writes it. A
+// failure throws (eco::report::EReportError for the file); giving up writes
+// nothing.
 void PrintReport(QWidget* parent, const eco::InitialData& data, eco::DecimalSeparator separator,
-                 const std::optional<std::string>& period_file);
+                 const std::optional<std::string>& period_file, const eco::PeriodIdentity& identity = {},
+                 const std::optional<std::string>& period_saved = std::nullopt);
 
 }  // namespace eco::desktop

@@ -2,6 +2,7 @@
 // external resources, so it opens and prints anywhere without the program.
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "report/report_text.h"
 #include "report/report_writers.h"
@@ -20,15 +21,26 @@ th.group { background: #f4f4f4; }
 tr.total td { font-style: italic; }
 table.heading th { width: 14em; background: #f4f4f4; }
 td.mass { white-space: nowrap; text-align: right; }
+td.code { white-space: nowrap; }
+td.f { border-top: none; padding-left: 1.5em; }
+tr.r td { border-bottom: none; }
 .u { white-space: pre-wrap; unicode-bidi: plaintext; overflow-wrap: anywhere; }
+.fr { white-space: pre-wrap; overflow-wrap: break-word; }
+.fs { white-space: pre-wrap; overflow-wrap: break-word; font-size: 8.5pt; color: #333; }
 .missing { color: #666; font-style: italic; }
 .stop { border: 1px solid #a00; padding: 4px; }
+.note { font-size: 9pt; }
+table.sign { width: auto; }
+table.sign th, table.sign td { border: none; padding: 6px 8px 6px 0; }
 @page { size: A4; margin: 15mm; }
 @media print {
   body { margin: 0; }
   thead { display: table-header-group; }
-  tr { break-inside: avoid; page-break-inside: avoid; }
+  tr, tbody.r { break-inside: avoid; page-break-inside: avoid; }
+  tr.f { break-before: avoid; page-break-before: avoid; }
+  tr.g { break-after: avoid; page-break-after: avoid; }
   h2 { break-after: avoid; page-break-after: avoid; }
+  .first { break-after: page; page-break-after: always; }
 }
 )css";
 
@@ -73,22 +85,37 @@ void HeaderRow(Page& p, std::initializer_list<const char*> columns) {
   p.Tag("</tr></thead>\n");
 }
 
-void HeadingTable(Page& p, const ReportHeading& h) {
-  p.Tag("<table class=\"heading\"><tbody>\n");
-  const auto row = [&](const char* name, std::string_view value, std::string_view cls) {
+void LabeledTable(Page& p, const std::vector<LabeledText>& lines, std::string_view table_class) {
+  p.Tag("<table class=\"");
+  p.Tag(table_class);
+  p.Tag("\"><tbody>\n");
+  for (const LabeledText& line : lines) {
     p.Tag("<tr>");
-    p.Cell("th", name, "h");
-    p.Cell("td", value, cls);
+    p.Cell("th", line.label, "h");
+    p.Cell("td", line.typed ? Isolated(line.text) : line.text, line.missing ? "u missing" : "u");
     p.Tag("</tr>\n");
-  };
-  if (h.period_file)
-    row(label::kPeriodFile, *h.period_file, "u");
-  else
-    row(label::kPeriodFile, label::kNoPeriodFile, "u missing");
-  row(label::kWrittenAt, h.written_at, "u");
-  row(label::kVersion, h.program_version, "u");
-  row(label::kSeparator, "«" + h.decimal_separator + "»", "u");
+  }
   p.Tag("</tbody></table>\n");
+}
+
+void Summary(Page& p, const Report& r) {
+  p.Tag("<h2>");
+  p.Text(label::kSummary);
+  p.Tag("</h2>\n<table>");
+  HeaderRow(p, {label::kSheet, label::kSheetTotal, label::kNonZero, label::kState});
+  p.Tag("<tbody>\n");
+  for (const ResultSheet& s : r.sheets) {
+    const SheetSummary sum = Summarise(s, r.heading.decimal_separator);
+    p.Tag("<tr>");
+    p.Cell("td", s.title);
+    p.Cell("td", sum.total, "u mass");
+    p.Cell("td", std::to_string(sum.nonzero) + " из " + std::to_string(sum.rows), "u mass");
+    p.Cell("td", SheetState(s), s.stop ? "u stopped" : "u");
+    p.Tag("</tr>\n");
+  }
+  p.Tag("</tbody></table>\n<p class=\"note\">");
+  p.Text(label::kRoundingNote);
+  p.Tag("</p>\n");
 }
 
 void Inputs(Page& p, const Report& r) {
@@ -98,45 +125,57 @@ void Inputs(Page& p, const Report& r) {
   HeaderRow(p, {label::kCaption, label::kText, label::kUnit, label::kNote});
   p.Tag("<tbody>\n");
   for (const InputGroup& g : r.inputs) {
-    p.Tag("<tr>");
+    p.Tag("<tr class=\"g\">");
     p.Tag("<th class=\"group u\" colspan=\"4\">");
     p.Text(g.title.empty() ? label::kUntitledGroup : g.title);
     p.Tag("</th></tr>\n");
     for (const InputRow& row : g.rows) {
       p.Tag(row.is_total ? "<tr class=\"total\">" : "<tr>");
       p.Cell("td", row.caption);
-      p.Cell("td", row.text);
+      p.Cell("td", Isolated(row.text));
       p.Cell("td", row.unit);
-      p.Cell("td", row.is_total ? label::kTotal : "");
+      p.Cell("td", InputNote(row));
       p.Tag("</tr>\n");
     }
   }
   p.Tag("</tbody></table>\n");
 }
 
-void Sheet(Page& p, const ResultSheet& s) {
+void Sheet(Page& p, const ResultSheet& s, const std::string& separator) {
   p.Tag("<h2 class=\"u\">");
   p.Text(s.title);
   p.Tag("</h2>\n<table>");
-  HeaderRow(p, {label::kCode, label::kName, label::kMass, label::kFormula, label::kSubstituted});
-  p.Tag("<tbody>\n");
+  HeaderRow(p, {label::kCode, label::kName, label::kMass, label::kUnrounded});
   for (const ResultLine& row : s.rows) {
-    p.Tag("<tr>");
-    p.Cell("td", row.code);
+    // A result and its formula lines stay together on a page.
+    p.Tag("<tbody class=\"r\"><tr class=\"r\">");
+    p.Cell("td", row.code, "code");
     p.Cell("td", row.name);
-    if (row.mass)
+    if (row.mass) {
       p.Cell("td", row.mass->text, "u mass");
-    else
+      p.Cell("td", UnroundedText(row.mass->value, separator), "u mass");
+    } else {
       p.Cell("td", label::kNotComputed, "u mass missing");
-    p.Cell("td", row.formula);
-    p.Cell("td", row.substituted);
+      p.Cell("td", "", "u mass");
+    }
     p.Tag("</tr>\n");
+    if (!row.formula.empty() || !row.substituted.empty()) {
+      p.Tag("<tr class=\"f\"><td class=\"f\" colspan=\"4\">");
+      p.Cell("div", row.formula_ru.empty() ? row.formula : row.formula_ru, "fr");
+      p.Cell("div", row.substituted, "fs");
+      p.Tag("</td></tr>\n");
+    }
+    p.Tag("</tbody>\n");
   }
-  p.Tag("</tbody></table>\n");
+  p.Tag("</table>\n");
   if (s.stop) {
     p.Tag("<div class=\"stop\"><b>");
     p.Text(label::kStopped);
     p.Tag("</b><br>\n");
+    if (!s.stop->sentence.empty()) {
+      p.Cell("span", s.stop->sentence);
+      p.Tag("<br>\n");
+    }
     const auto line = [&](const char* name, const std::string& value) {
       p.Text(name);
       p.Tag(": ");
@@ -150,6 +189,13 @@ void Sheet(Page& p, const ResultSheet& s) {
   }
 }
 
+void SignatureBlock(Page& p, const ReportHeading& h) {
+  p.Tag("<h2>");
+  p.Text(label::kSignature);
+  p.Tag("</h2>\n");
+  LabeledTable(p, SignatureLines(h), "sign");
+}
+
 }  // namespace
 
 void WriteHtml(const Report& report, const std::string& path) {
@@ -161,9 +207,13 @@ void WriteHtml(const Report& report, const std::string& path) {
   p.Tag("</style>\n</head>\n<body>\n<h1 class=\"u\">");
   p.Text(report.heading.title);
   p.Tag("</h1>\n");
-  HeadingTable(p, report.heading);
+  p.Tag("<div class=\"first\">\n");
+  LabeledTable(p, HeadingLines(report.heading), "heading");
+  Summary(p, report);
+  p.Tag("</div>\n");
   Inputs(p, report);
-  for (const ResultSheet& s : report.sheets) Sheet(p, s);
+  for (const ResultSheet& s : report.sheets) Sheet(p, s, report.heading.decimal_separator);
+  SignatureBlock(p, report.heading);
   p.Tag("</body>\n</html>\n");
 
   PendingFile file(path);

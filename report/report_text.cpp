@@ -5,9 +5,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
+#include "app/conversions.h"
 #include "report/report_writers.h"
 
 namespace eco::report {
@@ -105,6 +108,142 @@ std::string VisibleText(std::string_view text) {
       AppendUtf8(out, cp);
     }
   });
+}
+
+std::string Isolated(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() + kIsolateOpen.size() + kIsolateClose.size());
+  out += kIsolateOpen;
+  out += text;
+  out += kIsolateClose;
+  return out;
+}
+
+std::string UnroundedText(double value, std::string_view separator) {
+  if (!std::isfinite(value)) return std::to_string(value);
+  if (value == 0) return "0";
+  constexpr int kShown = 17;  // significant digits
+  const double magnitude = std::fabs(value);
+  const bool fixed = magnitude >= 1e-20 && magnitude < 1e20;
+  // Every double's decimal expansion ends within 1074 decimals (767
+  // significant digits), so glibc prints it exactly and the cut below never
+  // rounds.
+  static thread_local char buffer[1500];
+  const int n = std::snprintf(buffer, sizeof buffer, fixed ? "%.1100f" : "%.770e", value);
+  const std::string_view text(buffer, n > 0 ? static_cast<std::size_t>(n) : 0);
+  const std::size_t exponent_at = fixed ? text.size() : text.find('e');
+  std::string out;
+  int significant = 0;
+  bool more = false;
+  std::size_t kept_end = 0;  // end of `out` after its last kept digit
+  bool integer_part = true;
+  for (std::size_t i = 0; i < exponent_at; ++i) {
+    const char c = text[i];
+    if (c == '.') {
+      out += separator;
+      integer_part = false;
+      continue;
+    }
+    if (c < '0' || c > '9') {
+      out += c;  // the sign
+      continue;
+    }
+    if (significant == kShown) {
+      more = more || c != '0';
+      if (integer_part) {
+        out += '0';  // the digits cut keep their places
+        kept_end = out.size();
+        continue;
+      }
+      if (more) break;
+      continue;
+    }
+    if (significant > 0 || c != '0') ++significant;
+    out += c;
+    if (significant > 0) kept_end = out.size();
+  }
+  // Digits before the separator are never dropped; trailing decimal zeros
+  // are, where nothing follows them.
+  const std::size_t point = out.find(separator);
+  if (point != std::string::npos) {
+    std::size_t end = std::max(kept_end, point);
+    while (!more && end > point + separator.size() && out[end - 1] == '0') --end;
+    if (end == point + separator.size() || end == point) end = point;
+    out.resize(end);
+  }
+  if (more) out += "…";
+  if (!fixed) {
+    out += 'E';
+    out += std::to_string(std::atoi(text.data() + exponent_at + 1));
+  }
+  return out;
+}
+
+SheetSummary Summarise(const ResultSheet& sheet, std::string_view separator) {
+  SheetSummary s;
+  long double sum = 0;
+  for (const ResultLine& row : sheet.rows) {
+    ++s.rows;
+    if (!row.mass) continue;
+    ++s.computed;
+    if (row.mass->value != 0) ++s.nonzero;
+    sum += row.mass->value;
+  }
+  const DecimalSeparator sep = DecimalSeparator::FromUtf8(separator).value_or(DecimalSeparator());
+  s.total = FormatResult(static_cast<double>(sum), sep);
+  return s;
+}
+
+std::string SheetState(const ResultSheet& sheet) {
+  if (!sheet.stop) return label::kComplete;
+  return "остановлен на «" + sheet.stop->result + "»";
+}
+
+std::string ReportingPeriod(const PeriodIdentity& identity) {
+  const std::string& year = identity.Get(IdentityField::Year);
+  const std::string& quarter = identity.Get(IdentityField::Quarter);
+  if (year.empty()) return quarter.empty() ? label::kNotGiven : quarter + " квартал";
+  return quarter.empty() ? year + " г." : quarter + " квартал " + year + " г.";
+}
+
+std::vector<LabeledText> HeadingLines(const ReportHeading& h) {
+  std::vector<LabeledText> lines;
+  const auto identity = [&](IdentityField f) {
+    const std::string& text = h.identity.Get(f);
+    if (text.empty())
+      lines.push_back({std::string(IdentityInfo(f).caption), label::kNotGiven, false, true});
+    else
+      lines.push_back({std::string(IdentityInfo(f).caption), text, true, false});
+  };
+  identity(IdentityField::Enterprise);
+  identity(IdentityField::Inn);
+  identity(IdentityField::Address);
+  const bool no_period = h.identity.Get(IdentityField::Year).empty() && h.identity.Get(IdentityField::Quarter).empty();
+  lines.push_back({label::kPeriod, ReportingPeriod(h.identity), !no_period, no_period});
+  if (h.period_file)
+    lines.push_back({label::kPeriodFile, *h.period_file, true, false});
+  else
+    lines.push_back({label::kPeriodFile, label::kNoPeriodFile, false, true});
+  if (h.period_saved) lines.push_back({label::kPeriodSaved, *h.period_saved, false, false});
+  lines.push_back({label::kWrittenAt, h.written_at, false, false});
+  lines.push_back({label::kVersion, h.program_version, false, false});
+  lines.push_back({label::kSeparator, "«" + h.decimal_separator + "»", false, false});
+  return lines;
+}
+
+std::vector<LabeledText> SignatureLines(const ReportHeading& h) {
+  std::vector<LabeledText> lines;
+  for (IdentityField f :
+       {IdentityField::ResponsiblePosition, IdentityField::ResponsibleName, IdentityField::ResponsiblePhone}) {
+    const std::string& text = h.identity.Get(f);
+    if (text.empty())
+      lines.push_back({std::string(IdentityInfo(f).caption), label::kBlank, false, true});
+    else
+      lines.push_back({std::string(IdentityInfo(f).caption), text, true, false});
+  }
+  lines.push_back({label::kSignLine, label::kBlank, false, true});
+  lines.push_back({label::kDateLine, label::kDateBlank, false, true});
+  return lines;
 }
 
 std::string ErrnoText() { return std::strerror(errno); }

@@ -36,6 +36,7 @@
 //   is still written).
 #pragma once
 
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -58,14 +59,27 @@ class EReportError : public std::runtime_error {
 };
 
 void WriteHtml(const Report& report, const std::string& path);
+// Loads the XLSX module (ecocalc-xlsx.so, beside the program or in its
+// helper directory) on first use; a module that cannot be loaded is an
+// EReportError naming the report file, and nothing is written.
 void WriteXlsx(const Report& report, const std::string& path);
 // Needs a QGuiApplication; see EnsureGuiApplication.
 void WritePdf(const Report& report, const std::string& path);
 
-// Chooses the writer from the extension of path: ".pdf", ".xlsx" or ".html",
-// in any letter case. Any other path is refused with EReportError
-// before anything is written.
+enum class ReportFormat { kPdf, kXlsx, kHtml };
+
+// The format named by the extension of path: ".pdf", ".xlsx" or ".html", in
+// any letter case; none for any other path ("a.txt", "pdf", "dir.pdf/x").
+std::optional<ReportFormat> ReportFormatOf(const std::string& path);
+
+// Chooses the writer from the extension of path. Any other path is refused
+// with EReportError before anything is written.
 void WriteReport(const Report& report, const std::string& path);
+
+// WriteReport for the formats that need no QtGui (HTML, XLSX), in
+// ecocalc_report_core. A PDF path is refused like an unknown one; callers
+// that may get one check ReportFormatOf first.
+void WriteReportWithoutGui(const Report& report, const std::string& path);
 
 // Makes sure a QGuiApplication exists, which QPdfWriter's fonts need. When
 // there is no application object yet, creates one on the "offscreen" platform

@@ -7,13 +7,13 @@
 #include <zip.h>
 #include <unzip.h>
 
+#include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <cmath>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <QString>
 
 #include "report/report_text.h"
 #include "report/report_writers.h"
@@ -23,6 +23,7 @@ namespace {
 
 constexpr std::size_t kCellLimit = 32767;  // UTF-16 units of one cell
 constexpr std::size_t kSheetNameLimit = 31;  // characters of a sheet name
+constexpr const char* kFormulaRu = "Формула для чтения";
 
 bool IsHex(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 
@@ -90,9 +91,30 @@ std::string CellText(std::string_view text) {
   return out;
 }
 
+// Case folding enough for sheet names: Latin and Cyrillic letters.
+char32_t Fold(char32_t c) {
+  if (c >= U'A' && c <= U'Z') return c + 32;
+  if (c >= 0x410 && c <= 0x42F) return c + 32;
+  if (c >= 0x400 && c <= 0x40F) return c + 80;
+  return c;
+}
+
+bool SameName(const std::u32string& a, const std::u32string& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (Fold(a[i]) != Fold(b[i])) return false;
+  return true;
+}
+
+std::string Utf8Of(const std::u32string& chars) {
+  std::string out;
+  for (char32_t c : chars) AppendUtf8(out, c);
+  return out;
+}
+
 // Excel refuses names over 31 characters, with []:*?/\, starting or ending
 // with an apostrophe, equal (ignoring case) to another sheet's, or "History".
-std::string SheetName(std::string_view title, std::vector<QString>& taken) {
+std::string SheetName(std::string_view title, std::vector<std::u32string>& taken) {
   std::u32string chars;
   Utf8Reader reader(title);
   char32_t cp;
@@ -101,32 +123,36 @@ std::string SheetName(std::string_view title, std::vector<QString>& taken) {
     if (bad) cp = U' ';
     if (cp != U' ' || chars.empty() || chars.back() != U' ') chars += cp;
   }
-  const auto trim = [&] {
-    while (!chars.empty() && (chars.back() == U' ' || chars.back() == U'\'')) chars.pop_back();
-    while (!chars.empty() && (chars.front() == U' ' || chars.front() == U'\'')) chars.erase(0, 1);
+  const auto trim = [](std::u32string& t) {
+    while (!t.empty() && (t.back() == U' ' || t.back() == U'\'')) t.pop_back();
+    while (!t.empty() && (t.front() == U' ' || t.front() == U'\'')) t.erase(0, 1);
   };
-  trim();
+  trim(chars);
   if (chars.size() > kSheetNameLimit) {
     // Cut at a word when that keeps at least half of the room.
     const std::size_t space = chars.rfind(U' ', kSheetNameLimit);
     chars.resize(space != std::u32string::npos && space >= kSheetNameLimit / 2 ? space : kSheetNameLimit);
-    trim();
+    trim(chars);
   }
   if (chars.empty()) chars = U"Лист";
-  const QString base = QString::fromUcs4(chars.data(), static_cast<qsizetype>(chars.size()));
-  QString name = base;
-  const auto used = [&](const QString& n) {
-    if (n.compare(QStringLiteral("History"), Qt::CaseInsensitive) == 0) return true;
-    for (const QString& t : taken)
-      if (t.compare(n, Qt::CaseInsensitive) == 0) return true;
+  const std::u32string base = chars;
+  std::u32string name = base;
+  const auto used = [&](const std::u32string& n) {
+    if (SameName(n, U"History")) return true;
+    for (const std::u32string& t : taken)
+      if (SameName(t, n)) return true;
     return false;
   };
   for (int i = 2; used(name); ++i) {
-    const QString suffix = QStringLiteral(" (%1)").arg(i);
-    name = base.left(static_cast<qsizetype>(kSheetNameLimit) - suffix.size()).trimmed() + suffix;
+    std::u32string suffix = U" (";
+    for (char c : std::to_string(i)) suffix += static_cast<char32_t>(c);
+    suffix += U')';
+    name = base.substr(0, kSheetNameLimit - suffix.size());
+    trim(name);
+    name += suffix;
   }
   taken.push_back(name);
-  return name.toStdString();
+  return Utf8Of(name);
 }
 
 struct NumberCell {
@@ -155,6 +181,14 @@ class Book {
     format_set_border(number_, LXW_BORDER_THIN);
     format_set_align(number_, LXW_ALIGN_VERTICAL_TOP);
     format_set_num_format(number_, "0.0000000000");
+    general_ = workbook_add_format(book_);
+    format_set_border(general_, LXW_BORDER_THIN);
+    format_set_align(general_, LXW_ALIGN_VERTICAL_TOP);
+    format_set_num_format(general_, "General");
+    wrap_ = workbook_add_format(book_);
+    format_set_border(wrap_, LXW_BORDER_THIN);
+    format_set_align(wrap_, LXW_ALIGN_VERTICAL_TOP);
+    format_set_text_wrap(wrap_);
   }
   ~Book() {
     // Only reached without Close() when an error is on its way.
@@ -176,8 +210,8 @@ class Book {
     Check(worksheet_write_string(sheet, row, col, CellText(text).c_str(), format));
   }
 
-  void Number(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t col, double value) {
-    Check(worksheet_write_number(sheet, row, col, value, number_));
+  void Number(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t col, double value, lxw_format* format = nullptr) {
+    Check(worksheet_write_number(sheet, row, col, value, format ? format : number_));
     char buffer[32];
     const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
     char ref[16];
@@ -194,7 +228,8 @@ class Book {
   // numbers()[i]: the number cells of the (i+1)-th sheet, in writing order.
   const std::vector<std::vector<NumberCell>>& Numbers() const { return numbers_; }
 
-  lxw_format *bold_, *title_, *head_, *cell_, *number_;
+  lxw_format *bold_, *title_, *head_, *cell_, *number_, *general_, *wrap_;
+  lxw_workbook* Workbook() { return book_; }
 
   void Check(lxw_error error) {
     if (error != LXW_NO_ERROR) ThrowCannotWrite(target_, std::string("libxlsxwriter: ") + lxw_strerror(error));
@@ -203,23 +238,103 @@ class Book {
  private:
   std::string target_;
   lxw_workbook* book_ = nullptr;
-  std::vector<QString> names_;
+  std::vector<std::u32string> names_;
   std::vector<std::vector<NumberCell>> numbers_;
 };
 
-void HeaderRow(Book& b, lxw_worksheet* s, lxw_row_t row, std::initializer_list<const char*> columns) {
+constexpr std::size_t kWrapWidth = 40;  // characters of a wrapped formula column
+
+// About how many lines a text takes when wrapped at `width` characters.
+std::size_t WrappedLines(std::string_view text, std::size_t width) {
+  std::size_t chars = 0;
+  Utf8Reader reader(text);
+  char32_t cp;
+  while (reader.Next(cp)) ++chars;
+  // Words do not fill a line to its last character.
+  return chars == 0 ? 1 : (chars * 6 / 5) / width + 1;
+}
+
+// Widths in characters that fit the longest line of each column's texts,
+// within bounds.
+class Widths {
+ public:
+  void See(lxw_col_t col, std::string_view text) {
+    if (col >= widths_.size()) widths_.resize(col + 1, 8);
+    std::size_t line = 0;
+    Utf8Reader reader(text);
+    char32_t cp;
+    while (reader.Next(cp)) {
+      line = cp == '\n' ? 0 : line + 1;
+      widths_[col] = std::max(widths_[col], static_cast<double>(line) + 2);
+    }
+  }
+  // Columns from `wrapped` on hold long formulas: narrower, the rest wraps.
+  void Apply(lxw_worksheet* s, double most = 60, std::size_t wrapped = SIZE_MAX) const {
+    for (std::size_t c = 0; c < widths_.size(); ++c)
+      worksheet_set_column(s, static_cast<lxw_col_t>(c), static_cast<lxw_col_t>(c),
+                           std::min(widths_[c], c >= wrapped ? static_cast<double>(kWrapWidth) : most), nullptr);
+  }
+
+ private:
+  std::vector<double> widths_;
+};
+
+void PrintSetup(lxw_worksheet* s, lxw_row_t header_row) {
+  worksheet_repeat_rows(s, header_row, header_row);
+  worksheet_freeze_panes(s, header_row + 1, 0);
+}
+
+void SummarySheet(Book& b, const Report& r) {
+  lxw_worksheet* s = b.AddSheet(label::kSummarySheet);
+  const ReportHeading& h = r.heading;
+  Widths w;
+  b.Text(s, 0, 0, h.title, b.title_);
+  lxw_row_t row = 2;
+  const auto lines = [&](const std::vector<LabeledText>& list) {
+    for (const LabeledText& line : list) {
+      b.Text(s, row, 0, line.label, b.bold_);
+      b.Text(s, row, 1, line.text, nullptr);
+      w.See(0, line.label);
+      ++row;
+    }
+  };
+  lines(HeadingLines(h));
+  ++row;
+  b.Text(s, row++, 0, label::kSummary, b.bold_);
+  const lxw_row_t header = row;
   lxw_col_t col = 0;
-  for (const char* c : columns) b.Text(s, row, col++, c, b.head_);
-  b.Check(worksheet_repeat_rows(s, row, row));
-  worksheet_freeze_panes(s, row + 1, 0);
+  for (const char* c : {label::kSheet, label::kSheetTotal, label::kNonZero, label::kState}) {
+    b.Text(s, row, col, c, b.head_);
+    w.See(col++, c);
+  }
+  ++row;
+  for (const ResultSheet& rs : r.sheets) {
+    const SheetSummary sum = Summarise(rs, h.decimal_separator);
+    b.Text(s, row, 0, rs.title, b.cell_);
+    b.Text(s, row, 1, sum.total, b.cell_);
+    b.Text(s, row, 2, std::to_string(sum.nonzero) + " из " + std::to_string(sum.rows), b.cell_);
+    b.Text(s, row, 3, SheetState(rs), b.cell_);
+    w.See(0, rs.title);
+    w.See(1, sum.total);
+    w.See(3, SheetState(rs));
+    ++row;
+  }
+  ++row;
+  // One wrapped paragraph over the table's width, not one line that the
+  // fit-to-width printing would shrink the page to.
+  b.Check(worksheet_merge_range(s, row, 0, row, 3, CellText(label::kRoundingNote).c_str(), b.wrap_));
+  worksheet_set_row(s, row++, 90, nullptr);
+  ++row;
+  b.Text(s, row++, 0, label::kSignature, b.bold_);
+  lines(SignatureLines(h));
+  w.Apply(s, 50);
+  worksheet_set_column(s, 1, 1, 45, nullptr);
+  worksheet_repeat_rows(s, header, header);
 }
 
 void InputsSheet(Book& b, const Report& r) {
   lxw_worksheet* s = b.AddSheet(label::kInputs);
-  worksheet_set_column(s, 0, 0, 48, nullptr);
-  worksheet_set_column(s, 1, 1, 18, nullptr);
-  worksheet_set_column(s, 2, 2, 10, nullptr);
-  worksheet_set_column(s, 3, 3, 28, nullptr);
+  Widths w;
   const ReportHeading& h = r.heading;
   b.Text(s, 0, 0, h.title, b.title_);
   b.Text(s, 1, 0, label::kPeriodFile, b.bold_);
@@ -231,46 +346,84 @@ void InputsSheet(Book& b, const Report& r) {
   b.Text(s, 4, 0, label::kSeparator, b.bold_);
   b.Text(s, 4, 1, h.decimal_separator, nullptr);
   lxw_row_t row = 6;
-  HeaderRow(b, s, row++, {label::kCaption, label::kText, label::kUnit, label::kNote});
+  const lxw_row_t header = row;
+  lxw_col_t col = 0;
+  for (const char* c : {label::kCaption, label::kText, label::kNumber, label::kUnit, label::kNote}) {
+    b.Text(s, row, col, c, b.head_);
+    w.See(col++, c);
+  }
+  ++row;
   for (const InputGroup& g : r.inputs) {
     b.Text(s, row++, 0, g.title.empty() ? label::kUntitledGroup : g.title, b.bold_);
     for (const InputRow& in : g.rows) {
       b.Text(s, row, 0, in.caption, b.cell_);
       b.Text(s, row, 1, in.text, b.cell_);
-      b.Text(s, row, 2, in.unit, b.cell_);
-      b.Text(s, row, 3, in.is_total ? label::kTotal : "", b.cell_);
+      if (in.number && std::isfinite(*in.number))
+        b.Number(s, row, 2, *in.number, b.general_);
+      else
+        b.Text(s, row, 2, "", b.cell_);
+      b.Text(s, row, 3, in.unit, b.cell_);
+      b.Text(s, row, 4, InputNote(in), b.cell_);
+      w.See(0, in.caption);
+      w.See(1, in.text);
+      w.See(3, in.unit);
+      w.See(4, InputNote(in));
       ++row;
     }
   }
+  w.Apply(s);
+  worksheet_set_column(s, 2, 2, 16, nullptr);
+  PrintSetup(s, header);
 }
 
-void ResultsSheet(Book& b, const ResultSheet& rs) {
-  lxw_worksheet* s = b.AddSheet(rs.title);
+void ResultsSheet(Book& b, const ResultSheet& rs, const std::string& separator) {
+  lxw_worksheet* s = b.AddSheet(ShortTitle(rs));
   worksheet_set_landscape(s);
-  worksheet_set_column(s, 0, 0, 15, nullptr);
-  worksheet_set_column(s, 1, 1, 45, nullptr);
-  worksheet_set_column(s, 2, 3, 18, nullptr);
-  worksheet_set_column(s, 4, 5, 40, nullptr);
   b.Text(s, 0, 0, rs.title, b.title_);
   lxw_row_t row = 2;
-  HeaderRow(b, s, row++,
-            {label::kCode, label::kName, label::kMass, label::kMassNumber, label::kFormula, label::kSubstituted});
+  const lxw_row_t header = row;
+  Widths w;
+  lxw_col_t col = 0;
+  for (const char* c : {label::kCode, label::kName, label::kMass, label::kMassNumber, label::kUnrounded,
+                        label::kFormula, label::kSubstituted, kFormulaRu}) {
+    b.Text(s, row, col, c, b.head_);
+    w.See(col++, c);
+  }
+  ++row;
   for (const ResultLine& line : rs.rows) {
     b.Text(s, row, 0, line.code, b.cell_);
     b.Text(s, row, 1, line.name, b.cell_);
+    w.See(0, line.code);
+    w.See(1, line.name);
     if (line.mass) {
       b.Text(s, row, 2, line.mass->text, b.cell_);
       if (std::isfinite(line.mass->value)) b.Number(s, row, 3, line.mass->value);
+      const std::string unrounded = UnroundedText(line.mass->value, separator);
+      b.Text(s, row, 4, unrounded, b.cell_);
+      w.See(2, line.mass->text);
+      w.See(3, line.mass->text);
+      w.See(4, unrounded);
     } else {
       b.Text(s, row, 2, label::kNotComputed, b.cell_);
+      w.See(2, label::kNotComputed);
     }
-    b.Text(s, row, 4, line.formula, b.cell_);
-    b.Text(s, row, 5, line.substituted, b.cell_);
+    b.Text(s, row, 5, line.formula, b.wrap_);
+    b.Text(s, row, 6, line.substituted, b.wrap_);
+    b.Text(s, row, 7, line.formula_ru, b.wrap_);
+    w.See(5, line.formula);
+    w.See(6, line.substituted);
+    w.See(7, line.formula_ru);
+    // Spreadsheet programs do not grow a written row to its wrapped text.
+    std::size_t lines = 1;
+    for (const std::string* t : {&line.formula, &line.substituted, &line.formula_ru})
+      lines = std::max(lines, WrappedLines(*t, kWrapWidth));
+    if (lines > 1) worksheet_set_row(s, row, 15.0 * static_cast<double>(lines), nullptr);
     ++row;
   }
   if (rs.stop) {
     ++row;
     b.Text(s, row++, 0, label::kStopped, b.bold_);
+    if (!rs.stop->sentence.empty()) b.Text(s, row++, 0, rs.stop->sentence, nullptr);
     b.Text(s, row, 0, label::kStopResult, b.bold_);
     b.Text(s, row++, 1, rs.stop->result, nullptr);
     b.Text(s, row, 0, label::kStopCause, b.bold_);
@@ -278,6 +431,8 @@ void ResultsSheet(Book& b, const ResultSheet& rs) {
     b.Text(s, row, 0, label::kStopMessage, b.bold_);
     b.Text(s, row++, 1, rs.stop->message, nullptr);
   }
+  w.Apply(s, 60.0, std::size_t{5});
+  PrintSetup(s, header);
 }
 
 // Puts the exact number texts into the sheet XML: each cell's <v> as written
@@ -357,8 +512,20 @@ void WriteXlsx(const Report& report, const std::string& path) {
   PendingFile raw(path);
   {
     Book book(path, raw.TempPath());
+    // What the file is, for the file manager and the spreadsheet's properties.
+    lxw_doc_properties properties{};
+    const std::string& enterprise = report.heading.identity.Get(IdentityField::Enterprise);
+    const std::string period = ReportingPeriod(report.heading.identity);
+    const std::string title = CellText(report.heading.title);
+    const std::string company = CellText(enterprise);
+    const std::string subject = CellText(enterprise.empty() ? period : enterprise + ", " + period);
+    properties.title = const_cast<char*>(title.c_str());
+    properties.company = const_cast<char*>(company.c_str());
+    properties.subject = const_cast<char*>(subject.c_str());
+    book.Check(workbook_set_properties(book.Workbook(), &properties));
+    SummarySheet(book, report);
     InputsSheet(book, report);
-    for (const ResultSheet& s : report.sheets) ResultsSheet(book, s);
+    for (const ResultSheet& s : report.sheets) ResultsSheet(book, s, report.heading.decimal_separator);
     book.Close();
     PendingFile file(path);
     RewritePackage(raw.TempPath(), file.TempPath(), book.Numbers(), path);

@@ -313,10 +313,12 @@ EMSCRIPTEN_KEEPALIVE const char* eco_read_period(const char* bytes, int size) {
 }
 
 // The quarter's report as one HTML file: {"html":…} or {"error":…}.
-EMSCRIPTEN_KEEPALIVE const char* eco_report_html(const char* texts, const char* separator, const char* heading_time) {
+EMSCRIPTEN_KEEPALIVE const char* eco_report_html(const char* texts, const char* identity_texts, const char* separator,
+                                                 const char* heading_time) {
   InitialData data;
-  if (!Unpack(texts, data)) return Answer("{\"error\":\"bad input list\"}");
-  const report::PeriodReportOptions options{std::nullopt, heading_time};
+  PeriodIdentity identity;
+  if (!Unpack(texts, data) || !Unpack(identity_texts, identity)) return Answer("{\"error\":\"bad input list\"}");
+  const report::PeriodReportOptions options{std::nullopt, heading_time, identity};
   // The in-memory file system starts with a umask that leaves a new file
   // unreadable; the report is read back at once.
   ::umask(022);

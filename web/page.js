@@ -290,7 +290,7 @@
     const d = new Date();
     const p = (n) => String(n).padStart(2, "0");
     const stamp = p(d.getDate()) + "." + p(d.getMonth() + 1) + "." + d.getFullYear() + " " + p(d.getHours()) + ":" + p(d.getMinutes());
-    const answer = JSON.parse(call("eco_report_html", ["string", "string", "string"], [pack(), separator, stamp]));
+    const answer = JSON.parse(call("eco_report_html", ["string", "string", "string", "string"], [pack(), pack(identity), separator, stamp]));
     if (answer.error) return showError(answer.error);
     download("отчет.html", "text/html;charset=utf-8", answer.html);
   });

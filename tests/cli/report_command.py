@@ -25,7 +25,9 @@ TITLES = ["Выбросы вредных веществ в атмосферны�
           "Сбросы вредных веществ с ливневыми стоками", "Отходы производства и потребления"]
 failures = []
 
-WORKED = """WorkedDays=250
+IDENTITY = {"Enterprise": "ООО «Ромашка»", "Inn": "7707083893", "Address": "г. Тверь, ул. Заводская, 1",
+            "ResponsibleName": "Иванова А. П.", "ResponsiblePosition": "инженер-эколог"}
+WORKED = "".join("%s=%s\n" % kv for kv in IDENTITY.items()) + "Year=2026\nQuarter=3\n" + """WorkedDays=250
 Cars=4
 DieselTrucks=2
 PetrolTrucks=3
@@ -66,7 +68,14 @@ GoodsStoreArea=40
 PavedArea=10000,5
 QuarterPrecipitation=100
 ElectrodeWire==1+2<b>&amp;
+VehicleTotal=0
+MileageTotal=999
+Cement=1‮evil
 """
+# The totals as the input sheet computes them from the members above, not
+# the stale texts the file holds.
+TOTALS = {"Количество транспортных средств, всего": "18", "Общий пробег": "110000"}
+ISOLATES = dict.fromkeys(map(ord, "\u2068\u2069"))
 
 
 def check(condition, message):
@@ -88,12 +97,19 @@ def explained(cli, path):
     return out
 
 
-def expected_texts(results):
+def expected_texts(results, identifiers=True):
+    """The explanation's texts; HTML and PDF write the formulas for a reader
+    in Russian, the workbook keeps the identifiers as well."""
     for sheet in SHEETS:
         for r in results[sheet]["results"]:
             yield r["text"]
-            yield r["formula"]
+            if identifiers:
+                yield r["formula"]
             yield r["substituted"]
+
+
+def plain(text):
+    return text.translate(ISOLATES)
 
 
 def check_html(path, results, period_name, stop_message):
@@ -103,10 +119,33 @@ def check_html(path, results, period_name, stop_message):
     shown = html.unescape(re.sub(r"<[^>]*>", "\n", text))
     for t in TITLES:
         check("\n" + t.strip() in shown, "HTML lacks the title %r" % t)
-    for t in expected_texts(results):
-        check(t in shown, "HTML lacks %r" % t[:80])
+    for t in expected_texts(results, identifiers=False):
+        check(t in plain(shown), "HTML lacks %r" % t[:80])
+    # Every typed text stands in an isolate, so its override stops at its end.
+    check("\u20681\u202eevil\u2069" in shown, "the typed override is not isolated")
+    check("\u20684\u2069 × " in shown, "a typed text in a substitution is not isolated")
+    # The reader's formulas hold no English identifier.
+    for m in re.finditer(r'<div class="fr">([^<]*)</div>', text):
+        check(not re.search(r"[A-Za-z]", html.unescape(m.group(1))), "identifier in %r" % m.group(1)[:80])
+    check(len(re.findall(r'<div class="fr">', text)) == sum(len(results[s]["results"]) for s in SHEETS),
+          "not one reader's formula per result")
+    for caption, total in TOTALS.items():
+        check(re.search(r">%s</td><td class=\"u\">\u2068%s\u2069<" % (re.escape(caption), total), text),
+              "HTML does not show the total %s = %s" % (caption, total))
+    check("легковые: пробег" in shown, "the mileage rows are not named after their vehicles")
+    for value in IDENTITY.values():
+        check("\u2068%s\u2069" % value in shown, "HTML lacks the identity text %r, isolated" % value)
+    check("\u20683 квартал 2026 г.\u2069" in shown, "HTML lacks the reporting period")
+    check("Ответственный за составление отчета" in shown and "Подпись" in shown, "HTML lacks the signature block")
+    # The first page: one line per sheet, before the inputs.
+    first = shown[:shown.index("Исходные данные")]
+    for sheet, title, rows in zip(SHEETS, TITLES, (26, 6, 3, 11)):
+        count = sum(1 for r in results[sheet]["results"] if r["value"] not in (None, 0))
+        check(re.search(r"%s\n+\S+\n+%d из %d\n" % (re.escape(title), count, rows), first),
+              "the summary lacks %s with %d non-zero results" % (sheet, count))
     if stop_message:
-        check(stop_message in shown, "HTML lacks the stop message")
+        check(stop_message in plain(shown), "HTML lacks the stop message")
+        check("не является числом" in shown and "окно Edit12" in shown, "HTML lacks the Russian stop sentence")
 
 
 def check_xlsx(path, results):
@@ -128,10 +167,31 @@ def check_xlsx(path, results):
             elif v is not None:
                 numbers.append(float(v.text))
     check("=1+2<b>&amp;" in strings, "XLSX lacks the typed text as a string cell")
+    workbook = ET.fromstring(book.read("xl/workbook.xml"))
+    names = [s.get("name") for s in workbook.iter("{%s}sheet" % NS["m"])]
+    check(names == ["Сводка", "Исходные данные", "Атмосфера", "Сбросы на рельеф", "Ливневые стоки", "Отходы"],
+          "XLSX sheet names %r" % names)
+    titles = [d.text for d in workbook.iter("{%s}definedName" % NS["m"]) if d.get("name") == "_xlnm.Print_Titles"]
+    check(len(titles) == 6, "header rows repeat on %d sheets, not 6" % len(titles))
+    core = book.read("docProps/core.xml").decode()
+    app = book.read("docProps/app.xml").decode()
+    check("<dc:title>Отчет о расчете" in core and "ООО «Ромашка», 3 квартал 2026 г." in core,
+          "XLSX properties lack the title or the subject")
+    check("<Company>ООО «Ромашка»</Company>" in app, "XLSX properties lack the enterprise")
+    for i in range(2, 7):
+        sheet = book.read("xl/worksheets/sheet%d.xml" % i).decode()
+        check('state="frozen"' in sheet, "sheet %d: header rows not frozen" % i)
+        check('paperSize="9"' in sheet and 'fitToHeight="0"' in sheet, "sheet %d: not A4 fit to width" % i)
+    for value in list(IDENTITY.values()) + ["3 квартал 2026 г."]:
+        check(value in strings, "XLSX lacks the identity text %r" % value)
     for t in TITLES:
         check(t in strings, "XLSX lacks the title %r" % t)
+    plain_strings = {plain(t) for t in strings}
     for t in expected_texts(results):
-        check(t in strings, "XLSX lacks the string %r" % t[:80])
+        check(t in plain_strings, "XLSX lacks the string %r" % t[:80])
+    for total in TOTALS.values():
+        check(float(total) in numbers, "XLSX lacks the recomputed total %s as a number" % total)
+    check(1.5 in numbers and 10000.5 in numbers, "XLSX lacks the inputs as numbers")
     for sheet in SHEETS:
         for r in results[sheet]["results"]:
             check(r["value"] in numbers, "XLSX lacks the number %r (%s %s)" % (r["value"], sheet, r["box"]))
@@ -147,6 +207,8 @@ def check_pdf(path, results, period_name):
         for r in results[sheet]["results"]:
             check(squeeze(r["text"]) in flat, "PDF lacks the result text %r" % r["text"])
     check(squeeze("=1+2<b>&amp;") in flat, "PDF lacks the typed text")
+    for value in list(IDENTITY.values()) + ["3 квартал 2026 г.", "Ответственный за составление отчета"]:
+        check(squeeze(value) in flat, "PDF lacks %r" % value)
 
 
 def main():
@@ -164,9 +226,16 @@ def main():
             for fmt in ("html", "xlsx", "pdf"):
                 out = os.path.join(work, "%s.%s" % (label, fmt))
                 p = run(cli, "report", period, "-o", out, "--separator", ",")
-                check(p.returncode == 0, "%s %s: exit %d %s" % (label, fmt, p.returncode, p.stderr.decode()))
+                # A stopped sheet: the report is written all the same, the
+                # exit status and standard error say so.
+                check(p.returncode == (1 if stop else 0), "%s %s: exit %d %s" % (label, fmt, p.returncode,
+                                                                              p.stderr.decode()))
+                if stop:
+                    check(re.search(r"stopped.*: air, 621 .*'abc' is not a valid", p.stderr.decode()),
+                          "standard error does not name the stopped sheet: %r" % p.stderr.decode())
+                    check(os.path.exists(out), "no report written for a stopped sheet")
                 check(p.stdout == b"", "report printed %r" % p.stdout[:80])
-                if p.returncode != 0:
+                if p.returncode not in (0, 1):
                     continue
                 name = os.path.basename(period)
                 if fmt == "html":
@@ -181,13 +250,31 @@ def main():
             check(p.returncode == 2, "refused path %s: exit %d" % (bad, p.returncode))
             check(bad in p.stderr.decode(), "the message does not name %s: %r" % (bad, p.stderr.decode()))
             check(not os.path.exists(bad), "%s written" % bad)
-        # Without its report writer beside it, the command says so.
+        # HTML and XLSX start light: no QtGui, no fonts; only PDF needs them.
+        for fmt, heavy in (("html", False), ("xlsx", False), ("pdf", True)):
+            out = os.path.join(work, "light." + fmt)
+            p = subprocess.run([cli, "report", period, "-o", out, "--separator", ","], capture_output=True,
+                               env={**os.environ, "LD_DEBUG": "files"})
+            loaded = set(re.findall(rb"file=(\S+?\.so[.\d]*)", p.stderr))
+            gui = sorted(x.decode() for x in loaded if b"libQt6Gui" in x or b"libfontconfig" in x or b"libfreetype" in x)
+            check(p.returncode == 0, "light %s: exit %d" % (fmt, p.returncode))
+            check(bool(gui) == heavy, "%s report loaded %s" % (fmt, gui or "no QtGui"))
+        # Copied alone, without its helpers: HTML needs none; XLSX (the
+        # module) and PDF (the helper program) say what is missing, name the
+        # file and write nothing.
         alone = os.path.join(work, "alone", "ecocalc-cli")
         os.makedirs(os.path.dirname(alone))
         shutil.copy(cli, alone)
-        p = run(alone, "report", period, "-o", os.path.join(work, "alone.html"))
-        check(p.returncode == 2 and b"cannot start the report writer" in p.stderr,
-              "without the report writer: exit %d, %r" % (p.returncode, p.stderr[:200]))
+        for fmt, status, message in (("html", 0, b""),
+                                     ("xlsx", 2, b"the XLSX writer cannot be loaded"),
+                                     ("pdf", 2, b"cannot start the report writer")):
+            out = os.path.join(work, "alone." + fmt)
+            p = run(alone, "report", period, "-o", out, "--separator", ",")
+            check(p.returncode == status and message in p.stderr,
+                  "alone, %s: exit %d, %r" % (fmt, p.returncode, p.stderr[:200]))
+            check(os.path.exists(out) == (status == 0), "alone, %s: written %s" % (fmt, os.path.exists(out)))
+            if status == 2 and fmt == "xlsx":
+                check(out.encode() in p.stderr, "alone, xlsx: the message does not name the file")
         for args in (["report", period], ["report", period, "-o", "x.html", "--json"], ["air", "-o", "x.html"],
                      ["total", "area", "--explain"]):
             p = run(cli, *args)

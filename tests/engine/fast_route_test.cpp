@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <locale.h>
 #include <limits>
 #include <random>
 #include <string>
@@ -297,6 +298,71 @@ TEST(FastRouteParse, MantissasAroundNineteenDigits) {
     }
     ExpectSameParse(text, sep);
     if (::testing::Test::HasFatalFailure()) return;
+  }
+}
+
+// Long mantissas, which ParseRealGeneral rounds by integer division where it
+// can, against the C library on the same text with a point: random digit
+// strings of 20 to 45 digits with exponents, and the halfway points between
+// neighbouring extended values (and one unit either side in the last digit),
+// which only an exact rounding gets right.
+std::string WithSeparator(const std::string& digits, std::size_t fraction, std::string_view sep) {
+  std::string text(digits, 0, digits.size() - fraction);
+  text.append(sep);
+  text.append(digits, digits.size() - fraction);
+  return text;
+}
+
+std::string Decimal(unsigned __int128 n) {
+  char buffer[40];
+  char* p = buffer + sizeof buffer;
+  do {
+    *--p = static_cast<char>('0' + static_cast<int>(n % 10));
+    n /= 10;
+  } while (n != 0);
+  return std::string(p, buffer + sizeof buffer);
+}
+
+void ExpectLikeCLibrary(const std::string& digits, std::size_t fraction, const std::string& exponent,
+                        DecimalSeparator sep) {
+  static const locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+  const std::string text = WithSeparator(digits, fraction, sep.Utf8()) + exponent;
+  const std::string c_text = WithSeparator(digits, fraction, ".") + exponent;
+  ASSERT_EQ(ParseOutcome([&] { return detail::ParseRealGeneral(text, sep); }),
+            ParseOutcome([&] { return strtold_l(c_text.c_str(), nullptr, c); }))
+      << "'" << text << "'";
+}
+
+TEST(FastRouteParse, LongMantissasLikeTheCLibrary) {
+  std::mt19937_64 rng(11);
+  for (int k = 0; k < 20000 * kScale; ++k) {
+    const DecimalSeparator sep = Separators()[static_cast<std::size_t>(k) % 5];
+    std::string digits;
+    const int length = 20 + static_cast<int>(rng() % 26);
+    for (int i = 0; i < length; ++i) digits += static_cast<char>('0' + (k % 5 == 0 && i < 8 ? 0 : rng() % 10));
+    const std::size_t fraction = rng() % (digits.size() + 1);
+    std::string exponent;
+    if (k % 3 == 0) exponent.append("E").append(std::to_string(static_cast<int>(rng() % 121) - 60));
+    ExpectLikeCLibrary(digits, fraction, exponent, sep);
+    if (::testing::Test::HasFatalFailure()) return;
+  }
+}
+
+TEST(FastRouteParse, HalfwayPointsOfLongMantissas) {
+  std::mt19937_64 rng(13);
+  for (int k = 0; k < 5000 * kScale; ++k) {
+    const DecimalSeparator sep = Separators()[static_cast<std::size_t>(k) % 5];
+    // (2m + 1) / 2^j, m of 64 bits: exactly halfway, with j decimals.
+    const std::uint64_t m = rng() | std::uint64_t{1} << 63;
+    const unsigned __int128 odd = static_cast<unsigned __int128>(m) * 2 + 1;
+    const bool whole = k % 4 == 0;
+    const int j = whole ? static_cast<int>(rng() % 63) : 1 + static_cast<int>(rng() % 26);
+    unsigned __int128 n = odd;
+    for (int i = 0; i < j; ++i) n = whole ? n * 2 : n * 5;
+    for (const int delta : {0, -1, 1}) {
+      ExpectLikeCLibrary(Decimal(n + delta), whole ? 0 : static_cast<std::size_t>(j), "", sep);
+      if (::testing::Test::HasFatalFailure()) return;
+    }
   }
 }
 

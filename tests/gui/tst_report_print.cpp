@@ -1,6 +1,7 @@
 // Ctrl+P on the input sheet: the period's report written to the file the
 // user picks, or the error box when it cannot be written.
 #include <QFile>
+#include <QFileInfo>
 #include <QFileDialog>
 #include <QTemporaryDir>
 
@@ -100,8 +101,9 @@ class ReportPrint : public QObject {
     const QByteArray written = ReadAll(path);
     QVERIFY(written.startsWith(magic));
     if (name.endsWith(QStringLiteral("HTML"))) {
-      QVERIFY(written.contains(QByteArray(">") + kTypedDays + "<"));
-      QVERIFY(written.contains(QByteArray(">") + kTypedHeadcount + "<"));
+      // Typed texts stand in a directional isolate (U+2068 … U+2069).
+      QVERIFY(written.contains(QByteArray(">\u2068") + kTypedDays + "\u2069<"));
+      QVERIFY(written.contains(QByteArray(">\u2068") + kTypedHeadcount + "\u2069<"));
       QVERIFY(written.contains(kFirstTerrainResult));
       // The report is computed anew, and must match the sheets to the digit.
       const QList<QByteArray> texts = SheetTexts(s);
@@ -113,14 +115,14 @@ class ReportPrint : public QObject {
     QCOMPARE(s.Input().Data().Get(eco::Field::WorkedDays), std::string(kTypedDays));
   }
 
-  // The heading names the open period's file, without its folder; with no
-  // file in use it names none.
+  // The heading names the open period's file, without its folder, when it
+  // was written and whose period it is; with no file in use it names none.
   void headingNamesThePeriodFile() {
     QTemporaryDir dir;
     const QString period = dir.filePath(QStringLiteral("квартал 4.ecocalc"));
     QFile file(period);
     QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("WorkedDays=250\nHeadcount=12\n");
+    file.write("Enterprise=ООО «Ромашка»\nYear=2026\nQuarter=4\nWorkedDays=250\nHeadcount=12\n");
     file.close();
     const QString report = dir.filePath(QStringLiteral("отчет.html"));
     ScopedChooser chooser(report);
@@ -131,7 +133,11 @@ class ReportPrint : public QObject {
     QVERIFY(s.Input().Periods().Open(period));
     PressCtrlP(s);
     const QByteArray written = ReadAll(report);
-    QVERIFY(written.contains(">квартал 4.ecocalc<"));
+    QVERIFY(written.contains(">\u2068квартал 4.ecocalc\u2069<"));
+    QVERIFY(written.contains(">\u2068ООО «Ромашка»\u2069<"));
+    QVERIFY(written.contains(">\u20684 квартал 2026 г.\u2069<"));
+    const QByteArray saved = QFileInfo(period).lastModified().toString(QStringLiteral("dd.MM.yyyy HH:mm")).toUtf8();
+    QVERIFY(written.contains(">Файл периода записан</th><td class=\"u\">" + saved + "<"));
     QVERIFY(!written.contains(dir.path().toUtf8()));
     QVERIFY(written.contains(kFirstTerrainResult));
   }

@@ -49,7 +49,8 @@ def all_texts(expected):
 # --- HTML -------------------------------------------------------------------
 
 ALLOWED_TAGS = {"html", "head", "meta", "title", "style", "body", "h1", "h2", "table", "thead", "tbody",
-                "tr", "th", "td", "div", "b", "br", "span"}
+                "tr", "th", "td", "div", "b", "br", "span", "p"}
+ISOLATES = dict.fromkeys(map(ord, "\u2068\u2069"))
 
 
 class Collector(html.parser.HTMLParser):
@@ -88,11 +89,16 @@ def check_html(directory, expected):
         check(tag in ALLOWED_TAGS, f"unexpected tag <{tag}> in the HTML")
         check(not any(k.startswith("on") for k in attrs), f"event attribute on <{tag}>")
     check(sum(1 for t, _ in parser.tags if t == "b") == 1, "a <b> element beyond the stop heading")
-    data = set(parser.data)
+    data = {d.translate(ISOLATES) for d in parser.data}
+    plain_page = page.translate(ISOLATES)
+    # Each typed text is one isolate: FSI, the text, PDI.
+    isolated = set(parser.data)
+    for text in expected["typed"]:
+        check("\u2068" + visible(text) + "\u2069" in isolated, f"HTML does not isolate {short(text)}")
     for text in all_texts(expected) + ["«" + expected["separator"] + "»"]:
         shown = visible(text)
         escaped = html.escape(shown, quote=True).replace("&#x27;", "&#39;")
-        check(escaped in page, f"HTML lacks the escaped text {short(escaped)}")
+        check(escaped in plain_page, f"HTML lacks the escaped text {short(escaped)}")
         check(shown in data, f"HTML does not read back {short(shown)} as one text")
         if len(shown) > 2 and any(c in shown for c in "<>&\"'"):
             check(shown not in page, f"HTML holds {short(shown)} unescaped")
@@ -132,7 +138,7 @@ def check_xlsx(directory, expected):
     xfs = styles.find("m:cellXfs", NS).findall("m:xf", NS)
 
     names = [s.get("name") for s in trees["xl/workbook.xml"].iter(f"{{{NS['m']}}}sheet")]
-    check(len(names) == 1 + len(expected["sheet_titles"]), f"sheets: {names}")
+    check(len(names) == 2 + len(expected["sheet_titles"]), f"sheets: {names}")
     check(len({n.casefold() for n in names}) == len(names), f"sheet names not unique: {names}")
     for n in names:
         check(0 < len(n) <= 31 and not re.search(r"[\[\]:*?/\\]", n) and n[0] != "'" and n[-1] != "'",
@@ -222,6 +228,13 @@ def check_pdf(directory, expected):
         if len(shown) > 100000:
             check(shown[:2000] in flat, f"PDF lacks the start of {short(shown)}")
             check(shown[-2000:] in flat, f"PDF lacks the end of {short(shown)}")
+        elif "\u202e" in t:
+            # A typed override turns its own text around up to the end of
+            # its isolate, and nothing beyond it.
+            head, tail = visible(t).split("\u202e", 1)
+            # (paired marks mirrored, as right-to-left text shows them).
+            turned = squeeze(tail)[::-1].translate(str.maketrans("«»()<>[]", "»«)(><]["))
+            check(squeeze(head) + turned in flat, f"PDF lacks {short(shown)} as overridden")
         elif re.search(r"[\u0590-\u08ff]", shown) or any(map(no_glyph, shown)):
             # Right-to-left runs come out in visual order: compare the words.
             for word in visible(t).split():

@@ -15,6 +15,7 @@
 #include "input/initial_data.h"
 #include "report/period_report.h"
 #include "report/report_writers.h"
+#include "report/report_text.h"
 #include "tests/report/sample_report.h"
 
 namespace {
@@ -46,11 +47,22 @@ std::string List(const std::vector<std::string>& texts) {
 
 // Every text of the report, grouped as the checks need them.
 void WriteExpected(const Report& r, const std::string& path) {
-  std::vector<std::string> inputs, results, heading, numbers;
+  std::vector<std::string> inputs, results, heading, numbers, typed;
   heading = {r.heading.title, *r.heading.period_file, r.heading.written_at, r.heading.program_version};
+  typed.push_back(*r.heading.period_file);
+  // Year and quarter are shown together as the period.
+  for (const eco::IdentityFieldInfo& f : eco::kIdentityFields) {
+    const std::string& t = r.heading.identity.Get(f.field);
+    if (t.empty() || f.field == eco::IdentityField::Year || f.field == eco::IdentityField::Quarter) continue;
+    heading.push_back(t);
+    typed.push_back(t);
+  }
+  heading.push_back(eco::report::ReportingPeriod(r.heading.identity));
+  if (r.heading.period_saved) heading.push_back(*r.heading.period_saved);
   for (const auto& g : r.inputs) {
     if (!g.title.empty()) inputs.push_back(g.title);
     for (const auto& row : g.rows) {
+      if (!row.text.empty() && row.text.size() < 100000) typed.push_back(row.text);
       for (const std::string* t : {&row.caption, &row.text, &row.unit})
         if (!t->empty()) inputs.push_back(*t);
     }
@@ -73,7 +85,7 @@ void WriteExpected(const Report& r, const std::string& path) {
   }
   std::ofstream out(path, std::ios::binary);
   out << "{\"separator\": " << Json(r.heading.decimal_separator) << ",\n\"heading\": " << List(heading)
-      << ",\n\"inputs\": " << List(inputs) << ",\n\"results\": " << List(results)
+      << ",\n\"inputs\": " << List(inputs) << ",\n\"results\": " << List(results) << ",\n\"typed\": " << List(typed)
       << ",\n\"sheet_titles\": " << List(titles) << ",\n\"numbers\": " << List(numbers) << "}\n";
   if (!out) throw std::runtime_error("cannot write " + path);
 }

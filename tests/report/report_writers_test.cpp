@@ -3,11 +3,14 @@
 #include <QCoreApplication>
 
 #include <clocale>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+
+#include <sys/resource.h>
 
 #include "report/report_writers.h"
 #include "tests/report/sample_report.h"
@@ -108,6 +111,35 @@ TEST_F(ReportWriters, FailureAtTheEndLeavesNothingBehind) {
     }
     EXPECT_TRUE(fs::is_directory(dir_ / name / "keep"));
   }
+  EXPECT_EQ(FileCount(), 3u);
+}
+
+// A disk that fills up while the report is written (a file size limit
+// stands in for it): every format says so, names the file, and leaves the
+// report that was there before as it was.
+TEST_F(ReportWriters, FullDiskIsReportedAndKeepsTheOldReport) {
+  const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit old_limit{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old_limit), 0);
+  for (const char* name : {"f.html", "f.xlsx", "f.pdf"}) {
+    { std::ofstream(Path(name)) << "old"; }
+    rlimit small = old_limit;
+    small.rlim_cur = 2048;  // below every format's size for this report
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    bool refused = false;
+    std::string message;
+    try {
+      WriteReport(Small(), Path(name));
+    } catch (const EReportError& e) {
+      refused = true;
+      message = e.what();
+    }
+    ::setrlimit(RLIMIT_FSIZE, &old_limit);
+    EXPECT_TRUE(refused) << name << " reported as written";
+    EXPECT_NE(message.find("«" + Path(name) + "»"), std::string::npos) << message;
+    EXPECT_EQ(Read(Path(name)), "old") << name;
+  }
+  std::signal(SIGXFSZ, old_handler);
   EXPECT_EQ(FileCount(), 3u);
 }
 

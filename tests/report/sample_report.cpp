@@ -168,6 +168,16 @@ Report HostileReport() {
   waste.stop = Stop{"9120110001005 Отходы (мусор) <от уборки>", "Численность работающих",
                     "'<b>1,5</b>' is not a valid integer value"};
   r.sheets.push_back(ResultSheet{"Отходы производства и потребления", {}, std::nullopt});  // same title again
+  // Whose: a right-to-left override typed into the name must not turn the
+  // words after it around.
+  r.heading.identity.Set(IdentityField::Enterprise, "ООО \u202eevil «Ромашка»"s);
+  r.heading.identity.Set(IdentityField::Inn, "7707083893"s);
+  r.heading.identity.Set(IdentityField::Address, "<г. Тверь> & ул. 'Заводская', 1"s);
+  r.heading.identity.Set(IdentityField::Year, "2026"s);
+  r.heading.identity.Set(IdentityField::Quarter, "3"s);
+  r.heading.identity.Set(IdentityField::ResponsibleName, "Иванова А. П."s);
+  r.heading.identity.Set(IdentityField::ResponsiblePosition, "инженер-эколог"s);
+  r.heading.period_saved = "21.12.2026 18:05"s;
   return r;
 }
 

@@ -1,0 +1,52 @@
+// WriteXlsx for the programs: the writer itself lives in ecocalc-xlsx.so.
+#include <dlfcn.h>
+
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include "report/report_text.h"
+#include "report/report_writers.h"
+#include "report/xlsx_module.h"
+
+namespace eco::report {
+namespace {
+
+using Entry = decltype(&ecocalc_write_xlsx);
+
+struct Module {
+  Entry entry = nullptr;
+  std::string problem;  // why it could not be loaded
+};
+
+// Beside the program (the build tree, the tests) or in its helper directory
+// (installed). Loaded once and kept for the life of the process.
+Module Load() {
+  std::error_code ec;
+  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+  std::string problem = "cannot find " + std::string(kEcocalcXlsxModule);
+  for (const char* dir : {".", ECOCALC_REPORT_HELPER_DIR}) {
+    const std::filesystem::path module = (self.parent_path() / dir / kEcocalcXlsxModule).lexically_normal();
+    if (!std::filesystem::exists(module, ec)) continue;
+    void* handle = ::dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (handle == nullptr) {
+      problem = ::dlerror();
+      continue;
+    }
+    if (void* entry = ::dlsym(handle, kEcocalcXlsxEntry)) return {reinterpret_cast<Entry>(entry), {}};
+    problem = ::dlerror();
+    ::dlclose(handle);
+  }
+  return {nullptr, "the XLSX writer cannot be loaded: " + problem};
+}
+
+}  // namespace
+
+void WriteXlsx(const Report& report, const std::string& path) {
+  static const Module module = Load();
+  if (module.entry == nullptr) ThrowCannotCreate(path, module.problem);
+  std::string russian, english;
+  if (!module.entry(&report, &path, &russian, &english)) throw EReportError(russian, english);
+}
+
+}  // namespace eco::report
