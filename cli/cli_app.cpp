@@ -35,6 +35,7 @@ constexpr std::string_view kHelp =
     "  ecocalc-cli batch SHEET FILE [--separator C] [--delimiter D] [--json] [--jobs N] [--names]\n"
     "  ecocalc-cli template [--separator C]\n"
     "  ecocalc-cli report [FILE] -o OUT [--separator C]\n"
+    "  ecocalc-cli year FILE... [--compare FILE...] [-o OUT] [--json] [--separator C]\n"
     "  ecocalc-cli --help\n"
     "\n"
     "Runs one press of a result sheet's calculation button, or one automatic\n"
@@ -85,6 +86,13 @@ constexpr std::string_view kHelp =
     "result with its formula and substitution), written to OUT in the format\n"
     "of its extension. When a sheet stops, the report is written all the same,\n"
     "the sheet is named on standard error and the exit status is 1.\n"
+    "\n"
+    "Year: two to four quarter files of one enterprise and year (the same INN\n"
+    "and Year, each Quarter once) give each result's mass per quarter and for\n"
+    "the year, the exact decimal sum of the quarters' result texts; --compare\n"
+    "takes the same quarters of the year before and adds last year's mass, the\n"
+    "change in tonnes and per cent and a mark. With -o, the year's report with\n"
+    "a bar chart per sheet, in the format of OUT's extension.\n"
     "\n"
     "Batch: FILE is CSV (RFC 4180, UTF-8, optional byte-order mark), one input\n"
     "set per row; the header names fields or boxes, and a column 'id' is carried\n"
@@ -433,6 +441,7 @@ bool WantsReport(std::span<const std::string_view> args) {
 }
 
 std::optional<std::string> ReportOutput(std::span<const std::string_view> args) {
+  if (IsYearCommand(args)) return YearReportOutput(args);
   try {
     const Options o = ParseArguments(args);
     if (o.report && o.output) return std::string(*o.output);
@@ -442,7 +451,8 @@ std::optional<std::string> ReportOutput(std::span<const std::string_view> args) 
 }
 
 int Run(std::span<const std::string_view> args, DecimalSeparator regional, std::istream& standard_input,
-        std::ostream& out, std::ostream& err, ReportWriter write_report) {
+        std::ostream& out, std::ostream& err, ReportWriter write_report, YearWriter write_year) {
+  if (IsYearCommand(args)) return RunYear(args, regional, out, err, write_year);
   try {
     const Options o = ParseArguments(args);
     if (o.help) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/conversions.h"
+#include "cli/year_command.h"
 #include "input/initial_data.h"
 #include "input/period_identity.h"
 
@@ -38,7 +39,7 @@ using ReportWriter = ReportOutcome (*)(const ReportRequest& request);
 // Whether `args` ask for the command 'report' (checked without reading any
 // file), so that a shell without the report writers can hand it on.
 bool WantsReport(std::span<const std::string_view> args);
-// The file that the command 'report' in `args` is to write (its -o OUT);
+// The file that the command 'report' or 'year' in `args` is to write (its -o OUT);
 // none for any other command and for arguments that Run refuses.
 std::optional<std::string> ReportOutput(std::span<const std::string_view> args);
 
@@ -46,6 +47,6 @@ std::optional<std::string> ReportOutput(std::span<const std::string_view> args);
 // regional settings give; --separator overrides it. Without `write_report`,
 // the command 'report' is refused as bad usage.
 int Run(std::span<const std::string_view> args, DecimalSeparator regional, std::istream& standard_input,
-        std::ostream& out, std::ostream& err, ReportWriter write_report = nullptr);
+        std::ostream& out, std::ostream& err, ReportWriter write_report = nullptr, YearWriter write_year = nullptr);
 
 }  // namespace eco::cli

@@ -154,3 +154,9 @@ void AppendTotalJson(std::string& out, TotalGroup group, std::span<const Field> 
 }
 
 }  // namespace eco::cli
+
+namespace eco::cli {
+
+void AppendJsonText(std::string& out, std::string_view s) { AppendJsonString(out, s); }
+
+}  // namespace eco::cli

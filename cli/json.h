@@ -47,4 +47,7 @@ void AppendRunJson(std::string& out, std::optional<std::string_view> id, Sheet s
 void AppendTotalJson(std::string& out, TotalGroup group, std::span<const Field> shown, const InitialData& data,
                      DecimalSeparator separator, const EngineError* error, std::ostream* stream = nullptr);
 
+// s as a JSON string, quotes included.
+void AppendJsonText(std::string& out, std::string_view s);
+
 }  // namespace eco::cli

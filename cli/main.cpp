@@ -1,8 +1,9 @@
 // Process shell of ecocalc-cli, built twice. ecocalc-cli needs only the
 // user's decimal separator, read exactly as the desktop program reads it
 // (QtCore), so that a single run starts fast. It writes HTML and XLSX
-// reports itself (the XLSX writer is a module loaded on first use); for a
-// PDF report it hands its arguments on to ecocalc-cli-report, the same shell
+// reports (the period's and the year's) itself (the XLSX writer is a module
+// loaded on first use); for a PDF report it hands its arguments on to
+// ecocalc-cli-report, the same shell
 // with the PDF writer (QtGui and the fonts), which lives beside it in the
 // build tree and in ECOCALC_REPORT_HELPER_DIR (relative to the binary's
 // directory) when installed. Cross builds without Qt (ECOCALC_WITHOUT_QT)
@@ -31,6 +32,7 @@
 #include "report/period_report.h"
 #include "report/report_text.h"
 #include "report/report_writers.h"
+#include "report/year_writers.h"
 #endif
 
 namespace {
@@ -76,6 +78,20 @@ eco::cli::ReportOutcome WritePeriodReport(const eco::cli::ReportRequest& request
   return outcome;
 }
 
+std::optional<std::string> WriteYear(const eco::YearSummary& summary, const std::string& path) {
+  try {
+    const eco::report::YearReport report = eco::report::BuildYearReport(summary, {eco::report::NowForHeading()});
+#ifdef ECOCALC_WITH_REPORT
+    eco::report::WriteYearReport(report, path);
+#else
+    eco::report::WriteYearReportWithoutGui(report, path);
+#endif
+  } catch (const eco::report::EReportError& e) {
+    return e.english();
+  }
+  return std::nullopt;
+}
+
 #endif
 
 #if !defined(ECOCALC_WITH_REPORT) && !defined(ECOCALC_WITHOUT_QT)
@@ -109,8 +125,8 @@ int main(int argc, char** argv) {
       out && eco::report::ReportFormatOf(*out) == eco::report::ReportFormat::kPdf)
     return HandOnToReportWriter(argv);
 #endif
-  const int status =
-      eco::cli::Run(args, eco::SeparatorOf(QLocale::system()), std::cin, std::cout, std::cerr, WritePeriodReport);
+  const int status = eco::cli::Run(args, eco::SeparatorOf(QLocale::system()), std::cin, std::cout, std::cerr,
+                                   WritePeriodReport, WriteYear);
 #endif
   std::cout.flush();
   return status;

@@ -22,6 +22,7 @@
 #include "input/input_rows.h"
 #include "input/report_print.h"
 #include "input/identity_dialog.h"
+#include "input/year_print.h"
 #include "input/period_keeper.h"
 #include "input/totals.h"
 #include "report/period_report.h"
@@ -116,7 +117,14 @@ TForm1::TForm1(Navigation& navigation)
   QPushButton* combined = NewButton(1, QStringLiteral("Расчет"), this);
   QPushButton* quit = NewButton(2, QStringLiteral("Выход"), this);
   QPushButton* about = NewButton(3, QStringLiteral("О программе ..."), this);
-  for (QPushButton* button : {combined, quit, about}) button->setMinimumSize(97, 25);
+  // Not in the tab order of the sheet's boxes and buttons; its shortcut is
+  // in its tool tip.
+  QPushButton* year = new QPushButton(QStringLiteral("Отчет за год…"), this);
+  year->setObjectName(QStringLiteral("YearReportButton"));
+  year->setFocusPolicy(Qt::NoFocus);
+  year->setToolTip(QStringLiteral("Отчет за год по файлам кварталов (Ctrl+Shift+P)"));
+  connect(year, &QPushButton::clicked, this, [this] { YearReport(); });
+  for (QPushButton* button : {combined, quit, about, year}) button->setMinimumSize(97, 25);
   // The combined sheet is reachable only through this button's handler.
   combined->setVisible(false);
   connect(combined, &QPushButton::clicked, this, [this] { Button1Click(); });
@@ -128,6 +136,7 @@ TForm1::TForm1(Navigation& navigation)
   bottom->addWidget(quit);
   bottom->addWidget(about);
   bottom->addStretch(1);
+  bottom->addWidget(year);
 
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(groups, 1);
@@ -146,7 +155,15 @@ TForm1::TForm1(Navigation& navigation)
   connect(identity, &QAction::triggered, this, [this] { EditIdentity(); });
   addAction(identity);
   // Shown wherever no box has a tooltip of its own.
-  setToolTip(QStringLiteral("Ctrl+I — сведения о предприятии и периоде; Ctrl+O — открыть период, Ctrl+S — сохранить"));
+  setToolTip(
+      QStringLiteral("Ctrl+I — сведения о предприятии и периоде; Ctrl+O — открыть период, Ctrl+S — сохранить; "
+                     "Ctrl+Shift+P — отчет за год"));
+  auto* year_report = new QAction(QStringLiteral("Отчет за год…"), this);
+  year_report->setObjectName(QStringLiteral("YearReport"));
+  year_report->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P));
+  year_report->setToolTip(year->toolTip());
+  connect(year_report, &QAction::triggered, this, [this] { YearReport(); });
+  addAction(year_report);
   FixSize(QSize(794, 649));
   periods_ = std::make_unique<PeriodKeeper>(*this, data_, navigation_);
 }
@@ -392,6 +409,10 @@ void TForm1::PrintReport() {
   RunHandler([&] {
     eco::desktop::PrintReport(this, data_, navigation_.Separator(), period_file, periods_->Identity(), period_saved);
   });
+}
+
+void TForm1::YearReport() {
+  RunHandler([&] { eco::desktop::WriteYearReport(this, navigation_.Separator()); });
 }
 
 }  // namespace eco::desktop

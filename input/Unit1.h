@@ -39,6 +39,8 @@ class TForm1 : public FormBase, private eco::FieldListener {
   void FormClose() override;
   // Ctrl+P: the period's report of the inputs as they stand, to a file.
   void PrintReport();
+  // Ctrl+Shift+P, «Отчет за год…»: the year's report from quarter files.
+  void YearReport();
   // Ctrl+I: «Сведения о предприятии и периоде», whose data and which
   // quarter; what is accepted there goes with the period's file.
   void EditIdentity();

@@ -64,7 +64,7 @@ class DialogTranslation {
   bool installed_ = false;
 };
 
-QString AskForPath(QWidget* parent) {
+QString AskForPath(QWidget* parent, const QString& suggested) {
   const DialogTranslation translation;
   // Only for this run: the program keeps no settings.
   static QString folder = QDir::homePath();
@@ -82,7 +82,7 @@ QString AskForPath(QWidget* parent) {
   dialog.setLabelText(QFileDialog::FileType, QStringLiteral("Тип файла:"));
   dialog.setLabelText(QFileDialog::Accept, QStringLiteral("Сохранить"));
   dialog.setLabelText(QFileDialog::Reject, QStringLiteral("Отмена"));
-  dialog.selectFile(QStringLiteral("отчет.pdf"));
+  dialog.selectFile(suggested);
   while (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
     const qsizetype chosen = filters.indexOf(dialog.selectedNameFilter());
     const QString suffix = QString::fromUtf16(kFormats[chosen < 0 ? 0 : static_cast<std::size_t>(chosen)].suffix);
@@ -94,16 +94,10 @@ QString AskForPath(QWidget* parent) {
   return {};
 }
 
-// The report takes a moment to lay out, PDF most.
-class WaitCursor {
- public:
-  WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-  WaitCursor(const WaitCursor&) = delete;
-  WaitCursor& operator=(const WaitCursor&) = delete;
-};
-
 }  // namespace
+
+WaitCursor::WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+WaitCursor::~WaitCursor() { QApplication::restoreOverrideCursor(); }
 
 void SetReportPathChooser(ReportPathChooser chooser) { Chooser() = std::move(chooser); }
 
@@ -114,10 +108,14 @@ QString WithReportSuffix(const QString& path, const QString& chosen_suffix) {
   return path.endsWith(QLatin1Char('.')) ? path + chosen_suffix : path + QLatin1Char('.') + chosen_suffix;
 }
 
+QString ChooseReportPath(QWidget* parent, const QString& suggested) {
+  return Chooser() ? Chooser()(parent) : AskForPath(parent, suggested);
+}
+
 void PrintReport(QWidget* parent, const eco::InitialData& data, eco::DecimalSeparator separator,
                  const std::optional<std::string>& period_file, const eco::PeriodIdentity& identity,
                  const std::optional<std::string>& period_saved) {
-  const QString path = Chooser() ? Chooser()(parent) : AskForPath(parent);
+  const QString path = ChooseReportPath(parent, QStringLiteral("отчет.pdf"));
   if (path.isEmpty()) return;
   const eco::report::Report report = eco::report::BuildPeriodReport(
       data, separator, {period_file, eco::report::NowForHeading(), identity, period_saved});

@@ -27,6 +27,19 @@ void SetReportPathChooser(ReportPathChooser chooser);
 // in ".pdf", ".xlsx" or ".html" (any letter case) is kept as it is.
 QString WithReportSuffix(const QString& path, const QString& chosen_suffix);
 
+// The report takes a moment to lay out, PDF most.
+class WaitCursor {
+ public:
+  WaitCursor();
+  ~WaitCursor();
+  WaitCursor(const WaitCursor&) = delete;
+  WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+// Where a report goes ("" when the user gives up): the chooser installed,
+// else the save dialog proposing `suggested` ("отчет.pdf").
+QString ChooseReportPath(QWidget* parent, const QString& suggested);
+
 // Chooses the file, builds the report (period_file: the name shown in its
 // heading, none for inputs never saved; period_saved: when that file was
 // written, as shown; identity: whose and which quarter) and writes it. A

@@ -21,6 +21,7 @@
 #include <QTextBlock>
 
 #include "report/report_text.h"
+#include "report/pdf_font.h"
 #include "report/report_writers.h"
 
 namespace eco::report {
@@ -470,5 +471,11 @@ void WritePdf(const Report& report, const std::string& path) {
   file.WriteAll(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
   file.Commit();
 }
+
+}  // namespace eco::report
+
+namespace eco::report {
+
+QFont PdfReportFont(double points, bool bold) { return ReportFont(points, bold); }
 
 }  // namespace eco::report

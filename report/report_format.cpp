@@ -4,14 +4,11 @@
 #include "report/report_writers.h"
 
 namespace eco::report {
-namespace {
 
-[[noreturn]] void ThrowUnknownFormat(const std::string& path) {
+void ThrowUnknownFormat(const std::string& path) {
   throw EReportError("Неизвестный формат файла отчета «" + path + "»: нужно расширение .pdf, .xlsx или .html",
                      "Unknown report format of \"" + path + "\": the name must end in .pdf, .xlsx or .html");
 }
-
-}  // namespace
 
 std::optional<ReportFormat> ReportFormatOf(const std::string& path) {
   const std::size_t dot = path.rfind('.');

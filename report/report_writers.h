@@ -71,6 +71,8 @@ enum class ReportFormat { kPdf, kXlsx, kHtml };
 // The format named by the extension of path: ".pdf", ".xlsx" or ".html", in
 // any letter case; none for any other path ("a.txt", "pdf", "dir.pdf/x").
 std::optional<ReportFormat> ReportFormatOf(const std::string& path);
+// The refusal of any other: "Неизвестный формат файла отчета «a.txt»: …".
+[[noreturn]] void ThrowUnknownFormat(const std::string& path);
 
 // Chooses the writer from the extension of path. Any other path is refused
 // with EReportError before anything is written.

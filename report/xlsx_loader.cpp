@@ -1,4 +1,5 @@
-// WriteXlsx for the programs: the writer itself lives in ecocalc-xlsx.so.
+// WriteXlsx and WriteYearXlsx for the programs: the writers themselves live
+// in ecocalc-xlsx.so.
 #include <dlfcn.h>
 
 #include <filesystem>
@@ -8,12 +9,12 @@
 #include "report/report_text.h"
 #include "report/report_writers.h"
 #include "report/xlsx_module.h"
+#include "report/year_writers.h"
 
 namespace eco::report {
 namespace {
 
-using Entry = decltype(&ecocalc_write_xlsx);
-
+template <typename Entry>
 struct Module {
   Entry entry = nullptr;
   std::string problem;  // why it could not be loaded
@@ -21,7 +22,8 @@ struct Module {
 
 // Beside the program (the build tree, the tests) or in its helper directory
 // (installed). Loaded once and kept for the life of the process.
-Module Load() {
+template <typename Entry>
+Module<Entry> Load(const char* name) {
   std::error_code ec;
   const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
   std::string problem = "cannot find " + std::string(kEcocalcXlsxModule);
@@ -33,20 +35,31 @@ Module Load() {
       problem = ::dlerror();
       continue;
     }
-    if (void* entry = ::dlsym(handle, kEcocalcXlsxEntry)) return {reinterpret_cast<Entry>(entry), {}};
+    if (void* entry = ::dlsym(handle, name)) return {reinterpret_cast<Entry>(entry), {}};
     problem = ::dlerror();
     ::dlclose(handle);
   }
   return {nullptr, "the XLSX writer cannot be loaded: " + problem};
 }
 
-}  // namespace
-
-void WriteXlsx(const Report& report, const std::string& path) {
-  static const Module module = Load();
+// Calls the module's entry for `report`.
+template <typename Entry, typename Model>
+void Write(const Module<Entry>& module, const Model& report, const std::string& path) {
   if (module.entry == nullptr) ThrowCannotCreate(path, module.problem);
   std::string russian, english;
   if (!module.entry(&report, &path, &russian, &english)) throw EReportError(russian, english);
+}
+
+}  // namespace
+
+void WriteXlsx(const Report& report, const std::string& path) {
+  static const auto module = Load<decltype(&ecocalc_write_xlsx)>(kEcocalcXlsxEntry);
+  Write(module, report, path);
+}
+
+void WriteYearXlsx(const YearReport& report, const std::string& path) {
+  static const auto module = Load<decltype(&ecocalc_write_year_xlsx)>(kEcocalcYearXlsxEntry);
+  Write(module, report, path);
 }
 
 }  // namespace eco::report
