@@ -54,6 +54,19 @@ class DecimalSeparator {
   std::size_t size_;
 };
 
+// The separator numbers go by: the user's explicit choice (the command
+// line's --separator), else the one the period file names, else the
+// regional settings'. Both fronts ask this and nothing else.
+//   ChosenSeparator(std::nullopt, DecimalSeparator('.'), DecimalSeparator(',')) == DecimalSeparator('.')
+//   ChosenSeparator(DecimalSeparator(','), DecimalSeparator('.'), DecimalSeparator('.')) == DecimalSeparator(',')
+constexpr DecimalSeparator ChosenSeparator(std::optional<DecimalSeparator> explicit_choice,
+                                           std::optional<DecimalSeparator> period_file,
+                                           DecimalSeparator regional) noexcept {
+  if (explicit_choice) return *explicit_choice;
+  if (period_file) return *period_file;
+  return regional;
+}
+
 // Base of the two errors a calculation or a total can end with.
 class EngineError : public std::exception {
  public:

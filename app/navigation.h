@@ -1,11 +1,8 @@
-// What a sheet may ask of the program: show another sheet, end the program,
-// and the decimal separator its numbers are read and written with. Sheets
-// know this and nothing of each other.
+// What a sheet may ask of the program: show another sheet, end the program.
+// Sheets know this and nothing of each other.
 #pragma once
 
 #include <cstdint>
-
-#include "app/conversions.h"
 
 namespace eco::desktop {
 
@@ -19,8 +16,6 @@ class Navigation {
   void ReturnToInput() { Show(Form::Form1); }
   // What the input sheet's closing does: the event loop ends.
   virtual void EndProgram() = 0;
-  // The user's decimal separator as it stands now.
-  virtual eco::DecimalSeparator Separator() const noexcept = 0;
 
  protected:
   ~Navigation() = default;

@@ -48,7 +48,13 @@ void PrepareApplication(QApplication& application) {
 
 Program::Program() : Program(MainWindowFirst{}) { CreateSecondarySheets(); }
 
-Program::Program(MainWindowFirst) : end_([] { QCoreApplication::quit(); }), form1_(std::make_unique<TForm1>(*this)) {}
+// The separator flows one way: the regional settings give theirs to the
+// input sheet, whose period keeper chooses the one its numbers go by; the
+// result sheets read that choice.
+Program::Program(MainWindowFirst)
+    : end_([] { QCoreApplication::quit(); }), form1_(std::make_unique<TForm1>(*this, settings_.Separator())) {
+  settings_.OnChange([this](eco::DecimalSeparator regional) { form1_->Periods().SetRegionalSeparator(regional); });
+}
 
 void Program::CreateSecondarySheets() {
   while (CreateNextSecondarySheet()) {
@@ -57,17 +63,17 @@ void Program::CreateSecondarySheets() {
 
 bool Program::CreateNextSecondarySheet() {
   if (!form2_)
-    form2_ = std::make_unique<TForm2>(*this, form1_->Data());
+    form2_ = std::make_unique<TForm2>(*this, form1_->Data(), form1_->Separator());
   else if (!form3_)
     form3_ = std::make_unique<TForm3>(*this);
   else if (!form4_)
-    form4_ = std::make_unique<TForm4>(*this, form1_->Data());
+    form4_ = std::make_unique<TForm4>(*this, form1_->Data(), form1_->Separator());
   else if (!form5_)
-    form5_ = std::make_unique<TForm5>(*this, form1_->Data());
+    form5_ = std::make_unique<TForm5>(*this, form1_->Data(), form1_->Separator());
   else if (!form6_)
-    form6_ = std::make_unique<TForm6>(*this, form1_->Data());
+    form6_ = std::make_unique<TForm6>(*this, form1_->Data(), form1_->Separator());
   else if (!form7_)
-    form7_ = std::make_unique<TForm7>(*this, form1_->Data());
+    form7_ = std::make_unique<TForm7>(*this, form1_->Data(), form1_->Separator());
   else
     return false;
   return true;
@@ -94,10 +100,6 @@ void Program::Show(Form form) {
   // A button pressed before the other sheets were made still finds its sheet.
   CreateSecondarySheets();
   Widget(form).show();
-}
-
-eco::DecimalSeparator Program::Separator() const noexcept {
-  return form1_ ? form1_->Periods().Separator().value_or(settings_.Separator()) : settings_.Separator();
 }
 
 void Program::EndProgram() {

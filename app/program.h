@@ -54,8 +54,6 @@ class Program final : public Navigation {
   void Show(Form form) override;
   // Runs the end action; by default the event loop ends.
   void EndProgram() override;
-  // The separator of the period file in use, else the regional one.
-  eco::DecimalSeparator Separator() const noexcept override;
 
   // Replaces what EndProgram does (tests keep their event loop).
   void SetEndAction(std::function<void()> end) { end_ = std::move(end); }

@@ -35,7 +35,10 @@ RegionalSettings::~RegionalSettings() {
 void RegionalSettings::Reread() { separator_ = SeparatorOf(CurrentUserLocale()); }
 
 bool RegionalSettings::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::LocaleChange) Reread();
+  if (event->type() == QEvent::LocaleChange) {
+    Reread();
+    if (changed_) changed_(separator_);
+  }
   return QObject::eventFilter(watched, event);
 }
 

@@ -5,6 +5,8 @@
 #include <QLocale>
 #include <QObject>
 
+#include <functional>
+
 #include "app/conversions.h"
 #include "app/system_separator.h"
 
@@ -21,6 +23,8 @@ class RegionalSettings : public QObject {
   ~RegionalSettings() override;
 
   eco::DecimalSeparator Separator() const noexcept { return separator_; }
+  // Called with the separator read anew after each change of the settings.
+  void OnChange(std::function<void(eco::DecimalSeparator)> changed) { changed_ = std::move(changed); }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -29,6 +33,7 @@ class RegionalSettings : public QObject {
   void Reread();
 
   eco::DecimalSeparator separator_;
+  std::function<void(eco::DecimalSeparator)> changed_;
 };
 
 }  // namespace eco::desktop

@@ -23,37 +23,8 @@ CPP
 # shellcheck disable=SC2046
 g++ -std=c++20 -O2 -fPIC "$work/qtcore.cpp" -o "$work/qtcore" $(pkg-config --cflags --libs Qt6Core)
 
-cat > "$work/air.txt" <<'TXT'
-WorkedDays=250
-Cars=4
-DieselTrucks=2
-PetrolTrucks=3
-Buses=1
-Tractors=5
-Combines=2
-OtherMachines=1
-NaturalGas=12,5
-FuelOil=3
-StoveFuel=1,5
-Coal=20
-Firewood=4
-DieselFuel=10
-ElectrodesAno3Ano6=0,2
-ElectrodesAno4=0,1
-CalciumCarbide=0,05
-Propane=30
-Enamel=40
-OilPaint=25
-Solvent=15
-NitroPaint=0,3
-Concrete=100
-SandGravel=50
-Sand=20
-WoodMachines=3
-WoodMachineHours=1200
-MetalMachines=2
-MetalMachineHours=800
-TXT
+# The worked example the test suites share.
+example=tests/data/worked_example.txt
 
 median_ms() {  # command... -> median wall time in ms over $runs runs
   local times=()
@@ -68,7 +39,7 @@ median_ms() {  # command... -> median wall time in ms over $runs runs
 
 t_true=$(median_ms /bin/true)
 t_qt=$(median_ms "$work/qtcore")
-t_cli=$(median_ms "$cli" air "$work/air.txt" --separator ,)
+t_cli=$(median_ms "$cli" air "$example" --separator ,)
 printf '%-28s %10s\n' process "median ms"
 printf '%-28s %10s\n' /bin/true "$t_true"
 printf '%-28s %10s\n' "QtCore only" "$t_qt"

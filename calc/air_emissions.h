@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string_view>
 
 #include "calc/arithmetic.h"
 #include "calc/sheets.h"
@@ -98,19 +99,30 @@ constexpr double kSandGravel_2908 = 0.0017;
 constexpr double kMetalMachines_123 = 6.4e-05;
 constexpr double kWoodMachines_2936 = 0.0128;
 
-// Vehicle rates per substance, in the order of the vehicle results.
-constexpr calc::VehicleRates kVehicle301{ECO_K(kCars_301), ECO_K(kDieselTrucks_301), ECO_K(kPetrolTrucks_301),
-                                         ECO_K(kBuses_301), true};
-constexpr calc::VehicleRates kVehicle328{ECO_K(kCars_328), ECO_K(kDieselTrucks_328), ECO_K(kPetrolTrucks_328),
-                                         ECO_K(kBuses_328), true};
-constexpr calc::VehicleRates kVehicle330{ECO_K(kCars_330), ECO_K(kDieselTrucks_330), ECO_K(kPetrolTrucks_330),
-                                         ECO_K(kBuses_330), true};
-constexpr calc::VehicleRates kVehicle337{ECO_K(kCars_337), ECO_K(kDieselTrucks_337), ECO_K(kPetrolTrucks_337),
-                                         ECO_K(kBuses_337), true};
-constexpr calc::VehicleRates kVehicle703{ECO_K(kCars_703), ECO_K(kDieselTrucks_703), ECO_K(kPetrolTrucks_703),
-                                         ECO_K(kBuses_703), true};
-constexpr calc::VehicleRates kVehicle2704{
-    ECO_K(kCars_2704), ECO_K(kDieselTrucks_2704), ECO_K(kPetrolTrucks_2704), {0.0, ""}, false};
+// Vehicle rates by substance code; the combined sheet shares them.
+struct CodeVehicleRates {
+  std::string_view code;
+  calc::VehicleRates rates;
+};
+#define ECO_VEHICLE_RATES(code)                                                                                 \
+  CodeVehicleRates {                                                                                            \
+#code, {                                                                                                    \
+      ECO_K(kCars_##code), ECO_K(kDieselTrucks_##code), ECO_K(kPetrolTrucks_##code), ECO_K(kBuses_##code), true \
+    }                                                                                                           \
+  }
+inline constexpr CodeVehicleRates kVehicleRates[] = {
+    ECO_VEHICLE_RATES(301),
+    ECO_VEHICLE_RATES(328),
+    ECO_VEHICLE_RATES(330),
+    ECO_VEHICLE_RATES(337),
+    ECO_VEHICLE_RATES(703),
+    {"2704", {ECO_K(kCars_2704), ECO_K(kDieselTrucks_2704), ECO_K(kPetrolTrucks_2704), {0.0, ""}, false}},
+};
+#undef ECO_VEHICLE_RATES
+
+constexpr calc::VehicleRates VehicleRatesOf(std::string_view code) {
+  return FindEntry(kVehicleRates, [code](const CodeVehicleRates& r) { return r.code == code; }).rates;
+}
 
 // Rows as on screen: the left column top to bottom, then the right one,
 // where Edit26 stands above Edit25.
@@ -156,6 +168,7 @@ inline constexpr SheetInfo kSheet{Sheet::Air, "air",       "Form4", "РАСЧЕ�
 template <class N>
 struct AirInputsOf {
   using Real = typename N::Real;
+  using Int = typename N::Int;
   calc::VehicleCountsOf<typename N::Int> vehicles;
   Real NaturalGas, FuelOil, Coal, Firewood, StoveFuel, DieselFuel;
   Real ElectrodesAno3Ano6, CalciumCarbide, Propane;
@@ -163,19 +176,9 @@ struct AirInputsOf {
   Real Concrete, Sand, ElectrodesAno4, SandGravel;
   Real MetalMachines, MetalMachineHours, WoodMachines, WoodMachineHours;
 };
-using AirInputs = AirInputsOf<calc::Plain>;
-
-// Masses in tonnes, in write order: mass[i] belongs in air::kWriteOrder[i],
-// so mass[N - 1] in EditN. Infinite marks an overflow.
-struct AirEmissions {
-  std::array<double, air::kWriteOrder.size()> mass;
-};
-
-AirEmissions ComputeAirEmissions(const AirInputs& inputs) noexcept;
 
 // "Расчет" on the sheet, over calc::InputReader and ResultWriter; the
 // explanation runs it over calc::TracedReader and ExplainWriter.
-// or calc::TracedReader and ExplainWriter).
 template <class Reader, class Writer>
 void RunAirEmissions(Reader& in, Writer& out);
 

@@ -38,6 +38,12 @@ struct Coef {
 
 constexpr Real operator*(Real x, Coef k) noexcept { return x * k.value; }
 
+// A result row's coefficient, by the row's result box.
+struct BoxRate {
+  int box;
+  Coef rate;
+};
+
 // The number types the formulas are written over: plain values for
 // "Расчет"; Traced values (calc/traced.h) record the expression as well.
 struct Plain {

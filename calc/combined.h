@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 
+#include "calc/air_emissions.h"
 #include "calc/arithmetic.h"
 #include "calc/sheets.h"
 #include "calc/storm_runoff.h"
@@ -19,18 +20,19 @@ constexpr double kHeadcount_OfficeRubbish = 0.00010958904109589041;  // 0.04 / 3
 constexpr double kFoodStoreArea_FoodTradeRubbish = 0.00032876712328767124;  // 0.12 / 365
 constexpr double kGoodsStoreArea_GoodsTradeRubbish = 8.219178082191781e-05;  // 0.03 / 365
 
-// The vehicle section: six of the air sheet's substances, boxed anew.
-// {box, code, name lines, copy button, column, section}
-// clang-format off
-inline constexpr auto kAirRows = std::to_array<ResultRow>({
-    {1, "301", {"Азот окислы (в пересчете на диоксид азота)", "", ""}, 1, 0, Section::Air},
-    {2, "328", {"Сажа", "", ""}, 2, 0, Section::Air},
-    {3, "330", {"Сера диоксид ( андигрид сернистый)", "", ""}, 3, 0, Section::Air},
-    {4, "337", {"УГЛЕРОД ОКСИД", "", ""}, 4, 0, Section::Air},
-    {5, "703", {"Бенз(а)пирен (3,4-Бензпирен)", "", ""}, 5, 0, Section::Air},
-    {6, "2704", {"БЕНЗИН НЕФТЯНОЙ ", "", ""}, 6, 0, Section::Air},
-});
-// clang-format on
+// The vehicle section: the air sheet's rows of the substances it has
+// vehicle rates for, in that order, boxed anew as Edit1 to Edit6 with copy
+// buttons of the same numbers.
+inline constexpr auto kAirRows = [] {
+  std::array<ResultRow, std::size(air::kVehicleRates)> rows{};
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    for (const ResultRow& row : air::kRows) {
+      if (row.code == air::kVehicleRates[i].code) rows[i] = row;
+    }
+    rows[i].box = rows[i].copy_button = static_cast<int>(i) + 1;
+  }
+  return rows;
+}();
 
 // The four sections top to bottom, left before right: the vehicle rows,
 // the terrain sheet's rows, the storm runoff sheet's names without codes
@@ -60,21 +62,11 @@ inline constexpr SheetInfo kSheet{Sheet::Combined, "combined",  "Form2", "Рас
 template <class N>
 struct CombinedInputsOf {
   using Int = typename N::Int;
+  using Real = typename N::Real;
   Int WorkedDays, Cars, DieselTrucks, PetrolTrucks, Buses, Headcount, FluorescentLamps;
   Int PetrolTruckMileage, DieselTruckMileage, CarMileage, BusMileage;
   Int FoodStoreArea, GoodsStoreArea;
 };
-using CombinedInputs = CombinedInputsOf<calc::Plain>;
-
-// The written boxes, in write order: Edit1 to Edit6, Edit7 to Edit12,
-// Edit16 to Edit26.
-struct CombinedResults {
-  std::array<double, combined::kAirRows.size()> air;  // 301, 328, 330, 337, 703, 2704
-  TerrainDischarges terrain;
-  WasteMasses waste;  // office rubbish without the warehouse term
-};
-
-CombinedResults ComputeCombined(const CombinedInputs& inputs) noexcept;
 
 // "Расчет" on the combined sheet (see RunAirEmissions); Edit13 to Edit15 are
 // never written.

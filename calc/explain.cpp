@@ -7,7 +7,7 @@ namespace eco {
 ExplainedSheet ExplainSheet(Sheet sheet, const InitialData& data, DecimalSeparator separator) {
   ExplainedSheet out;
   out.sheet = sheet;
-  for (const ResultRow* row : Info(sheet).write_order) {
+  for (const ResultRow* row : SheetInfoOf(sheet).write_order) {
     ExplainedResult r;
     r.row = row;
     out.results.push_back(std::move(r));

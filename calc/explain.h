@@ -23,7 +23,7 @@
 namespace eco {
 
 struct ExplainedResult {
-  const ResultRow* row = nullptr;  // into Info(sheet).rows
+  const ResultRow* row = nullptr;  // into SheetInfoOf(sheet).rows
   bool computed = false;  // false: the sheet stopped at or before it
   double value = 0;  // the result's double, when computed
   std::string text;  // FormatResult(value), when computed

@@ -35,12 +35,12 @@ std::string ResultRow::JoinedName() const {
   return out;
 }
 
-const SheetInfo& Info(Sheet sheet) noexcept { return *kSheets[static_cast<int>(sheet)]; }
+const SheetInfo& SheetInfoOf(Sheet sheet) noexcept { return *kSheets[static_cast<int>(sheet)]; }
 
 std::span<const Sheet> AllSheets() noexcept { return kAllSheets; }
 
 const ResultRow* FindRow(Sheet sheet, int box) noexcept {
-  for (const ResultRow& row : Info(sheet).rows) {
+  for (const ResultRow& row : SheetInfoOf(sheet).rows) {
     if (row.box == box) return &row;
   }
   return nullptr;
@@ -62,7 +62,7 @@ template void calc::RunResultSheet(Sheet, TracedReader&, ExplainWriter&);
 
 void RunSheet(Sheet sheet, const InitialData& data, DecimalSeparator separator, ResultSink& sink) {
   calc::InputReader in(data, separator);
-  calc::ResultWriter out(Info(sheet), separator, sink);
+  calc::ResultWriter out(SheetInfoOf(sheet), separator, sink);
   calc::RunResultSheet(sheet, in, out);
 }
 

@@ -8,6 +8,9 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <limits>
+#include <type_traits>
+#include <utility>
 
 #include "app/conversions.h"
 #include "input/initial_data.h"
@@ -47,7 +50,7 @@ struct SheetInfo {
   std::string_view button_text;
 };
 
-const SheetInfo& Info(Sheet sheet) noexcept;
+const SheetInfo& SheetInfoOf(Sheet sheet) noexcept;
 std::span<const Sheet> AllSheets() noexcept;
 // The row whose result box is EditN, or nullptr.
 const ResultRow* FindRow(Sheet sheet, int box) noexcept;
@@ -88,6 +91,92 @@ constexpr std::array<const ResultRow*, W> WriteOrderOf(const std::array<ResultRo
 template <std::size_t N>
 constexpr std::array<const ResultRow*, N> WriteOrderOf(const std::array<ResultRow, N>& table) {
   return WriteOrderOf<N>(table, [](const ResultRow&) { return true; });
+}
+
+// A result's formula, beside its row and keyed by the row's result box,
+// over the sheet's converted inputs X (X::Real is the result's type).
+template <class X>
+struct KeyedFormula {
+  int box;
+  typename X::Real (*compute)(const X&);
+};
+
+// The formulas in write order. A written row without exactly one formula,
+// or a formula whose box is not written, fails the compilation.
+template <class X, std::size_t W, std::size_t F>
+constexpr std::array<typename X::Real (*)(const X&), W> InWriteOrder(const std::array<const ResultRow*, W>& order,
+                                                                     const KeyedFormula<X> (&formulas)[F]) {
+  static_assert(W == F, "one formula per written row");
+  std::array<typename X::Real (*)(const X&), W> out{};
+  for (std::size_t i = 0; i < W; ++i) {
+    int found = 0;
+    for (const KeyedFormula<X>& f : formulas) {
+      if (f.box != order[i]->box) continue;
+      out[i] = f.compute;
+      ++found;
+    }
+    if (found != 1) throw "a written row needs exactly one formula";
+  }
+  return out;
+}
+
+// The entry of a keyed table that `matches`, at compile time; a key that
+// no entry has fails the compilation. These lookups are constexpr rather
+// than consteval because clang 14 (emscripten's, for the browser page)
+// rejects consteval calls inside templates; every caller takes them in a
+// constant context or on constant keys.
+template <class Table, class Matches>
+constexpr auto FindEntry(const Table& table, Matches matches) {
+  for (const auto& entry : table) {
+    if (matches(entry)) return entry;
+  }
+  throw "no entry has this key";
+}
+
+// A result box as a compile-time value, for FormulaWriter: kBox<16>.
+template <int Box>
+inline constexpr std::integral_constant<int, Box> kBox{};
+
+// Writes one press's results in write order as their inputs are read.
+// Order and Formulas are the sheet's constant tables, so that each formula
+// is called directly and the optimiser sees it whole.
+template <const auto& Order, const auto& Formulas, class X, class Writer>
+class FormulaWriter {
+ public:
+  FormulaWriter(const X& inputs, Writer& out) noexcept : inputs_(inputs), out_(out) {}
+
+  // Writes the results not yet written whose box comes before EditBox.
+  template <int Box>
+  void Before(std::integral_constant<int, Box>) {
+    constexpr std::size_t end = PlaceOf(Box);
+    [this]<std::size_t... I>(std::index_sequence<I...>) {
+      ((I >= next_ ? out_.Write(Formulas[I](inputs_)) : void()), ...);
+    }
+    (std::make_index_sequence<end>{});
+    next_ = std::max(next_, end);
+  }
+  template <int Box>
+  void Through(std::integral_constant<int, Box>) {
+    Before(kBox<Box + 1>);
+  }
+  void Rest() { Before(kBox<std::numeric_limits<int>::max()>); }
+
+ private:
+  // The number of results whose box comes before EditBox.
+  static constexpr std::size_t PlaceOf(int box) {
+    std::size_t place = 0;
+    while (place < Order.size() && Order[place]->box < box) ++place;
+    return place;
+  }
+
+  const X& inputs_;
+  Writer& out_;
+  std::size_t next_ = 0;
+};
+
+template <const auto& Order, const auto& Formulas, class X, class Writer>
+FormulaWriter<Order, Formulas, X, Writer> WriterFor(const X& inputs, Writer& out) noexcept {
+  return {inputs, out};
 }
 
 // Every row's box, by box number.

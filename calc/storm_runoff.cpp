@@ -8,6 +8,15 @@ namespace {
 
 using namespace storm;
 
+template <class N>
+struct StormInputsOf {
+  using Real = typename N::Real;
+  Real Runoff;  // the runoff term, formed once
+};
+
+template <class N>
+using X = StormInputsOf<N>;
+
 // (PavedArea / 10000) × (QuarterPrecipitation × 3.3), the precipitation
 // product formed first.
 template <class R, class I>
@@ -17,27 +26,35 @@ R RunoffTerm(const R& area, const I& precipitation) {
   return a * p;
 }
 
-// In row order.
-constexpr calc::Coef kRates[] = {ECO_K(kPavedArea_OilProducts), ECO_K(kPavedArea_Bod),
-                                 ECO_K(kPavedArea_SuspendedSolids)};
+constexpr calc::Coef RateOf(int box) {
+  return FindEntry(kRates, [box](const calc::BoxRate& r) { return r.box == box; }).rate;
+}
+
+// The row in EditBox: the runoff term × its rate.
+template <int Box, class N>
+typename N::Real Formula(const X<N>& x) {
+  return x.Runoff * RateOf(Box);
+}
+
+template <class N>
+constexpr KeyedFormula<X<N>> kFormulaTable[] = {
+    {13, Formula<13, N>},
+    {14, Formula<14, N>},
+    {15, Formula<15, N>},
+};
+
+template <class N>
+constexpr auto kFormulas = InWriteOrder(kWriteOrder, kFormulaTable<N>);
 
 }  // namespace
 
-StormRunoffDischarges ComputeStormRunoff(Extended PavedArea, std::int32_t QuarterPrecipitation) noexcept {
-  const calc::Real runoff = RunoffTerm(PavedArea, QuarterPrecipitation);
-  return {calc::ToResult(runoff * kRates[0]), calc::ToResult(runoff * kRates[1]), calc::ToResult(runoff * kRates[2])};
-}
-
 template <class Reader, class Writer>
 void RunStormRunoff(Reader& in, Writer& out) {
+  using N = typename Reader::Numbers;
   const auto precipitation = in.ReadInteger(Field::QuarterPrecipitation);
   const auto area = in.ReadReal(Field::PavedArea);
-  const auto runoff = RunoffTerm(area, precipitation);
-  // All three formed before the first is written, as ComputeStormRunoff does.
-  const auto oil = runoff * kRates[0], bod = runoff * kRates[1], solids = runoff * kRates[2];
-  out.Write(oil);
-  out.Write(bod);
-  out.Write(solids);
+  const X<N> x{RunoffTerm(area, precipitation)};
+  WriterFor<kWriteOrder, kFormulas<N>>(x, out).Rest();
 }
 
 template void RunStormRunoff(calc::InputReader&, calc::ResultWriter&);

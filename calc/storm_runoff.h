@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 
+#include "calc/arithmetic.h"
 #include "calc/sheets.h"
 
 namespace eco {
@@ -32,16 +33,16 @@ inline constexpr auto kWriteOrder = WriteOrderOf(kRows);
 inline constexpr auto kBoxes = BoxesOf(kRows);
 inline constexpr SheetInfo kSheet{Sheet::Storm, "storm",     "Form6", "Сбросы вредных веществ с ливневыми стоками",
                                   kRows,        kWriteOrder, kBoxes,  "Сбросы вредных веществ с ливневыми стоками"};
-}  // namespace storm
 
-// Masses in tonnes, in row order; an infinite mass marks an overflow.
-struct StormRunoffDischarges {
-  double OilProducts;
-  double Bod;
-  double SuspendedSolids;
+// Each row's rate, by the row's result box.
+// clang-format off
+inline constexpr calc::BoxRate kRates[] = {
+    {13, ECO_K(kPavedArea_OilProducts)},
+    {14, ECO_K(kPavedArea_Bod)},
+    {15, ECO_K(kPavedArea_SuspendedSolids)},
 };
-
-StormRunoffDischarges ComputeStormRunoff(Extended PavedArea, std::int32_t QuarterPrecipitation) noexcept;
+// clang-format on
+}  // namespace storm
 
 // "Расчет" on the sheet (see RunAirEmissions).
 template <class Reader, class Writer>

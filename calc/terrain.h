@@ -17,12 +17,6 @@ constexpr double kHeadcount_Chlorides = 2.97e-06;
 constexpr double kHeadcount_Bod = 2.475e-05;
 constexpr double kHeadcount_SuspendedSolids = 2.145e-05;
 
-// In row order, for the sheets that list all six.
-constexpr calc::Coef kRates[] = {
-    ECO_K(kHeadcount_Ammonium),  ECO_K(kHeadcount_Surfactants), ECO_K(kHeadcount_Phosphates),
-    ECO_K(kHeadcount_Chlorides), ECO_K(kHeadcount_Bod),         ECO_K(kHeadcount_SuspendedSolids),
-};
-
 // Rows top to bottom. {box, code, name lines, copy button, column, section}
 // clang-format off
 inline constexpr auto kRows = std::to_array<ResultRow>({
@@ -38,19 +32,30 @@ inline constexpr auto kWriteOrder = WriteOrderOf(kRows);
 inline constexpr auto kBoxes = BoxesOf(kRows);
 inline constexpr SheetInfo kSheet{Sheet::Terrain, "terrain",   "Form5", "Сбросы вредных веществ на рельеф местности ",
                                   kRows,          kWriteOrder, kBoxes,  "Сбросы вредных веществ на рельеф местности "};
-}  // namespace terrain
 
-// Masses in tonnes, in row order.
-struct TerrainDischarges {
-  double Ammonium;
-  double Surfactants;
-  double Phosphates;
-  double Chlorides;
-  double Bod;
-  double SuspendedSolids;
+// Each row's rate, by the row's result box.
+// clang-format off
+inline constexpr calc::BoxRate kRates[] = {
+    {7, ECO_K(kHeadcount_Ammonium)},
+    {8, ECO_K(kHeadcount_Surfactants)},
+    {9, ECO_K(kHeadcount_Phosphates)},
+    {10, ECO_K(kHeadcount_Chlorides)},
+    {11, ECO_K(kHeadcount_Bod)},
+    {12, ECO_K(kHeadcount_SuspendedSolids)},
 };
+// clang-format on
 
-TerrainDischarges ComputeTerrainDischarges(std::int32_t WorkedDays, std::int32_t Headcount) noexcept;
+constexpr calc::Coef RateOf(int box) {
+  return FindEntry(kRates, [box](const calc::BoxRate& r) { return r.box == box; }).rate;
+}
+
+// The formula of the row in EditBox: (WorkedDays × Headcount) × its rate,
+// over any inputs that hold both (the combined sheet's too).
+template <int Box, class X>
+typename X::Real Formula(const X& x) {
+  return calc::ProductMass(x.WorkedDays, x.Headcount, RateOf(Box));
+}
+}  // namespace terrain
 
 // "Расчет" on the sheet (see RunAirEmissions).
 template <class Reader, class Writer>

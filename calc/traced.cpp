@@ -196,7 +196,7 @@ TracedReader::TracedReader(const InitialData& data, DecimalSeparator separator) 
 
 std::int32_t TracedReader::Leaf(std::int32_t* leaves, Field f) {
   std::int32_t& leaf = leaves[BoxNumber(f)];
-  if (leaf < 0) leaf = Tape::Current().Input(Info(f).name, data_.Get(f));
+  if (leaf < 0) leaf = Tape::Current().Input(FieldInfoOf(f).name, data_.Get(f));
   return leaf;
 }
 

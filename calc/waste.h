@@ -32,18 +32,6 @@ constexpr double kCarMileage_ScrapMetal = 0.008;
 constexpr double kTruckMileage_ScrapMetal = 0.0202;
 constexpr double kBusMileage_ScrapMetal = 0.0262;
 
-// A row's three rates, by the row's result field.
-#define ECO_MILEAGE_RATES(result) \
-  calc::MileageRates { ECO_K(kCarMileage_##result), ECO_K(kTruckMileage_##result), ECO_K(kBusMileage_##result) }
-constexpr auto kLeadBatteries = ECO_MILEAGE_RATES(LeadBatteries);
-constexpr auto kBatteryAcid = ECO_MILEAGE_RATES(BatteryAcid);
-constexpr auto kOilSludge = ECO_MILEAGE_RATES(OilSludge);
-constexpr auto kOilyRags = ECO_MILEAGE_RATES(OilyRags);
-constexpr auto kTyres = ECO_MILEAGE_RATES(Tyres);
-constexpr auto kRubberScraps = ECO_MILEAGE_RATES(RubberScraps);
-constexpr auto kScrapMetal = ECO_MILEAGE_RATES(ScrapMetal);
-#undef ECO_MILEAGE_RATES
-
 constexpr double kFluorescentLamps_MercuryLamps = 1.06e-07;
 constexpr double kHeadcount_OfficeRubbish = 0.00015267175572519084;  // 0.02 / 131
 constexpr double kWarehouseArea_OfficeRubbish = 0.000133587786259542;  // 0.0175 / 131
@@ -70,26 +58,74 @@ inline constexpr auto kWriteOrder = WriteOrderOf(kRows);
 inline constexpr auto kBoxes = BoxesOf(kRows);
 inline constexpr SheetInfo kSheet{Sheet::Waste, "waste",     "Form7", "Отходы производства и потребления",
                                   kRows,        kWriteOrder, kBoxes,  "Отходы производства и потребления"};
+
+// The vehicle-waste rows' three rates, by the row's result box.
+struct RowMileageRates {
+  int box;
+  calc::MileageRates rates;
+};
+#define ECO_MILEAGE_ROW(box, result)                                                                 \
+  RowMileageRates {                                                                                  \
+    box, { ECO_K(kCarMileage_##result), ECO_K(kTruckMileage_##result), ECO_K(kBusMileage_##result) } \
+  }
+inline constexpr RowMileageRates kMileageRates[] = {
+    ECO_MILEAGE_ROW(17, LeadBatteries), ECO_MILEAGE_ROW(18, BatteryAcid), ECO_MILEAGE_ROW(19, OilSludge),
+    ECO_MILEAGE_ROW(20, OilyRags),      ECO_MILEAGE_ROW(21, Tyres),       ECO_MILEAGE_ROW(23, RubberScraps),
+    ECO_MILEAGE_ROW(24, ScrapMetal),
+};
+#undef ECO_MILEAGE_ROW
+
+constexpr calc::MileageRates MileageRatesOf(int box) {
+  return FindEntry(kMileageRates, [box](const RowMileageRates& r) { return r.box == box; }).rates;
+}
+
+// Formulas the combined sheet shares, over any inputs X that hold the
+// fields named (the waste sheet's and the combined sheet's).
+
+// (WorkedDays × FluorescentLamps) × kFluorescentLamps_MercuryLamps
+template <class X>
+typename X::Real MercuryLamps(const X& x) {
+  return calc::ProductMass(x.WorkedDays, x.FluorescentLamps, ECO_K(kFluorescentLamps_MercuryLamps));
+}
+// The vehicle-waste row in EditBox, every mileage read as an integer.
+template <int Box, class X>
+typename X::Real VehicleWaste(const X& x) {
+  return calc::MileageMass(x.PetrolTruckMileage, x.DieselTruckMileage, x.CarMileage, x.BusMileage, MileageRatesOf(Box));
+}
+// The four mileages as integers, in the order the vehicle-waste rows read them.
+template <class Reader, class X>
+void ReadIntegerMileages(Reader& in, X& x) {
+  x.PetrolTruckMileage = in.ReadInteger(Field::PetrolTruckMileage);
+  x.DieselTruckMileage = in.ReadInteger(Field::DieselTruckMileage);
+  x.CarMileage = in.ReadInteger(Field::CarMileage);
+  x.BusMileage = in.ReadInteger(Field::BusMileage);
+}
+// Rubbish by person-days, food and non-food store area-days; the combined
+// sheet passes rates of its own.
+template <class X>
+typename X::Real HeadcountRubbish(const X& x, calc::Coef k) {
+  return calc::ProductMass(x.WorkedDays, x.Headcount, k);
+}
+template <class X>
+typename X::Real FoodTradeRubbish(const X& x, calc::Coef k) {
+  return calc::ProductMass(x.WorkedDays, x.FoodStoreArea, k);
+}
+template <class X>
+typename X::Real GoodsTradeRubbish(const X& x, calc::Coef k) {
+  return calc::ProductMass(x.WorkedDays, x.GoodsStoreArea, k);
+}
 }  // namespace waste
 
 template <class N>
 struct WasteInputsOf {
   using Int = typename N::Int;
+  using Real = typename N::Real;
   Int WorkedDays, Headcount, FluorescentLamps, WarehouseArea, FoodStoreArea, GoodsStoreArea;
   Int BusMileage;
   // Read as integers everywhere but in the lead batteries row.
   Int CarMileage, PetrolTruckMileage, DieselTruckMileage;
   typename N::Real CarMileageReal, PetrolTruckMileageReal, DieselTruckMileageReal;
 };
-using WasteInputs = WasteInputsOf<calc::Plain>;
-
-// Masses in tonnes, in row order; an infinite mass marks an overflow.
-struct WasteMasses {
-  double MercuryLamps, LeadBatteries, BatteryAcid, OilSludge, OilyRags, Tyres;
-  double OfficeRubbish, RubberScraps, ScrapMetal, FoodTradeRubbish, GoodsTradeRubbish;
-};
-
-WasteMasses ComputeWaste(const WasteInputs& inputs) noexcept;
 
 // "Расчет" on the sheet (see RunAirEmissions).
 template <class Reader, class Writer>

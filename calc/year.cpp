@@ -197,7 +197,8 @@ std::string Shown(const std::string& message) { return message + (NeedsFullStop(
 std::string StopText(const QuarterStop& stop) {
   std::string where;
   if (stop.field)
-    where = "поле «" + OneLine(InputRowOf(*stop.field).caption) + "» (" + std::string(Info(*stop.field).box) + ")";
+    where =
+        "поле «" + OneLine(InputRowOf(*stop.field).caption) + "» (" + std::string(FieldInfoOf(*stop.field).box) + ")";
   else
     where = "результат " + std::string(stop.row->code) + " «" + stop.row->JoinedName() + "» (Edit" +
             std::to_string(stop.row->box) + ")";
@@ -205,9 +206,9 @@ std::string StopText(const QuarterStop& stop) {
 }
 
 std::string StopEnglish(const QuarterStop& stop) {
-  std::string where =
-      stop.field ? "box " + std::string(Info(*stop.field).box) + " (" + std::string(Info(*stop.field).name) + ")"
-                 : "result box Edit" + std::to_string(stop.row->box);
+  std::string where = stop.field ? "box " + std::string(FieldInfoOf(*stop.field).box) + " (" +
+                                       std::string(FieldInfoOf(*stop.field).name) + ")"
+                                 : "result box Edit" + std::to_string(stop.row->box);
   return "quarter " + std::to_string(stop.quarter) + " (\"" + stop.file + "\") stopped at " + where + ": " +
          Shown(stop.message);
 }
@@ -257,7 +258,7 @@ struct Computed {
 };
 
 Computed Compute(Sheet sheet, const std::vector<QuarterFile>& files, const YearOf& of, DecimalSeparator out) {
-  const SheetInfo& info = Info(sheet);
+  const SheetInfo& info = SheetInfoOf(sheet);
   Computed c;
   c.texts.resize(info.rows.size());
   c.sums.resize(info.rows.size());
@@ -372,7 +373,7 @@ YearSummary SumYear(std::vector<QuarterFile> quarters, std::vector<QuarterFile> 
       then = Compute(sheet, previous, *summary.previous, separator);
       ys.last_stops = then->stops;
     }
-    const std::span<const ResultRow> rows = Info(sheet).rows;
+    const std::span<const ResultRow> rows = SheetInfoOf(sheet).rows;
     for (std::size_t i = 0; i < rows.size(); ++i) {
       YearLine line;
       line.row = &rows[i];

@@ -446,7 +446,7 @@ class Worker {
     const ExplainedSheet explained = ExplainSheet(o.sheet, data_, o.separator);
     if (!explained.stop || !explained.stop->field) return DisplayMessage(e.Message());
     const Field field = *explained.stop->field;
-    std::string cell(Info(field).name);
+    std::string cell(FieldInfoOf(field).name);
     cell.append(" («").append(FieldCaption(field)).append("»): ").append(e.Message());
     if (const char* hint = RefusalHint(data_.Get(field))) cell.append("; ").append(hint);
     return DisplayMessage(cell);
@@ -617,14 +617,14 @@ void RunBatch(const BatchOptions& options, std::istream& in, std::ostream& out) 
     std::size_t& other = seen[static_cast<std::size_t>(BoxNumber(*field))];
     if (other != 0) {
       throw BatchInputError{line, "columns " + std::to_string(other) + " and " + std::to_string(i + 1) + " both set " +
-                                      std::string(Info(*field).name)};
+                                      std::string(FieldInfoOf(*field).name)};
     }
     other = i + 1;
     columns.push_back({Column::kField, *field});
   }
 
   // Result columns in the order a press writes them.
-  const std::span<const ResultRow* const> order = Info(options.sheet).write_order;
+  const std::span<const ResultRow* const> order = SheetInfoOf(options.sheet).write_order;
   layout.result_count = order.size();
   layout.quote_results = options.separator.Utf8().find(delimiter) != std::string_view::npos;
 

@@ -135,14 +135,14 @@ struct Options {
 
 std::optional<Sheet> SheetNamed(std::string_view name) {
   for (Sheet s : AllSheets()) {
-    if (Info(s).cli_name == name) return s;
+    if (SheetInfoOf(s).cli_name == name) return s;
   }
   return std::nullopt;
 }
 
 std::optional<TotalGroup> GroupNamed(std::string_view name) {
   for (TotalGroup g : {TotalGroup::Vehicles, TotalGroup::Mileage, TotalGroup::Area}) {
-    if (Info(g).name == name) return g;
+    if (TotalGroupInfoOf(g).name == name) return g;
   }
   return std::nullopt;
 }
@@ -406,7 +406,7 @@ int RunTotalCommand(TotalGroup group, Period& period, std::string_view file, Dec
                     std::ostream& out, std::ostream& err) {
   InitialData& data = period.data;
   Field failed{};
-  const TotalGroupInfo& g = Info(group);
+  const TotalGroupInfo& g = TotalGroupInfoOf(group);
   std::vector<Field> shown;
   shown.reserve(g.members.size() + 1);
   shown.push_back(g.total);
@@ -417,7 +417,7 @@ int RunTotalCommand(TotalGroup group, Period& period, std::string_view file, Dec
       AppendTotalJson(doc, group, shown, data, sep, error, &out);
       out << doc;
     } else {
-      for (Field f : shown) out << Info(f).box << '\t' << data.Get(f) << '\n';
+      for (Field f : shown) out << FieldInfoOf(f).box << '\t' << data.Get(f) << '\n';
       if (error != nullptr) PrintFieldMessage(period, file, failed, *error, out, err);
     }
     return error == nullptr ? kExitOk : kExitStopped;
@@ -459,7 +459,8 @@ int Run(std::span<const std::string_view> args, DecimalSeparator regional, std::
       out << kHelp;
       return kExitOk;
     }
-    DecimalSeparator sep = o.separator.value_or(regional);
+    // Template and batch read no period file.
+    const DecimalSeparator sep = ChosenSeparator(o.separator, std::nullopt, regional);
     if (o.period_template) {
       out << WritePeriod(InitialData(), sep, "ecocalc-cli " + std::string(kProgramVersion), "");
       return kExitOk;
@@ -480,11 +481,10 @@ int Run(std::span<const std::string_view> args, DecimalSeparator regional, std::
     Period period = WithInput(o.file, standard_input,
                               [&](std::istream& in, const std::string&) { return ReadPeriodFrom(in, o.file); });
     InitialData& data = period.data;
-    // The separator the texts were typed with, unless the user says otherwise.
-    if (!o.separator && period.separator) sep = *period.separator;
+    const DecimalSeparator typed_with = ChosenSeparator(o.separator, period.separator, regional);
     // The file's totals are never trusted. A group that cannot be summed is
     // told once here; 'total' tells its own group itself.
-    for (const TotalLeftAtZero& left : DeriveTotals(period, sep)) {
+    for (const TotalLeftAtZero& left : DeriveTotals(period, typed_with)) {
       if (o.group && *o.group == left.group) continue;
       err << "ecocalc-cli: " << SourceName(o.file) << ": " << left.Russian() << '\n';
     }
@@ -492,7 +492,8 @@ int Run(std::span<const std::string_view> args, DecimalSeparator regional, std::
       if (write_report == nullptr) throw UsageError{"this build cannot write reports"};
       std::optional<std::string> period_path;
       if (o.file != "-") period_path = std::string(o.file);
-      const ReportOutcome outcome = write_report({data, sep, period.identity, period_path, std::string(*o.output)});
+      const ReportOutcome outcome =
+          write_report({data, typed_with, period.identity, period_path, std::string(*o.output)});
       if (outcome.problem) {
         err << "ecocalc-cli: " << *outcome.problem << '\n';
         return kExitUsage;
@@ -502,9 +503,9 @@ int Run(std::span<const std::string_view> args, DecimalSeparator regional, std::
         err << "ecocalc-cli: the calculation stopped (the report shows where and why): " << sheet << '\n';
       return outcome.stopped.empty() ? kExitOk : kExitStopped;
     }
-    if (o.sheet && o.explain) return ExplainSheetCommand(*o.sheet, period, o.file, sep, o.json, out, err);
-    if (o.sheet) return RunSheetCommand(*o.sheet, period, o.file, sep, o.json, out, err);
-    return RunTotalCommand(*o.group, period, o.file, sep, o.json, out, err);
+    if (o.sheet && o.explain) return ExplainSheetCommand(*o.sheet, period, o.file, typed_with, o.json, out, err);
+    if (o.sheet) return RunSheetCommand(*o.sheet, period, o.file, typed_with, o.json, out, err);
+    return RunTotalCommand(*o.group, period, o.file, typed_with, o.json, out, err);
   } catch (const PeriodError& e) {
     out.flush();
     err << "ecocalc-cli: " << e.message << '\n';

@@ -27,7 +27,7 @@ void AppendJsonChars(std::string& out, std::string_view s, std::ostream* stream)
       case '\r': out += "\\r"; break;
       case '\t': out += "\\t"; break;
       default:
-        if (IsControl(c)) {
+        if (IsControlByte(c)) {
           AppendHexEscape(out, "\\u00", c);
         } else {
           out += ch;
@@ -120,7 +120,7 @@ void AppendRunJson(std::string& out, std::optional<std::string_view> id, Sheet s
     AppendJsonString(out, *id);
     out += ',';
   }
-  AppendJsonStart(out, "sheet", Info(sheet).cli_name, separator);
+  AppendJsonStart(out, "sheet", SheetInfoOf(sheet).cli_name, separator);
   out += ",\"results\":[";
   out += results;
   out += ']';
@@ -129,7 +129,7 @@ void AppendRunJson(std::string& out, std::optional<std::string_view> id, Sheet s
     out += std::to_string(stop->row->box);
     out += "\",\"field\":";
     if (stop->field) {
-      AppendJsonString(out, Info(*stop->field).name);
+      AppendJsonString(out, FieldInfoOf(*stop->field).name);
     } else {
       out += "null";
     }
@@ -141,11 +141,11 @@ void AppendRunJson(std::string& out, std::optional<std::string_view> id, Sheet s
 void AppendTotalJson(std::string& out, TotalGroup group, std::span<const Field> shown, const InitialData& data,
                      DecimalSeparator separator, const EngineError* error, std::ostream* stream) {
   out += '{';
-  AppendJsonStart(out, "group", Info(group).name, separator);
+  AppendJsonStart(out, "group", TotalGroupInfoOf(group).name, separator);
   out += ",\"fields\":{";
   for (std::size_t i = 0; i < shown.size(); ++i) {
     if (i != 0) out += ',';
-    AppendJsonString(out, Info(shown[i]).box);
+    AppendJsonString(out, FieldInfoOf(shown[i]).box);
     out += ':';
     AppendJsonString(out, data.Get(shown[i]), stream);
   }

@@ -66,7 +66,7 @@ eco::cli::ReportOutcome WritePeriodReport(const eco::cli::ReportRequest& request
       if (!sheet.stop) continue;
       std::string name = sheet.title;
       for (eco::Sheet s : eco::AllSheets())
-        if (eco::Info(s).button_text == sheet.title) name = std::string(eco::Info(s).cli_name);
+        if (eco::SheetInfoOf(s).button_text == sheet.title) name = std::string(eco::SheetInfoOf(s).cli_name);
       std::string message = sheet.stop->message;  // without the isolates, which a terminal shows as blanks
       for (std::string_view mark : {eco::report::kIsolateOpen, eco::report::kIsolateClose})
         for (std::size_t at; (at = message.find(mark)) != std::string::npos;) message.erase(at, mark.size());

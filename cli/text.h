@@ -6,7 +6,7 @@
 namespace eco::cli {
 
 using eco::AppendHexEscape;
-using eco::IsControl;
+using eco::IsControlByte;
 using eco::Printable;
 using eco::TextProblem;
 

@@ -97,7 +97,8 @@ void PrintTable(const YearSummary& y, std::ostream& out) {
   out << '\n';
   for (const YearSheet& s : y.sheets) {
     for (const YearLine& l : s.lines) {
-      out << Info(s.sheet).cli_name << "\tEdit" << l.row->box << '\t' << l.row->code << '\t' << l.row->JoinedName();
+      out << SheetInfoOf(s.sheet).cli_name << "\tEdit" << l.row->box << '\t' << l.row->code << '\t'
+          << l.row->JoinedName();
       for (int q : y.current.quarters) out << '\t' << Or(l.quarters[static_cast<std::size_t>(q - 1)], "не рассчитано");
       out << '\t' << Or(l.year, "не рассчитано");
       if (y.previous) {
@@ -142,9 +143,9 @@ void JsonStops(std::string& out, const std::vector<QuarterStop>& stops) {
     out += "\"quarter\":" + std::to_string(s.quarter) + ",\"file\":";
     AppendJsonText(out, s.file);
     out += ",\"result_box\":\"Edit" + std::to_string(s.row->box) + "\",\"box\":";
-    JsonText(out, s.field ? std::optional<std::string>(Info(*s.field).box) : std::nullopt);
+    JsonText(out, s.field ? std::optional<std::string>(FieldInfoOf(*s.field).box) : std::nullopt);
     out += ",\"field\":";
-    JsonText(out, s.field ? std::optional<std::string>(Info(*s.field).name) : std::nullopt);
+    JsonText(out, s.field ? std::optional<std::string>(FieldInfoOf(*s.field).name) : std::nullopt);
     out += ",\"message\":";
     AppendJsonText(out, s.message);
     out += '}';
@@ -166,7 +167,7 @@ void PrintJson(const YearSummary& y, std::ostream& out) {
   for (std::size_t si = 0; si < y.sheets.size(); ++si) {
     const YearSheet& s = y.sheets[si];
     doc += si ? ",{\"sheet\":\"" : "{\"sheet\":\"";
-    doc += Info(s.sheet).cli_name;
+    doc += SheetInfoOf(s.sheet).cli_name;
     doc += "\",\"results\":[";
     for (std::size_t li = 0; li < s.lines.size(); ++li) {
       const YearLine& l = s.lines[li];
@@ -266,11 +267,11 @@ int RunYear(std::span<const std::string_view> args, DecimalSeparator regional, s
     }
     for (const YearSheet& s : summary.sheets) {
       for (const QuarterStop& stop : s.stops) {
-        err << "ecocalc-cli: " << Info(s.sheet).cli_name << ": " << StopEnglish(stop) << '\n';
+        err << "ecocalc-cli: " << SheetInfoOf(s.sheet).cli_name << ": " << StopEnglish(stop) << '\n';
         stopped = true;
       }
       for (const QuarterStop& stop : s.last_stops) {
-        err << "ecocalc-cli: " << Info(s.sheet).cli_name << " (compared year): " << StopEnglish(stop) << '\n';
+        err << "ecocalc-cli: " << SheetInfoOf(s.sheet).cli_name << " (compared year): " << StopEnglish(stop) << '\n';
         stopped = true;
       }
     }

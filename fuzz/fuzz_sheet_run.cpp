@@ -24,7 +24,7 @@ struct Recorder final : eco::ResultSink {
 
 std::vector<int> FullOrder(eco::Sheet sheet) {
   std::vector<int> boxes;
-  for (const eco::ResultRow* row : eco::Info(sheet).write_order) boxes.push_back(row->box);
+  for (const eco::ResultRow* row : eco::SheetInfoOf(sheet).write_order) boxes.push_back(row->box);
   return boxes;
 }
 
@@ -83,7 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try {
       eco::RecomputeTotal(copy, g, eco::DecimalSeparator(','));
     } catch (const eco::EngineError&) {
-      FUZZ_CHECK(copy.Get(eco::Info(g).total) == "0");
+      FUZZ_CHECK(copy.Get(eco::TotalGroupInfoOf(g).total) == "0");
     }
   }
   return 0;

@@ -20,7 +20,7 @@
 #include "app/error_display.h"
 #include "app/to_qstring.h"
 #include "input/input_rows.h"
-#include "input/report_print.h"
+#include "input/report_save.h"
 #include "input/identity_dialog.h"
 #include "input/year_print.h"
 #include "input/period_keeper.h"
@@ -31,12 +31,12 @@ namespace eco::desktop {
 
 namespace {
 
-using F = eco::Field;
-using G = eco::InputGroup;
-using S = eco::Slot;
-constexpr eco::Look kTotal = eco::Look::Total;
-constexpr eco::Look kHidden = eco::Look::Hidden;
-constexpr eco::Look kEntry = eco::Look::Entry;
+using eco::Field;
+using eco::InputGroup;
+using eco::Slot;
+constexpr eco::BoxRole kTotal = eco::BoxRole::Total;
+constexpr eco::BoxRole kHidden = eco::BoxRole::Hidden;
+constexpr eco::BoxRole kEntry = eco::BoxRole::Entry;
 using eco::BoxWidth;
 using eco::InputHeading;
 using eco::InputRow;
@@ -91,7 +91,7 @@ constexpr int kColumns = 7;
 
 }  // namespace
 
-TForm1::TForm1(Navigation& navigation)
+TForm1::TForm1(Navigation& navigation, eco::DecimalSeparator regional)
     : FormBase(QStringLiteral("Form1"), QStringLiteral("Исходные данные")), navigation_(navigation) {
   data_.SetListener(this);
 
@@ -99,9 +99,9 @@ TForm1::TForm1(Navigation& navigation)
   QGroupBox* stationary = NewGroupBox(2, QStringLiteral("Стационарные источники"), this);
   QGroupBox* vehicles = NewGroupBox(3, QStringLiteral("Автотранспорт"), this);
   QGroupBox* calculations = NewGroupBox(4, QStringLiteral("Расчеты"), this);
-  BuildGroup(G::General, general);
-  BuildGroup(G::Stationary, stationary);
-  BuildGroup(G::Vehicles, vehicles);
+  BuildGroup(InputGroup::General, general);
+  BuildGroup(InputGroup::Stationary, stationary);
+  BuildGroup(InputGroup::Vehicles, vehicles);
   BuildCalculationButtons(calculations);
 
   auto* left = new QVBoxLayout;
@@ -143,11 +143,11 @@ TForm1::TForm1(Navigation& navigation)
   layout->addLayout(bottom);
 
   SetTabOrder();
-  Box(F::WorkedDays)->setFocus();
+  Box(Field::WorkedDays)->setFocus();
   auto* print = new QAction(QStringLiteral("Отчет"), this);
-  print->setObjectName(QStringLiteral("PrintReport"));
+  print->setObjectName(QStringLiteral("SaveReport"));
   print->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
-  connect(print, &QAction::triggered, this, [this] { PrintReport(); });
+  connect(print, &QAction::triggered, this, [this] { SaveReport(); });
   addAction(print);
   auto* identity = new QAction(QString::fromUtf8(kIdentityDialogTitle), this);
   identity->setObjectName(QStringLiteral("EditIdentity"));
@@ -165,20 +165,22 @@ TForm1::TForm1(Navigation& navigation)
   connect(year_report, &QAction::triggered, this, [this] { YearReport(); });
   addAction(year_report);
   FixSize(QSize(794, 649));
-  periods_ = std::make_unique<PeriodKeeper>(*this, data_, navigation_);
+  periods_ = std::make_unique<PeriodKeeper>(*this, data_, regional);
 }
 
 TForm1::~TForm1() { data_.SetListener(nullptr); }
 
+const eco::DecimalSeparator& TForm1::Separator() const noexcept { return periods_->Separator(); }
+
 void TForm1::BuildGroup(eco::InputGroup group, QWidget* parent) {
   auto* grid = new QGridLayout(parent);
-  grid->setVerticalSpacing(group == G::Stationary ? 1 : 3);
+  grid->setVerticalSpacing(group == InputGroup::Stationary ? 1 : 3);
   grid->setHorizontalSpacing(4);
   for (const InputHeading& heading : kHeadings) {
     if (heading.group != group) continue;
     QLabel* label = NewLabel(ToQString(heading.text), parent, true);
-    const int column = heading.slot == S::Right ? kRightCaption : kLeftCaption;
-    const int span = heading.slot == S::Spanning ? kColumns : kColumns / 2;
+    const int column = heading.slot == Slot::Right ? kRightCaption : kLeftCaption;
+    const int span = heading.slot == Slot::Spanning ? kColumns : kColumns / 2;
     grid->addWidget(label, heading.line, column, 1, span);
     if (heading.hidden) label->setVisible(false);
   }
@@ -198,25 +200,25 @@ void TForm1::BuildGroup(eco::InputGroup group, QWidget* parent) {
   };
   auto has_middle = [group](int line) {
     for (const InputRow& row : kRows)
-      if (row.group == group && row.line == line && row.slot == S::Middle) return true;
+      if (row.group == group && row.line == line && row.slot == Slot::Middle) return true;
     return false;
   };
   for (const InputRow& row : kRows) {
     if (row.group != group) continue;
-    const eco::FieldInfo& info = eco::Info(row.field);
+    const eco::FieldInfo& info = eco::FieldInfoOf(row.field);
     QLabel* caption = NewLabel(ToQString(row.caption), parent);
     caption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     auto* box = new QLineEdit(QString::fromStdString(data_.Get(row.field)), parent);
     box->setObjectName(ToQString(info.box));
     // Before anything asks for its accessible interface, which keeps it.
-    box->setReadOnly(row.look == kTotal);
-    if (row.look != kEntry) box->setFocusPolicy(Qt::NoFocus);
+    box->setReadOnly(row.role == kTotal);
+    if (row.role != kEntry) box->setFocusPolicy(Qt::NoFocus);
     // Qt cuts a line edit at 32767 characters by default; a box takes any text.
     box->setMaxLength(std::numeric_limits<int>::max());
     // A disabled total cannot be scrolled: it is made wide enough for any
     // total of up to 15 characters.
     const int width = BoxWidthPixels(row.width);
-    box->setFixedSize(row.look == kTotal ? WidthToShow(*box, DigitRuns(kTotalShownWhole), width) : width, kBoxHeight);
+    box->setFixedSize(row.role == kTotal ? WidthToShow(*box, DigitRuns(kTotalShownWhole), width) : width, kBoxHeight);
     caption->setBuddy(box);
     box->setAccessibleName(AccessibleName(row));
     QLabel* unit = row.unit.empty() ? nullptr : NewLabel(ToQString(row.unit), parent);
@@ -230,25 +232,25 @@ void TForm1::BuildGroup(eco::InputGroup group, QWidget* parent) {
       std::string changed = text.toStdString();
       if (data_.Get(field) != changed) data_.Set(field, std::move(changed));
     });
-    if (row.look == kEntry) box->installEventFilter(this);
+    if (row.role == kEntry) box->installEventFilter(this);
 
-    if (row.look != kEntry) box->setEnabled(false);
-    if (row.look == kTotal) KeepTextReadable(*box);
-    if (row.look == kHidden) {
+    if (row.role != kEntry) box->setEnabled(false);
+    if (row.role == kTotal) KeepTextReadable(*box);
+    if (row.role == kHidden) {
       for (QWidget* widget : {static_cast<QWidget*>(caption), static_cast<QWidget*>(box), static_cast<QWidget*>(unit)})
         if (widget) widget->setVisible(false);
     }
 
-    if (row.slot != S::Spanning && has_middle(row.line)) {
+    if (row.slot != Slot::Spanning && has_middle(row.line)) {
       QHBoxLayout* cell = middle_cell(row.line);
-      if (row.slot == S::Left) {
+      if (row.slot == Slot::Left) {
         grid->addWidget(caption, row.line, kLeftCaption);
         grid->addWidget(box, row.line, kLeftCaption + 1);
         if (unit) cell->addWidget(unit);
         cell->addSpacing(6);
         continue;
       }
-      if (row.slot == S::Middle) {
+      if (row.slot == Slot::Middle) {
         cell->addWidget(caption);
         cell->addWidget(box);
         if (unit) cell->addWidget(unit);
@@ -261,9 +263,9 @@ void TForm1::BuildGroup(eco::InputGroup group, QWidget* parent) {
       if (unit) grid->addWidget(unit, row.line, kRightCaption + 2);
       continue;
     }
-    const int first = row.slot == S::Right ? kRightCaption : kLeftCaption;
-    const int span = row.slot == S::Spanning ? kRightCaption + 1 : 1;
-    if (row.look == kTotal) {
+    const int first = row.slot == Slot::Right ? kRightCaption : kLeftCaption;
+    const int span = row.slot == Slot::Spanning ? kRightCaption + 1 : 1;
+    if (row.role == kTotal) {
       // A total is wider than the boxes above and below it; it grows to the
       // left, into the room its shorter caption leaves, and ends where they
       // end, with its unit in their unit column.
@@ -315,7 +317,7 @@ void TForm1::FieldChanged(eco::Field field, const std::string& text) {
   if (!box || box->text() == shown) return;
   box->setText(shown);
   for (const InputRow& row : kRows) {
-    if (row.field != field || row.look != kTotal) continue;
+    if (row.field != field || row.role != kTotal) continue;
     // A total too long for its box shows its beginning, never its end; the
     // whole text is in the tooltip and the description.
     box->setCursorPosition(0);
@@ -357,7 +359,7 @@ void TForm1::EditExit(eco::Field member, bool by_mouse) {
   if (!group) return;
   eco::Field failed = member;
   try {
-    eco::RecomputeTotal(data_, *group, navigation_.Separator(), &failed);
+    eco::RecomputeTotal(data_, *group, periods_->Separator(), &failed);
   } catch (const std::exception& error) {
     // Once the box is closed the user corrects the refused text at once;
     // leaving some other member would only bring the box back.
@@ -399,7 +401,7 @@ void TForm1::EditIdentity() {
   });
 }
 
-void TForm1::PrintReport() {
+void TForm1::SaveReport() {
   // The heading names the period's file, without its folder.
   std::optional<std::string> period_file, period_saved;
   if (!periods_->Path().isEmpty()) {
@@ -407,12 +409,12 @@ void TForm1::PrintReport() {
     period_saved = eco::report::FileTimeForHeading(QFile::encodeName(periods_->Path()).toStdString());
   }
   RunHandler([&] {
-    eco::desktop::PrintReport(this, data_, navigation_.Separator(), period_file, periods_->Identity(), period_saved);
+    eco::desktop::SaveReport(this, data_, periods_->Separator(), period_file, periods_->Identity(), period_saved);
   });
 }
 
 void TForm1::YearReport() {
-  RunHandler([&] { eco::desktop::WriteYearReport(this, navigation_.Separator()); });
+  RunHandler([&] { eco::desktop::WriteYearReport(this, periods_->Separator()); });
 }
 
 }  // namespace eco::desktop

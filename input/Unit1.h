@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "app/conversions.h"
 #include "app/form_base.h"
 #include "app/navigation.h"
 #include "input/initial_data.h"
@@ -21,13 +22,16 @@ class TForm1 : public FormBase, private eco::FieldListener {
   Q_OBJECT
 
  public:
-  explicit TForm1(Navigation& navigation);
+  // `regional`: the regional settings' separator as the program starts.
+  TForm1(Navigation& navigation, eco::DecimalSeparator regional);
   ~TForm1() override;
 
   eco::InitialData& Data() noexcept { return data_; }
   QLineEdit* Box(eco::Field field) const noexcept { return boxes_[eco::BoxNumber(field) - 1]; }
   // The period file in use, if any, and its shortcuts.
   PeriodKeeper& Periods() const noexcept { return *periods_; }
+  // The separator the input texts go by now; the result sheets read it.
+  const eco::DecimalSeparator& Separator() const noexcept;
 
   void Button1Click();  // invisible "Расчет": the combined sheet
   void Button2Click();  // "Выход"
@@ -38,7 +42,7 @@ class TForm1 : public FormBase, private eco::FieldListener {
   void Button7Click();
   void FormClose() override;
   // Ctrl+P: the period's report of the inputs as they stand, to a file.
-  void PrintReport();
+  void SaveReport();
   // Ctrl+Shift+P, «Отчет за год…»: the year's report from quarter files.
   void YearReport();
   // Ctrl+I: «Сведения о предприятии и периоде», whose data and which

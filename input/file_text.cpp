@@ -49,7 +49,7 @@ std::string Printable(std::string_view s) {
   std::size_t i = 0;
   for (; i < s.size() && out.size() < kLongest; ++i) {
     const auto c = static_cast<unsigned char>(s[i]);
-    if (IsControl(c)) {
+    if (IsControlByte(c)) {
       AppendHexEscape(out, "\\x", c);
     } else {
       out += s[i];

@@ -5,14 +5,18 @@
 #include <string>
 #include <string_view>
 
+#include "app/utf8.h"
+
 namespace eco {
 
 // What makes a text from an input file unusable as a box text: "invalid
 // UTF-8" or "NUL character"; nullptr when it is fine.
 const char* TextProblem(std::string_view s) noexcept;
 
-// Characters below U+0020 and DEL: escaped wherever a text is shown.
-constexpr bool IsControl(unsigned char c) noexcept { return c < 0x20 || c == 0x7F; }
+// A byte that is a control character on its own (C0 and DEL), escaped
+// wherever a text is shown byte by byte; a C1 character takes two bytes of
+// UTF-8 and passes.
+constexpr bool IsControlByte(unsigned char c) noexcept { return c < 0x80 && IsControl(char32_t{c}); }
 // Appends `prefix` and the two lower-case hexadecimal digits of c.
 void AppendHexEscape(std::string& out, std::string_view prefix, unsigned char c);
 

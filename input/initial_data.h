@@ -104,7 +104,7 @@ inline constexpr std::array<FieldInfo, kFieldCount> kFields = {
     FieldInfo{Field::ElectrodesUoni, "ElectrodesUoni", "Edit62", "0"},
 };
 
-constexpr const FieldInfo& Info(Field f) noexcept { return kFields[BoxNumber(f) - 1]; }
+constexpr const FieldInfo& FieldInfoOf(Field f) noexcept { return kFields[BoxNumber(f) - 1]; }
 
 // Accepts a field name ("WorkedDays") or its box ("Edit13").
 std::optional<Field> FindField(std::string_view name_or_box) noexcept;

@@ -8,8 +8,8 @@ namespace {
 using F = Field;
 using G = InputGroup;
 using S = Slot;
-constexpr Look kTotal = Look::Total;
-constexpr Look kHidden = Look::Hidden;
+constexpr BoxRole kTotal = BoxRole::Total;
+constexpr BoxRole kHidden = BoxRole::Hidden;
 
 // Every box of the sheet, group by group, in keyboard focus order.
 // clang-format off

@@ -18,7 +18,9 @@ enum class InputGroup : std::uint8_t { General, Stationary, Vehicles };
 // (the totals of the vehicle group) a caption running over the left column.
 enum class Slot : std::uint8_t { Left, Middle, Right, Spanning };
 
-enum class Look : std::uint8_t { Entry, Total, Hidden };
+// What the box is for: typed by the user, written by the program (a total),
+// or kept but never shown.
+enum class BoxRole : std::uint8_t { Entry, Total, Hidden };
 enum class BoxWidth : std::uint8_t { Normal, Wide, Narrow };
 
 struct InputRow {
@@ -28,7 +30,7 @@ struct InputRow {
   Field field;
   std::string_view caption;  // lines separated by '\n'
   std::string_view unit;  // "" where the box has none
-  Look look = Look::Entry;
+  BoxRole role = BoxRole::Entry;
   BoxWidth width = BoxWidth::Normal;
 };
 

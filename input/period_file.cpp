@@ -94,7 +94,7 @@ std::string Fill(std::string_view pattern, const PeriodRefusal& r, bool russian)
     if (key == "text") out += Printable(r.text);
     if (key == "limit") out += std::to_string(kLargestPeriodFile);
     if (key == "initial") {
-      if (const auto f = FindField(r.field)) out += Info(*f).initial;
+      if (const auto f = FindField(r.field)) out += FieldInfoOf(*f).initial;
     }
     if (key == "rule" && r.identity) out += russian ? r.identity->RuleRussian() : r.identity->RuleEnglish();
     pattern.remove_prefix(close + 1);
@@ -109,7 +109,7 @@ std::string FieldCaption(Field field) { return CommentCaption(InputRowOf(field))
 std::string FieldPlace(const Period& period, Field field) {
   std::string out;
   if (const std::size_t line = period.LineOf(field)) out.append("строка ").append(std::to_string(line)).append(", ");
-  out.append("поле ").append(Info(field).name).append(" («").append(FieldCaption(field)).append("»)");
+  out.append("поле ").append(FieldInfoOf(field).name).append(" («").append(FieldCaption(field)).append("»)");
   return out;
 }
 
@@ -173,10 +173,10 @@ std::string WritePeriod(const InitialData& data, const PeriodIdentity& identity,
       out += ", ";
       out += row.unit;
     }
-    if (row.look == Look::Total) out += " (итог: его пишет программа)";
-    if (row.look == Look::Hidden) out += " (поле скрыто на листе и не меняется)";
+    if (row.role == BoxRole::Total) out += " (итог: его пишет программа)";
+    if (row.role == BoxRole::Hidden) out += " (поле скрыто на листе и не меняется)";
     out += '\n';
-    out += Info(row.field).name;
+    out += FieldInfoOf(row.field).name;
     out += '=';
     out += data.Get(row.field);
     out += '\n';
@@ -266,7 +266,7 @@ std::optional<PeriodRefusal> PeriodReader::Take(std::string line) {
   std::size_t& first = period_.lines[static_cast<std::size_t>(BoxNumber(*field) - 1)];
   if (first != 0) {
     PeriodRefusal r = refuse(PeriodProblem::FieldAgain, name);
-    r.field = std::string(Info(*field).name);
+    r.field = std::string(FieldInfoOf(*field).name);
     r.caption = FieldCaption(*field);
     r.first_line = first;
     return r;
@@ -287,8 +287,8 @@ std::optional<PeriodRefusal> PeriodReader::Finish() {
   // The sheet can neither show a hidden box nor change it: a text other
   // than its initial one would be lost, or computed unseen.
   for (const InputRow& row : InputRows()) {
-    const FieldInfo& info = Info(row.field);
-    if (row.look != Look::Hidden || period_.data.Get(row.field) == info.initial) continue;
+    const FieldInfo& info = FieldInfoOf(row.field);
+    if (row.role != BoxRole::Hidden || period_.data.Get(row.field) == info.initial) continue;
     PeriodRefusal r;
     r.line = period_.LineOf(row.field);
     r.problem = PeriodProblem::HiddenField;
@@ -321,11 +321,11 @@ std::variant<Period, PeriodRefusal> ReadPeriod(std::string_view bytes) {
 }
 
 std::string TotalLeftAtZero::Russian() const {
-  const Field total = Info(group).total;
+  const Field total = TotalGroupInfoOf(group).total;
   std::string out = "итог «";
-  out.append(FieldCaption(total)).append("» (").append(Info(total).box).append(") оставлен «0»: ");
+  out.append(FieldCaption(total)).append("» (").append(FieldInfoOf(total).box).append(") оставлен «0»: ");
   if (line != 0) out.append("строка ").append(std::to_string(line)).append(", ");
-  out.append("поле ").append(Info(member).name).append(" («").append(FieldCaption(member)).append("»): ");
+  out.append("поле ").append(FieldInfoOf(member).name).append(" («").append(FieldCaption(member)).append("»): ");
   out.append(message);
   if (!hint.empty()) out.append("; ").append(hint);
   return out;

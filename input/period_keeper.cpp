@@ -139,8 +139,8 @@ QString DraggedFile(const QMimeData* mime) {
 void SetSaveQuestion(SaveQuestion question) { Question() = std::move(question); }
 void SetFileChooser(FileChooser chooser) { Chooser() = std::move(chooser); }
 
-PeriodKeeper::PeriodKeeper(QWidget& sheet, eco::InitialData& data, Navigation& navigation)
-    : sheet_(sheet), data_(data), navigation_(navigation), caption_(sheet.windowTitle()) {
+PeriodKeeper::PeriodKeeper(QWidget& sheet, eco::InitialData& data, eco::DecimalSeparator regional)
+    : sheet_(sheet), data_(data), caption_(sheet.windowTitle()), regional_(regional), current_(regional) {
   sheet_.installEventFilter(this);
   sheet_.setAcceptDrops(true);
   // A box takes dropped text; a dropped file is a period all the same.
@@ -189,10 +189,16 @@ bool PeriodKeeper::MayDiscard() {
   return false;
 }
 
+void PeriodKeeper::SetRegionalSeparator(eco::DecimalSeparator regional) noexcept {
+  regional_ = regional;
+  current_ = eco::ChosenSeparator(std::nullopt, separator_, regional_);
+}
+
 void PeriodKeeper::Remember(const QString& path, std::optional<eco::DecimalSeparator> separator) {
   // Saved to later even when the working folder has changed.
   path_ = QFileInfo(path).absoluteFilePath();
   separator_ = separator;
+  current_ = eco::ChosenSeparator(std::nullopt, separator_, regional_);
   for (const eco::FieldInfo& f : eco::kFields)
     saved_[static_cast<std::size_t>(eco::BoxNumber(f.field) - 1)] = data_.Get(f.field);
   saved_identity_ = identity_;
@@ -218,10 +224,7 @@ bool PeriodKeeper::Open(const QString& path) {
   eco::Period& period = std::get<eco::Period>(read);
   // The totals go by the separator the sheet will use for this file: its
   // own, else the regional one.
-  const std::optional<eco::DecimalSeparator> previous = separator_;
-  separator_ = period.separator;
-  const eco::DecimalSeparator separator = navigation_.Separator();
-  separator_ = previous;
+  const eco::DecimalSeparator separator = eco::ChosenSeparator(std::nullopt, period.separator, regional_);
   const std::vector<eco::TotalLeftAtZero> left = eco::DeriveTotals(period, separator);
   for (const eco::FieldInfo& f : eco::kFields) data_.Set(f.field, period.data.Get(f.field));
   identity_ = period.identity;
@@ -254,8 +257,9 @@ bool PeriodKeeper::SaveTo(const QString& path) {
   const QString refused = QStringLiteral("Период не сохранен в файл %1").arg(Shown(path));
   for (const eco::InputRow& row : eco::InputRows()) {
     if (const char* why = eco::UnwritableText(data_.Get(row.field))) {
-      Refuse(refused + QStringLiteral(": в поле «%1» (%2) %3, а строка файла его не сохранит")
-                           .arg(CaptionOf(row.field), ToQString(eco::Info(row.field).box), QString::fromUtf8(why)));
+      Refuse(refused +
+             QStringLiteral(": в поле «%1» (%2) %3, а строка файла его не сохранит")
+                 .arg(CaptionOf(row.field), ToQString(eco::FieldInfoOf(row.field).box), QString::fromUtf8(why)));
       return false;
     }
   }
@@ -268,7 +272,7 @@ bool PeriodKeeper::SaveTo(const QString& path) {
   }
   // With no file in use the separator is the regional one, and the file
   // records it.
-  const eco::DecimalSeparator separator = navigation_.Separator();
+  const eco::DecimalSeparator separator = current_;
   const std::string text = eco::WritePeriod(
       data_, identity_, separator, "ecocalc " + std::string(eco::kProgramVersion),
       QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyy-MM-dd HH:mm 'UTC'")).toStdString());

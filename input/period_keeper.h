@@ -18,7 +18,6 @@
 #include <string>
 
 #include "app/conversions.h"
-#include "app/navigation.h"
 #include "input/initial_data.h"
 #include "input/period_identity.h"
 
@@ -44,7 +43,8 @@ class PeriodKeeper : public QObject {
 
  public:
   // `sheet` shows `data`; the keeper watches it for drops and its closing.
-  PeriodKeeper(QWidget& sheet, eco::InitialData& data, Navigation& navigation);
+  // `regional`: the regional settings' separator.
+  PeriodKeeper(QWidget& sheet, eco::InitialData& data, eco::DecimalSeparator regional);
 
   // Each returns false when nothing was done: refused (the error display
   // has said why), cancelled, or a question answered "Отмена".
@@ -55,9 +55,15 @@ class PeriodKeeper : public QObject {
 
   // The file in use; empty when there is none.
   const QString& Path() const noexcept { return path_; }
-  // The separator the numbers go by while a file is in use; nullopt when
-  // there is no file or it names none (the regional one serves then).
-  std::optional<eco::DecimalSeparator> Separator() const noexcept { return separator_; }
+  // The separator the numbers go by now (eco::ChosenSeparator of the file's
+  // and the regional one). The reference stays valid and current for the
+  // keeper's life: the result sheets read through it.
+  const eco::DecimalSeparator& Separator() const noexcept { return current_; }
+  // The file's separator while a file is in use; nullopt when there is no
+  // file or it names none.
+  std::optional<eco::DecimalSeparator> FileSeparator() const noexcept { return separator_; }
+  // The regional settings changed.
+  void SetRegionalSeparator(eco::DecimalSeparator regional) noexcept;
   // Whose data and which quarter: read with the file, saved with it. The
   // caption names the enterprise and the period once they are set:
   // "Исходные данные — ООО «Ромашка», 3 кв. 2026 — kv3.ecocalc".
@@ -81,10 +87,11 @@ class PeriodKeeper : public QObject {
 
   QWidget& sheet_;
   eco::InitialData& data_;
-  Navigation& navigation_;
   QString caption_;
   QString path_;
   std::optional<eco::DecimalSeparator> separator_;
+  eco::DecimalSeparator regional_;
+  eco::DecimalSeparator current_;
   std::array<std::string, eco::kFieldCount> saved_;  // the texts as the file holds them
   eco::PeriodIdentity identity_;
   eco::PeriodIdentity saved_identity_;

@@ -30,7 +30,7 @@ constexpr bool AddsToArea(Field f) noexcept { return f != Field::QuarterPrecipit
 
 }  // namespace
 
-const TotalGroupInfo& Info(TotalGroup group) noexcept { return kGroups[static_cast<int>(group)]; }
+const TotalGroupInfo& TotalGroupInfoOf(TotalGroup group) noexcept { return kGroups[static_cast<int>(group)]; }
 
 std::optional<TotalGroup> GroupOfMember(Field member) noexcept {
   for (const TotalGroupInfo& g : kGroups) {
@@ -42,7 +42,7 @@ std::optional<TotalGroup> GroupOfMember(Field member) noexcept {
 }
 
 void RecomputeTotal(InitialData& data, TotalGroup group, DecimalSeparator separator, Field* failed) {
-  const TotalGroupInfo& g = Info(group);
+  const TotalGroupInfo& g = TotalGroupInfoOf(group);
   Field unused{};
   Field& current = failed ? *failed : unused;
   data.Set(g.total, "0");

@@ -17,7 +17,7 @@ struct TotalGroupInfo {
   std::span<const Field> members;  // summing order, hidden members included
 };
 
-const TotalGroupInfo& Info(TotalGroup group) noexcept;
+const TotalGroupInfo& TotalGroupInfoOf(TotalGroup group) noexcept;
 // The group a box belongs to as a member, if any.
 std::optional<TotalGroup> GroupOfMember(Field member) noexcept;
 

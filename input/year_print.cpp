@@ -14,7 +14,7 @@
 #include "app/to_qstring.h"
 #include "calc/year.h"
 #include "input/period_file.h"
-#include "input/report_print.h"
+#include "input/report_save.h"
 #include "report/period_report.h"
 #include "report/year_writers.h"
 

@@ -138,7 +138,7 @@ std::vector<InputGroup> Inputs(const InitialData& data, DecimalSeparator separat
   }
   const auto total_failure = [&](Field f) -> const std::string* {
     for (TotalGroup g : {TotalGroup::Vehicles, TotalGroup::Mileage, TotalGroup::Area})
-      if (Info(g).total == f && !failed[static_cast<int>(g)].empty()) return &failed[static_cast<int>(g)];
+      if (TotalGroupInfoOf(g).total == f && !failed[static_cast<int>(g)].empty()) return &failed[static_cast<int>(g)];
     return nullptr;
   };
 
@@ -146,8 +146,8 @@ std::vector<InputGroup> Inputs(const InitialData& data, DecimalSeparator separat
   for (eco::InputGroup g : {eco::InputGroup::General, eco::InputGroup::Stationary, eco::InputGroup::Vehicles}) {
     InputGroup group{std::string(GroupCaption(g)), {}};
     for (const eco::InputRow& row : InputRows()) {
-      if (row.group != g || row.look == eco::Look::Hidden) continue;
-      const bool total = row.look == eco::Look::Total;
+      if (row.group != g || row.role == eco::BoxRole::Hidden) continue;
+      const bool total = row.role == eco::BoxRole::Total;
       InputRow out{UnambiguousCaption(row.field), total ? totals.Get(row.field) : data.Get(row.field),
                    std::string(row.unit), total};
       if (const std::string* failure = total ? total_failure(row.field) : nullptr) {
@@ -189,10 +189,10 @@ std::string StopSentence(const ExplainedStop& stop, const InitialData& data) {
 ResultSheet Explained(const ReportedSheet& reported, const InitialData& data, DecimalSeparator separator) {
   const Sheet sheet = reported.sheet;
   const ExplainedSheet explained = ExplainSheet(sheet, data, separator);
-  ResultSheet out{std::string(Info(sheet).button_text), {}, std::nullopt, reported.short_title};
+  ResultSheet out{std::string(SheetInfoOf(sheet).button_text), {}, std::nullopt, reported.short_title};
   // Rows as the sheet shows them (the air sheet's right column ends 143,
   // 2936), though they are computed by box number.
-  for (const ResultRow& row : Info(sheet).rows) {
+  for (const ResultRow& row : SheetInfoOf(sheet).rows) {
     const auto r = std::find_if(explained.results.begin(), explained.results.end(),
                                 [&](const ExplainedResult& e) { return e.row == &row; });
     if (r == explained.results.end()) continue;

@@ -11,50 +11,20 @@
 #include <vector>
 
 #include "app/conversions.h"
+#include "app/utf8.h"
 #include "report/report_writers.h"
 
 namespace eco::report {
 
 bool Utf8Reader::Next(char32_t& cp) {
   if (pos_ >= text_.size()) return false;
-  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text_[i]); };
-  const unsigned char b0 = byte(pos_);
-  if (b0 < 0x80) {
-    cp = b0;
-    ++pos_;
-    return true;
-  }
-  int length = 0;
-  char32_t value = 0;
-  char32_t minimum = 0;
-  if (b0 >= 0xC2 && b0 <= 0xDF) {
-    length = 2, value = b0 & 0x1F, minimum = 0x80;
-  } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-    length = 3, value = b0 & 0x0F, minimum = 0x800;
-  } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-    length = 4, value = b0 & 0x07, minimum = 0x10000;
-  }
-  if (length == 0 || pos_ + length > text_.size()) {
+  const std::size_t length = Utf8Decode(text_.substr(pos_), cp);
+  if (length == 0) {
     cp = 0xFFFD;
     ++pos_;
-    return true;
+  } else {
+    pos_ += length;
   }
-  for (int i = 1; i < length; ++i) {
-    const unsigned char b = byte(pos_ + i);
-    if ((b & 0xC0) != 0x80) {
-      cp = 0xFFFD;
-      ++pos_;
-      return true;
-    }
-    value = (value << 6) | (b & 0x3F);
-  }
-  if (value < minimum || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) {
-    cp = 0xFFFD;
-    ++pos_;
-    return true;
-  }
-  cp = value;
-  pos_ += length;
   return true;
 }
 
@@ -98,7 +68,7 @@ std::string ValidUtf8(std::string_view text) {
 
 std::string VisibleText(std::string_view text) {
   return Transform(text, [](std::string& out, char32_t cp) {
-    if ((cp < 0x20 && cp != '\t' && cp != '\n') || (cp >= 0x7F && cp <= 0x9F)) {
+    if (IsControl(cp) && cp != '\t' && cp != '\n') {
       static constexpr char kDigits[] = "0123456789ABCDEF";
       out += "\u2039U+00";  // ‹U+001B›
       out += kDigits[cp >> 4];

@@ -113,7 +113,7 @@ inline std::string InputNote(const InputRow& row) {
   return !row.note.empty() ? row.note : row.is_total ? label::kTotal : "";
 }
 
-// Decodes UTF-8 one code point at a time; a byte that does not start a
+// Walks UTF-8 one code point at a time (by Utf8Decode); a byte that does not start a
 // valid, shortest-form sequence (surrogates and values above U+10FFFF
 // included) yields U+FFFD and is skipped alone.
 class Utf8Reader {

@@ -100,7 +100,7 @@ YearReport BuildYearReport(const YearSummary& y, const YearReportOptions& option
   }
   for (const YearSheet& s : y.sheets) {
     YearReportSheet out;
-    out.title = std::string(Info(s.sheet).button_text);
+    out.title = std::string(SheetInfoOf(s.sheet).button_text);
     for (const YearLine& line : s.lines) {
       YearReportLine l;
       l.code = std::string(line.row->code);

@@ -10,12 +10,12 @@
 namespace eco::desktop {
 namespace {
 
-QString Caption(eco::Sheet sheet) { return ToQString(eco::Info(sheet).caption); }
+QString Caption(eco::Sheet sheet) { return ToQString(eco::SheetInfoOf(sheet).caption); }
 
 }  // namespace
 
-TForm2::TForm2(Navigation& navigation, const eco::InitialData& data)
-    : ResultSheet(navigation, data, eco::Sheet::Combined, CloseOrder::EmptyFirst) {
+TForm2::TForm2(Navigation& navigation, const eco::InitialData& data, const eco::DecimalSeparator& separator)
+    : ResultSheet(navigation, data, separator, eco::Sheet::Combined, CloseOrder::EmptyFirst) {
   struct SectionPlace {
     eco::Section section;
     QString title;

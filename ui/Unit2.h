@@ -11,7 +11,7 @@ class TForm2 : public ResultSheet {
   Q_OBJECT
 
  public:
-  TForm2(Navigation& navigation, const eco::InitialData& data);
+  TForm2(Navigation& navigation, const eco::InitialData& data, const eco::DecimalSeparator& separator);
 };
 
 }  // namespace eco::desktop

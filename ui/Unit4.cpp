@@ -7,7 +7,8 @@
 
 namespace eco::desktop {
 
-TForm4::TForm4(Navigation& navigation, const eco::InitialData& data) : ResultSheet(navigation, data, eco::Sheet::Air) {
+TForm4::TForm4(Navigation& navigation, const eco::InitialData& data, const eco::DecimalSeparator& separator)
+    : ResultSheet(navigation, data, separator, eco::Sheet::Air) {
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(NewTitle(windowTitle(), this));
   layout->addWidget(NewTitle(QString::fromUtf16(kAirSubtitle), this));

@@ -10,7 +10,7 @@ class TForm4 : public ResultSheet {
   Q_OBJECT
 
  public:
-  TForm4(Navigation& navigation, const eco::InitialData& data);
+  TForm4(Navigation& navigation, const eco::InitialData& data, const eco::DecimalSeparator& separator);
 };
 
 }  // namespace eco::desktop

@@ -2,8 +2,8 @@
 
 namespace eco::desktop {
 
-TForm5::TForm5(Navigation& navigation, const eco::InitialData& data)
-    : ResultSheet(navigation, data, eco::Sheet::Terrain) {
+TForm5::TForm5(Navigation& navigation, const eco::InitialData& data, const eco::DecimalSeparator& separator)
+    : ResultSheet(navigation, data, separator, eco::Sheet::Terrain) {
   BuildSingleTableSheet(QSize(479, 270));
 }
 

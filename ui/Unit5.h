@@ -9,7 +9,7 @@ class TForm5 : public ResultSheet {
   Q_OBJECT
 
  public:
-  TForm5(Navigation& navigation, const eco::InitialData& data);
+  TForm5(Navigation& navigation, const eco::InitialData& data, const eco::DecimalSeparator& separator);
 };
 
 }  // namespace eco::desktop

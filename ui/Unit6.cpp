@@ -2,8 +2,8 @@
 
 namespace eco::desktop {
 
-TForm6::TForm6(Navigation& navigation, const eco::InitialData& data)
-    : ResultSheet(navigation, data, eco::Sheet::Storm) {
+TForm6::TForm6(Navigation& navigation, const eco::InitialData& data, const eco::DecimalSeparator& separator)
+    : ResultSheet(navigation, data, separator, eco::Sheet::Storm) {
   BuildSingleTableSheet(QSize(505, 200));
 }
 

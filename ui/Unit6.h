@@ -9,7 +9,7 @@ class TForm6 : public ResultSheet {
   Q_OBJECT
 
  public:
-  TForm6(Navigation& navigation, const eco::InitialData& data);
+  TForm6(Navigation& navigation, const eco::InitialData& data, const eco::DecimalSeparator& separator);
 };
 
 }  // namespace eco::desktop

@@ -2,8 +2,8 @@
 
 namespace eco::desktop {
 
-TForm7::TForm7(Navigation& navigation, const eco::InitialData& data)
-    : ResultSheet(navigation, data, eco::Sheet::Waste) {
+TForm7::TForm7(Navigation& navigation, const eco::InitialData& data, const eco::DecimalSeparator& separator)
+    : ResultSheet(navigation, data, separator, eco::Sheet::Waste) {
   BuildSingleTableSheet(QSize(479, 431));
 }
 

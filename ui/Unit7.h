@@ -9,7 +9,7 @@ class TForm7 : public ResultSheet {
   Q_OBJECT
 
  public:
-  TForm7(Navigation& navigation, const eco::InitialData& data);
+  TForm7(Navigation& navigation, const eco::InitialData& data, const eco::DecimalSeparator& separator);
 };
 
 }  // namespace eco::desktop

@@ -21,10 +21,12 @@
 
 namespace eco::desktop {
 
-ResultSheet::ResultSheet(Navigation& navigation, const eco::InitialData& data, eco::Sheet sheet, CloseOrder order)
-    : FormBase(ToQString(eco::Info(sheet).form), ToQString(eco::Info(sheet).caption)),
+ResultSheet::ResultSheet(Navigation& navigation, const eco::InitialData& data, const eco::DecimalSeparator& separator,
+                         eco::Sheet sheet, CloseOrder order)
+    : FormBase(ToQString(eco::SheetInfoOf(sheet).form), ToQString(eco::SheetInfoOf(sheet).caption)),
       navigation_(navigation),
       data_(data),
+      separator_(separator),
       sheet_(sheet),
       close_order_(order) {
   copy_table_ = new QAction(QStringLiteral("Копировать таблицу"), this);
@@ -47,7 +49,7 @@ QLineEdit* ResultSheet::ResultBox(int box) const {
 void ResultSheet::BuildTable(QWidget* frame, bool bold_headers,
                              const std::function<bool(const eco::ResultRow&)>& keep) {
   std::vector<const eco::ResultRow*> rows;
-  for (const eco::ResultRow& row : eco::Info(sheet_).rows)
+  for (const eco::ResultRow& row : eco::SheetInfoOf(sheet_).rows)
     if (keep(row)) rows.push_back(&row);
   for (const ResultRowWidgets& made : BuildResultTable(*this, frame, rows, bold_headers)) {
     boxes_[made.row->box] = made.box;
@@ -98,7 +100,7 @@ void ResultSheet::BuildSingleTableSheet(QSize client) {
 }
 
 void ResultSheet::Button2Click() {
-  RunHandler([this] { eco::RunSheet(sheet_, data_, navigation_.Separator(), *this); });
+  RunHandler([this] { eco::RunSheet(sheet_, data_, separator_, *this); });
 }
 
 void ResultSheet::Write(const eco::ResultRow& row, double, const std::string& text) {
@@ -117,7 +119,7 @@ void ResultSheet::ReturnToInputSheet() {
 }
 
 void ResultSheet::EmptyBoxes() {
-  for (const int number : eco::Info(sheet_).emptied_on_close)
+  for (const int number : eco::SheetInfoOf(sheet_).emptied_on_close)
     if (QLineEdit* box = ResultBox(number)) box->clear();
 }
 
@@ -135,7 +137,7 @@ void ResultSheet::SpeedButtonClick(int number) {
 
 void ResultSheet::CopyTable() {
   std::vector<TableLine> lines;
-  for (const eco::ResultRow& row : eco::Info(sheet_).rows) {
+  for (const eco::ResultRow& row : eco::SheetInfoOf(sheet_).rows) {
     const QLineEdit* box = ResultBox(row.box);
     lines.push_back({ToQString(row.code), ToQString(row.JoinedName()), box ? box->text() : QString()});
   }

@@ -10,6 +10,7 @@
 #include <map>
 #include <vector>
 
+#include "app/conversions.h"
 #include "app/form_base.h"
 #include "app/navigation.h"
 #include "calc/sheets.h"
@@ -36,8 +37,10 @@ class ResultSheet : public FormBase, private eco::ResultSink {
   // boxes (the combined sheet empties them first).
   enum class CloseOrder { HideFirst, EmptyFirst };
 
-  ResultSheet(Navigation& navigation, const eco::InitialData& data, eco::Sheet sheet,
-              CloseOrder order = CloseOrder::HideFirst);
+  // `data` and `separator`: the input sheet's texts and the separator they
+  // go by, both kept current by the input sheet.
+  ResultSheet(Navigation& navigation, const eco::InitialData& data, const eco::DecimalSeparator& separator,
+              eco::Sheet sheet, CloseOrder order = CloseOrder::HideFirst);
 
   void Button1Click();  // "Закрыть"
   void Button2Click();  // "Расчет"
@@ -76,6 +79,7 @@ class ResultSheet : public FormBase, private eco::ResultSink {
 
   Navigation& navigation_;
   const eco::InitialData& data_;
+  const eco::DecimalSeparator& separator_;
   const eco::Sheet sheet_;
   const CloseOrder close_order_;
   std::map<int, QLineEdit*> boxes_;  // by box number

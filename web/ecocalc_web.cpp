@@ -153,13 +153,13 @@ EMSCRIPTEN_KEEPALIVE const char* eco_describe() {
     out += ",\"line\":" + std::to_string(r.line) + ",\"slot\":";
     Quote(out, kSlotNames[static_cast<int>(r.slot)]);
     out += ",\"box\":";
-    Quote(out, Info(r.field).box);
+    Quote(out, FieldInfoOf(r.field).box);
     out += ",\"caption\":";
     Quote(out, r.caption);
     out += ",\"unit\":";
     Quote(out, r.unit);
     out += ",\"look\":";
-    Quote(out, kLookNames[static_cast<int>(r.look)]);
+    Quote(out, kLookNames[static_cast<int>(r.role)]);
     out += ",\"width\":";
     Quote(out, kWidthNames[static_cast<int>(r.width)]);
     out += '}';
@@ -181,23 +181,23 @@ EMSCRIPTEN_KEEPALIVE const char* eco_describe() {
   }
   out += "],\"totals\":[";
   for (int g = 0; g < 3; ++g) {
-    const TotalGroupInfo& t = Info(static_cast<TotalGroup>(g));
+    const TotalGroupInfo& t = TotalGroupInfoOf(static_cast<TotalGroup>(g));
     if (g) out += ',';
     out += "{\"id\":" + std::to_string(g) + ",\"name\":";
     Quote(out, t.name);
     out += ",\"total\":";
-    Quote(out, Info(t.total).box);
+    Quote(out, FieldInfoOf(t.total).box);
     out += ",\"members\":[";
     for (std::size_t i = 0; i < t.members.size(); ++i) {
       if (i) out += ',';
-      Quote(out, Info(t.members[i]).box);
+      Quote(out, FieldInfoOf(t.members[i]).box);
     }
     out += "]}";
   }
   out += "],\"sheets\":[";
   first = true;
   for (const Sheet s : AllSheets()) {
-    const SheetInfo& info = Info(s);
+    const SheetInfo& info = SheetInfoOf(s);
     if (!first) out += ',';
     first = false;
     out += "{\"id\":" + std::to_string(static_cast<int>(s)) + ",\"name\":";

@@ -114,3 +114,30 @@ TEST(ParseReal, HugeMantissaKeepsItsLastNonZeroDigit) {
 
 }  // namespace
 }  // namespace eco
+
+namespace eco {
+namespace {
+
+// Which separator a run's numbers go by, for both fronts: what the user
+// says beats the period file, the period file beats the regional settings.
+TEST(ChosenSeparator, ExplicitThenFileThenRegional) {
+  const DecimalSeparator comma(','), point('.');
+  const DecimalSeparator arabic = *DecimalSeparator::FromUtf8("\xD9\xAB");
+  struct Case {
+    const char* name;
+    std::optional<DecimalSeparator> explicit_choice, period_file;
+    DecimalSeparator regional, expected;
+  };
+  const Case cases[] = {
+      {"regional alone", std::nullopt, std::nullopt, comma, comma},
+      {"the file over the regional", std::nullopt, point, comma, point},
+      {"the choice over the file", arabic, point, comma, arabic},
+      {"the choice over the regional", point, std::nullopt, comma, point},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ChosenSeparator(c.explicit_choice, c.period_file, c.regional), c.expected) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace eco

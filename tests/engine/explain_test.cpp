@@ -8,53 +8,14 @@
 
 #include "calc/explain.h"
 #include "calc/traced.h"
-#include "sheet_runner.h"
+#include "tests/engine/sheet_runner.h"
+#include "tests/engine/worked_example.h"
 
 namespace eco {
 namespace {
 
-const Inputs kWorkedExample = {
-    {Field::WorkedDays, "250"},
-    {Field::Cars, "4"},
-    {Field::DieselTrucks, "2"},
-    {Field::PetrolTrucks, "3"},
-    {Field::Buses, "1"},
-    {Field::Tractors, "5"},
-    {Field::Combines, "2"},
-    {Field::OtherMachines, "1"},
-    {Field::NaturalGas, "12,5"},
-    {Field::FuelOil, "3"},
-    {Field::StoveFuel, "1,5"},
-    {Field::Coal, "20"},
-    {Field::Firewood, "4"},
-    {Field::DieselFuel, "10"},
-    {Field::ElectrodesAno3Ano6, "0,2"},
-    {Field::ElectrodesAno4, "0,1"},
-    {Field::CalciumCarbide, "0,05"},
-    {Field::Propane, "30"},
-    {Field::Enamel, "40"},
-    {Field::OilPaint, "25"},
-    {Field::Solvent, "15"},
-    {Field::NitroPaint, "0,3"},
-    {Field::Concrete, "100"},
-    {Field::SandGravel, "50"},
-    {Field::Sand, "20"},
-    {Field::WoodMachines, "3"},
-    {Field::WoodMachineHours, "1200"},
-    {Field::MetalMachines, "2"},
-    {Field::MetalMachineHours, "800"},
-    {Field::PetrolTruckMileage, "10000"},
-    {Field::DieselTruckMileage, "20000"},
-    {Field::CarMileage, "50000"},
-    {Field::BusMileage, "30000"},
-    {Field::FluorescentLamps, "40"},
-    {Field::Headcount, "10"},
-    {Field::WarehouseArea, "100"},
-    {Field::FoodStoreArea, "50"},
-    {Field::GoodsStoreArea, "40"},
-    {Field::PavedArea, "10000,5"},
-    {Field::QuarterPrecipitation, "100"},
-};
+// Every sheet's inputs of the shared example.
+const Inputs kWorkedExample = WorkedExampleInputs();
 
 constexpr Sheet kExplained[] = {Sheet::Air, Sheet::Terrain, Sheet::Storm, Sheet::Waste, Sheet::Combined};
 
@@ -63,7 +24,7 @@ constexpr Sheet kExplained[] = {Sheet::Air, Sheet::Terrain, Sheet::Storm, Sheet:
 void ExpectSameAsRun(Sheet sheet, const Inputs& inputs) {
   const SheetRun run = RunSheetWith(sheet, inputs);
   const ExplainedSheet e = ExplainSheet(sheet, DataWith(inputs), DecimalSeparator(','));
-  ASSERT_EQ(e.results.size(), Info(sheet).write_order.size());
+  ASSERT_EQ(e.results.size(), SheetInfoOf(sheet).write_order.size());
   std::size_t computed = 0;
   for (const ExplainedResult& r : e.results) {
     if (!r.computed) continue;

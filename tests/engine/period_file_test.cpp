@@ -10,7 +10,7 @@
 
 #include "app/version.h"
 #include "input/input_rows.h"
-#include "tests/engine/cli_runner.h"
+#include "tests/cli/cli_runner.h"
 #include "tests/engine/period_fixtures.h"
 #include "tests/engine/test_support.h"
 
@@ -42,7 +42,7 @@ InitialData HostileRecord() {
   };
   for (int i = 0; i < kFieldCount; ++i) {
     // A hidden box can hold only its initial text.
-    if (InputRowOf(kFields[i].field).look == Look::Hidden) continue;
+    if (InputRowOf(kFields[i].field).role == BoxRole::Hidden) continue;
     d.Set(kFields[i].field, texts[i % texts.size()] + (i < 15 ? "" : std::to_string(i)));
   }
   return d;
@@ -135,7 +135,7 @@ TEST_P(PeriodFixtureFiles, ReadAsTheFrontsReadThem) {
   ASSERT_TRUE(std::holds_alternative<Period>(read)) << std::get<PeriodRefusal>(read).English();
   Period& p = std::get<Period>(read);
   const auto left = DeriveTotals(p, kComma);
-  for (const auto& [field, text] : c.texts) EXPECT_EQ(p.data.Get(field), text) << Info(field).name;
+  for (const auto& [field, text] : c.texts) EXPECT_EQ(p.data.Get(field), text) << FieldInfoOf(field).name;
   if (c.total_left.empty()) {
     EXPECT_TRUE(left.empty());
   } else {
@@ -157,11 +157,11 @@ TEST_P(PeriodFixtureFiles, CommandLineReachesTheSameOutcome) {
     return;
   }
   for (TotalGroup g : {TotalGroup::Vehicles, TotalGroup::Mileage, TotalGroup::Area}) {
-    const CliResult r = RunCli({"total", Info(g).name}, c.bytes);
+    const CliResult r = RunCli({"total", TotalGroupInfoOf(g).name}, c.bytes);
     for (const auto& [field, text] : c.texts) {
-      if (field != Info(g).total && GroupOfMember(field) != g) continue;
-      EXPECT_NE(r.out.find(std::string(Info(field).box) + "\t" + text + "\n"), std::string::npos)
-          << Info(field).name << "\n"
+      if (field != TotalGroupInfoOf(g).total && GroupOfMember(field) != g) continue;
+      EXPECT_NE(r.out.find(std::string(FieldInfoOf(field).box) + "\t" + text + "\n"), std::string::npos)
+          << FieldInfoOf(field).name << "\n"
           << r.out;
     }
   }
@@ -289,7 +289,7 @@ TEST(PeriodFile, OneCommentedLinePerFieldInFocusOrder) {
   }
   EXPECT_EQ(separator_lines, 1);
   ASSERT_EQ(names.size(), static_cast<std::size_t>(kFieldCount));
-  for (std::size_t i = 0; i < names.size(); ++i) EXPECT_EQ(names[i], Info(InputRows()[i].field).name);
+  for (std::size_t i = 0; i < names.size(); ++i) EXPECT_EQ(names[i], FieldInfoOf(InputRows()[i].field).name);
   EXPECT_NE(file.find("# Записан: 2026-12-22 07:30 UTC, ecocalc 1.0.0\n"), std::string::npos);
   EXPECT_NE(file.find("# Десятичный разделитель: ,\n"), std::string::npos);
   EXPECT_NE(file.find("# Колличество отработанных дней, дней\nWorkedDays=0\n"), std::string::npos);

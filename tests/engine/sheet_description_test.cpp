@@ -22,7 +22,7 @@ void ExpectSameRow(const ResultRow& got, const ResultRow& want) {
 }
 
 const ResultRow* RowWithCode(Sheet sheet, std::string_view code) {
-  for (const ResultRow& row : Info(sheet).rows) {
+  for (const ResultRow& row : SheetInfoOf(sheet).rows) {
     if (row.code == code) return &row;
   }
   return nullptr;
@@ -46,7 +46,7 @@ TEST(SheetDescription, APressWritesExactlyTheWriteOrder) {
                                      {Field::WoodMachines, "3"},
                                      {Field::WoodMachineHours, "1200"}});
   for (Sheet s : AllSheets()) {
-    const SheetInfo& info = Info(s);
+    const SheetInfo& info = SheetInfoOf(s);
     RowRecorder written;
     RunSheet(s, data, DecimalSeparator(','), written);
     ASSERT_EQ(written.rows.size(), info.write_order.size()) << info.form;
@@ -60,7 +60,7 @@ TEST(SheetDescription, APressWritesExactlyTheWriteOrder) {
 
 TEST(SheetDescription, WritesInBoxOrderAndEmptiesEveryBox) {
   for (Sheet s : AllSheets()) {
-    const SheetInfo& info = Info(s);
+    const SheetInfo& info = SheetInfoOf(s);
     EXPECT_TRUE(std::is_sorted(info.write_order.begin(), info.write_order.end(),
                                [](const ResultRow* a, const ResultRow* b) { return a->box < b->box; }))
         << info.form;
@@ -70,17 +70,17 @@ TEST(SheetDescription, WritesInBoxOrderAndEmptiesEveryBox) {
     EXPECT_EQ(std::vector<int>(info.emptied_on_close.begin(), info.emptied_on_close.end()), boxes) << info.form;
   }
   // The air sheet shows Edit26 above Edit25 but writes Edit25 first.
-  const SheetInfo& air = Info(Sheet::Air);
+  const SheetInfo& air = SheetInfoOf(Sheet::Air);
   EXPECT_EQ(air.rows[24].box, 26);
   EXPECT_EQ(air.write_order[24]->box, 25);
   // The combined sheet never writes its storm runoff boxes.
   std::vector<int> combined;
-  for (const ResultRow* row : Info(Sheet::Combined).write_order) combined.push_back(row->box);
+  for (const ResultRow* row : SheetInfoOf(Sheet::Combined).write_order) combined.push_back(row->box);
   EXPECT_EQ(combined, Concat(Range(1, 12), Range(16, 26)));
 }
 
 TEST(CombinedRows, AreTheOtherSheetsRows) {
-  const std::span<const ResultRow> rows = Info(Sheet::Combined).rows;
+  const std::span<const ResultRow> rows = SheetInfoOf(Sheet::Combined).rows;
   ASSERT_EQ(rows.size(), 26u);
   // Vehicle section: the air sheet's rows of six codes, boxed and buttoned 1 to 6.
   const std::string_view codes[] = {"301", "328", "330", "337", "703", "2704"};
@@ -89,14 +89,14 @@ TEST(CombinedRows, AreTheOtherSheetsRows) {
     ASSERT_TRUE(air);
     ExpectSameRow(rows[static_cast<std::size_t>(i)], {i + 1, codes[i], air->names, i + 1, 0, Section::Air});
   }
-  const std::span<const ResultRow> terrain = Info(Sheet::Terrain).rows;
+  const std::span<const ResultRow> terrain = SheetInfoOf(Sheet::Terrain).rows;
   for (std::size_t i = 0; i < terrain.size(); ++i) ExpectSameRow(rows[6 + i], terrain[i]);
   // Storm runoff section: names only, no codes, no copy buttons.
-  const std::span<const ResultRow> storm = Info(Sheet::Storm).rows;
+  const std::span<const ResultRow> storm = SheetInfoOf(Sheet::Storm).rows;
   for (std::size_t i = 0; i < storm.size(); ++i) {
     ExpectSameRow(rows[12 + i], {storm[i].box, "", storm[i].names, 0, 0, Section::Storm});
   }
-  const std::span<const ResultRow> waste = Info(Sheet::Waste).rows;
+  const std::span<const ResultRow> waste = SheetInfoOf(Sheet::Waste).rows;
   for (std::size_t i = 0; i < waste.size(); ++i) ExpectSameRow(rows[15 + i], waste[i]);
 }
 

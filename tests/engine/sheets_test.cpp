@@ -10,6 +10,7 @@
 #include "calc/waste.h"
 #include "tests/engine/sheet_runner.h"
 #include "tests/engine/test_support.h"
+#include "tests/engine/worked_example.h"
 
 namespace eco {
 namespace {
@@ -25,70 +26,166 @@ void ExpectTexts(const SheetRun& run, const std::vector<std::pair<int, std::stri
 
 // ------------------------------------------------------------ worked examples
 
-TEST(TerrainSheet, PersonDaysExample) {
-  const SheetRun run = RunSheetWith(Sheet::Terrain, {{F::WorkedDays, "250"}, {F::Headcount, "12"}});
-  EXPECT_EQ(run.boxes, Range(7, 12));
-  ExpectTexts(run, {{7, "0,0079200000"},
-                    {8, "0,0024600000"},
-                    {9, "0,0031500000"},
-                    {10, "0,0089100000"},
-                    {11, "0,0742500000"},
-                    {12, "0,0643500000"}});
+struct WorkedExample {
+  const char* name;
+  Sheet sheet;
+  Inputs inputs;
+  std::vector<std::pair<int, std::string>> texts;  // box -> text, the boxes checked
+  std::vector<int> written;  // every box written, in order; empty: not checked
+};
+ECO_PRINTS_AS_NAME(WorkedExample)
+
+class WorkedExamples : public ::testing::TestWithParam<WorkedExample> {};
+
+TEST_P(WorkedExamples, ShowTheKnownTexts) {
+  const WorkedExample& c = GetParam();
+  const SheetRun run = RunSheetWith(c.sheet, c.inputs);
+  if (!c.written.empty()) {
+    EXPECT_EQ(run.boxes, c.written);
+  }
+  ExpectTexts(run, c.texts);
 }
 
-TEST(TerrainSheet, OnePersonDayShowsTheRates) {
-  ExpectTexts(RunSheetWith(Sheet::Terrain, {{F::WorkedDays, "1"}, {F::Headcount, "1"}}), {{7, "0,0000026400"},
-                                                                                          {8, "0,0000008200"},
-                                                                                          {9, "0,0000010500"},
-                                                                                          {10, "0,0000029700"},
-                                                                                          {11, "0,0000247500"},
-                                                                                          {12, "0,0000214500"}});
+// The shared example file: its inputs, and the texts the reference model
+// gives for them.
+WorkedExample FromTheExampleFile() {
+  return {"AirFromTheExampleFile", Sheet::Air, WorkedExampleInputs(), WorkedExampleAirTexts(), Range(1, 26)};
 }
 
-TEST(StormSheet, RunoffExample) {
-  const SheetRun run = RunSheetWith(Sheet::Storm, {{F::PavedArea, "10000"}, {F::QuarterPrecipitation, "100"}});
-  EXPECT_EQ(run.boxes, Range(13, 15));
-  ExpectTexts(run, {{13, "0,0000181500"}, {14, "0,0002343000"}, {15, "0,0006600000"}});
-}
-
-TEST(StormSheet, TinyRunoffShowsZero) {
-  ExpectTexts(RunSheetWith(Sheet::Storm, {{F::PavedArea, "1"}, {F::QuarterPrecipitation, "1"}}), {{13, kZero}});
-}
+INSTANTIATE_TEST_SUITE_P(
+    Sheets, WorkedExamples,
+    ::testing::Values(WorkedExample{"TerrainPersonDays",
+                                    Sheet::Terrain,
+                                    {{F::WorkedDays, "250"}, {F::Headcount, "12"}},
+                                    {{7, "0,0079200000"},
+                                     {8, "0,0024600000"},
+                                     {9, "0,0031500000"},
+                                     {10, "0,0089100000"},
+                                     {11, "0,0742500000"},
+                                     {12, "0,0643500000"}},
+                                    Range(7, 12)},
+                      WorkedExample{"TerrainOnePersonDayShowsTheRates",
+                                    Sheet::Terrain,
+                                    {{F::WorkedDays, "1"}, {F::Headcount, "1"}},
+                                    {{7, "0,0000026400"},
+                                     {8, "0,0000008200"},
+                                     {9, "0,0000010500"},
+                                     {10, "0,0000029700"},
+                                     {11, "0,0000247500"},
+                                     {12, "0,0000214500"}},
+                                    {}},
+                      WorkedExample{"StormRunoff",
+                                    Sheet::Storm,
+                                    {{F::PavedArea, "10000"}, {F::QuarterPrecipitation, "100"}},
+                                    {{13, "0,0000181500"}, {14, "0,0002343000"}, {15, "0,0006600000"}},
+                                    Range(13, 15)},
+                      WorkedExample{"StormTinyRunoffShowsZero",
+                                    Sheet::Storm,
+                                    {{F::PavedArea, "1"}, {F::QuarterPrecipitation, "1"}},
+                                    {{13, kZero}},
+                                    {}},
+                      WorkedExample{"WasteLampsAndMileages",
+                                    Sheet::Waste,
+                                    {{F::WorkedDays, "250"},
+                                     {F::FluorescentLamps, "40"},
+                                     {F::PetrolTruckMileage, "10000"},
+                                     {F::DieselTruckMileage, "20000"},
+                                     {F::CarMileage, "50000"},
+                                     {F::BusMileage, "30000"}},
+                                    {{16, "0,0010600000"},
+                                     {17, "0,0211700000"},
+                                     {18, "0,0139200000"},
+                                     {19, "0,0937400000"},
+                                     {20, "0,0207900000"},
+                                     {21, "0,1277000000"},
+                                     {23, "0,0047000000"},
+                                     {24, "0,1792000000"}},
+                                    Range(16, 26)},
+                      WorkedExample{"WasteRubbishRates",
+                                    Sheet::Waste,
+                                    {{F::WorkedDays, "131"},
+                                     {F::Headcount, "10"},
+                                     {F::WarehouseArea, "100"},
+                                     {F::FoodStoreArea, "50"},
+                                     {F::GoodsStoreArea, "40"}},
+                                    {{22, "1,9500000000"}, {25, "3,0000000000"}, {26, "0,6000000000"}},
+                                    {}},
+                      FromTheExampleFile(),
+                      WorkedExample{"AirOneCarForAYear",
+                                    Sheet::Air,
+                                    {{F::Cars, "1"}, {F::WorkedDays, "365"}},
+                                    {{1, "0,0000650000"},
+                                     {2, "0,0000810000"},
+                                     {3, "0,0000246000"},
+                                     {4, "0,0057800000"},
+                                     {7, "0,0000000304"},
+                                     {8, "0,0006650000"},
+                                     {5, kZero},
+                                     {26, kZero}},
+                                    {}},
+                      WorkedExample{"AirBusesHaveNoPetrolRate",
+                                    Sheet::Air,
+                                    {{F::Buses, "10"}, {F::WorkedDays, "100"}},
+                                    {{1, "0,0018356164"},
+                                     {2, "0,0003945205"},
+                                     {3, "0,0002273973"},
+                                     {4, "0,0583287671"},
+                                     {7, "0,0000000225"},
+                                     {8, kZero}},
+                                    {}},
+                      WorkedExample{"AirStoveFuelAtTheFuelOilRates",
+                                    Sheet::Air,
+                                    {{F::StoveFuel, "1"}},
+                                    {{1, "0,0015000000"},
+                                     {2, kZero},
+                                     {3, "0,0392000000"},
+                                     {4, "0,0130000000"},
+                                     {7, "0,0000000102"},
+                                     {12, "0,0000440000"}},
+                                    {}},
+                      WorkedExample{"AirMetalMachineHours",
+                                    Sheet::Air,
+                                    {{F::MetalMachines, "1"}, {F::MetalMachineHours, "12"}},
+                                    {{24, "0,0000960000"}},
+                                    {}},
+                      WorkedExample{"AirNoWoodMachinesHugeHours",
+                                    Sheet::Air,
+                                    {{F::WoodMachines, "0"}, {F::WoodMachineHours, "1E300"}},
+                                    {{25, kZero}},
+                                    {}},
+                      WorkedExample{"CombinedFourVehicleGroups",
+                                    Sheet::Combined,
+                                    {{F::WorkedDays, "365"},
+                                     {F::Cars, "1"},
+                                     {F::DieselTrucks, "1"},
+                                     {F::PetrolTrucks, "1"},
+                                     {F::Buses, "1"},
+                                     {F::Tractors, "7"}},
+                                    {{1, "0,0015190000"},
+                                     {2, "0,0003840000"},
+                                     {3, "0,0003088000"},
+                                     {4, "0,0513170000"},
+                                     {5, "0,0000000541"},
+                                     {6, "0,0047160000"}},
+                                    Concat(Range(1, 12), Range(16, 26))},
+                      WorkedExample{"CombinedOwnRubbishRates",
+                                    Sheet::Combined,
+                                    {{F::WorkedDays, "365"},
+                                     {F::Headcount, "10"},
+                                     {F::WarehouseArea, "999"},
+                                     {F::FoodStoreArea, "50"},
+                                     {F::GoodsStoreArea, "40"}},
+                                    {{22, "0,4000000000"}, {25, "6,0000000000"}, {26, "1,2000000000"}},
+                                    {}}),
+    [](const ::testing::TestParamInfo<WorkedExample>& info) { return std::string(info.param.name); });
 
 TEST(StormSheet, RunoffFactorIsTheExtendedThreePointThree) {
   // At 10005 m² and 1 mm the double 3.3 would store a different result.
-  const StormRunoffDischarges r = ComputeStormRunoff(10005, 1);
+  const SheetRun run = RunSheetWith(Sheet::Storm, {{F::PavedArea, "10005"}, {F::QuarterPrecipitation, "1"}});
   const long double runoff = (10005.0L / 10000) * (1 * 3.3L);
-  EXPECT_TRUE(SameBits(r.OilProducts, static_cast<double>(runoff * 5.5e-08)));
+  EXPECT_TRUE(SameBits(run.values.at(13), static_cast<double>(runoff * 5.5e-08)));
   const long double with_double = (10005.0L / 10000) * (1 * static_cast<long double>(3.3));
-  EXPECT_FALSE(SameBits(r.OilProducts, static_cast<double>(with_double * 5.5e-08)));
-}
-
-TEST(WasteSheet, WorkedExamples) {
-  const SheetRun run = RunSheetWith(Sheet::Waste, {{F::WorkedDays, "250"},
-                                                   {F::FluorescentLamps, "40"},
-                                                   {F::PetrolTruckMileage, "10000"},
-                                                   {F::DieselTruckMileage, "20000"},
-                                                   {F::CarMileage, "50000"},
-                                                   {F::BusMileage, "30000"}});
-  EXPECT_EQ(run.boxes, Range(16, 26));
-  ExpectTexts(run, {{16, "0,0010600000"},
-                    {17, "0,0211700000"},
-                    {18, "0,0139200000"},
-                    {19, "0,0937400000"},
-                    {20, "0,0207900000"},
-                    {21, "0,1277000000"},
-                    {23, "0,0047000000"},
-                    {24, "0,1792000000"}});
-}
-
-TEST(WasteSheet, RubbishRates) {
-  ExpectTexts(RunSheetWith(Sheet::Waste, {{F::WorkedDays, "131"},
-                                          {F::Headcount, "10"},
-                                          {F::WarehouseArea, "100"},
-                                          {F::FoodStoreArea, "50"},
-                                          {F::GoodsStoreArea, "40"}}),
-              {{22, "1,9500000000"}, {25, "3,0000000000"}, {26, "0,6000000000"}});
+  EXPECT_FALSE(SameBits(run.values.at(13), static_cast<double>(with_double * 5.5e-08)));
 }
 
 // True when `k` is the double nearest to figure / divisor. k × divisor is
@@ -159,105 +256,21 @@ TEST(WasteSheet, LeadBatteriesUseTheFractionalMileage) {
   EXPECT_EQ(run.message, "'10000,5' is not a valid integer value");
 }
 
-TEST(AirSheet, WorkedExample) {
-  const SheetRun run = RunSheetWith(Sheet::Air, {{F::WorkedDays, "250"},
-                                                 {F::Cars, "4"},
-                                                 {F::DieselTrucks, "2"},
-                                                 {F::PetrolTrucks, "3"},
-                                                 {F::Buses, "1"},
-                                                 {F::Tractors, "5"},
-                                                 {F::Combines, "2"},
-                                                 {F::OtherMachines, "1"},
-                                                 {F::NaturalGas, "12,5"},
-                                                 {F::FuelOil, "3"},
-                                                 {F::StoveFuel, "1,5"},
-                                                 {F::Coal, "20"},
-                                                 {F::Firewood, "4"},
-                                                 {F::DieselFuel, "10"},
-                                                 {F::ElectrodesAno3Ano6, "0,2"},
-                                                 {F::ElectrodesAno4, "0,1"},
-                                                 {F::CalciumCarbide, "0,05"},
-                                                 {F::Propane, "30"},
-                                                 {F::Enamel, "40"},
-                                                 {F::OilPaint, "25"},
-                                                 {F::Solvent, "15"},
-                                                 {F::NitroPaint, "0,3"},
-                                                 {F::Concrete, "100"},
-                                                 {F::SandGravel, "50"},
-                                                 {F::Sand, "20"},
-                                                 {F::WoodMachines, "3"},
-                                                 {F::WoodMachineHours, "1200"},
-                                                 {F::MetalMachines, "2"},
-                                                 {F::MetalMachineHours, "800"}});
-  EXPECT_EQ(run.boxes, Range(1, 26));
-  ExpectTexts(run, {{1, "0,5329057671"},  {2, "0,0041527397"},  {3, "0,3416833219"},  {4, "1,2322339730"},
-                    {5, "0,0001500000"},  {6, "0,0006600000"},  {7, "0,0000016391"},  {8, "0,0111047945"},
-                    {9, "0,0076400000"},  {10, "0,0098000000"}, {11, "0,0067800000"}, {12, "0,0001980000"},
-                    {13, "0,0007501140"}, {14, "0,0002375852"}, {15, "0,0001500384"}, {16, "0,0001203844"},
-                    {17, "0,0001500384"}, {18, "0,0001050180"}, {19, "0,0150000000"}, {20, "0,0000133100"},
-                    {21, "0,0121631020"}, {22, "0,9655600000"}, {23, "0,0953500000"}, {24, "0,0160100000"},
-                    {25, "5,7600000000"}, {26, "0,0001840000"}});
+TEST(AirSheet, WorkedExampleStoresTheRoundedDouble) {
+  SheetRun run;
+  RecordingSink sink(run);
+  const Period example = WorkedExamplePeriod();
+  RunSheet(Sheet::Air, example.data, *example.separator, sink);
   EXPECT_TRUE(SameBits(run.values.at(1), 0.5329057671232876));
 }
 
-TEST(AirSheet, VehicleEdgeCases) {
-  ExpectTexts(RunSheetWith(Sheet::Air, {{F::Cars, "1"}, {F::WorkedDays, "365"}}), {{1, "0,0000650000"},
-                                                                                   {2, "0,0000810000"},
-                                                                                   {3, "0,0000246000"},
-                                                                                   {4, "0,0057800000"},
-                                                                                   {7, "0,0000000304"},
-                                                                                   {8, "0,0006650000"},
-                                                                                   {5, kZero},
-                                                                                   {26, kZero}});
-  ExpectTexts(RunSheetWith(Sheet::Air, {{F::Buses, "10"}, {F::WorkedDays, "100"}}), {{1, "0,0018356164"},
-                                                                                     {2, "0,0003945205"},
-                                                                                     {3, "0,0002273973"},
-                                                                                     {4, "0,0583287671"},
-                                                                                     {7, "0,0000000225"},
-                                                                                     {8, kZero}});
+TEST(AirSheet, MachineryCountsAsDieselLorries) {
   const SheetRun diesel = RunSheetWith(Sheet::Air, {{F::DieselTrucks, "1"}, {F::WorkedDays, "1"}});
   for (Field machinery : {F::Tractors, F::Combines, F::OtherMachines}) {
     const SheetRun run = RunSheetWith(Sheet::Air, {{machinery, "1"}, {F::WorkedDays, "1"}});
     EXPECT_EQ(run.texts, diesel.texts);
   }
   EXPECT_EQ(diesel.Text(1), "0,0000011890");
-}
-
-TEST(AirSheet, StationaryEdgeCases) {
-  ExpectTexts(RunSheetWith(Sheet::Air, {{F::StoveFuel, "1"}}), {{1, "0,0015000000"},
-                                                                {2, kZero},
-                                                                {3, "0,0392000000"},
-                                                                {4, "0,0130000000"},
-                                                                {7, "0,0000000102"},
-                                                                {12, "0,0000440000"}});
-  ExpectTexts(RunSheetWith(Sheet::Air, {{F::MetalMachines, "1"}, {F::MetalMachineHours, "12"}}),
-              {{24, "0,0000960000"}});
-  ExpectTexts(RunSheetWith(Sheet::Air, {{F::WoodMachines, "0"}, {F::WoodMachineHours, "1E300"}}), {{25, kZero}});
-}
-
-TEST(CombinedSheet, FourVehicleGroups) {
-  const SheetRun run = RunSheetWith(Sheet::Combined, {{F::WorkedDays, "365"},
-                                                      {F::Cars, "1"},
-                                                      {F::DieselTrucks, "1"},
-                                                      {F::PetrolTrucks, "1"},
-                                                      {F::Buses, "1"},
-                                                      {F::Tractors, "7"}});
-  EXPECT_EQ(run.boxes, Concat(Range(1, 12), Range(16, 26)));
-  ExpectTexts(run, {{1, "0,0015190000"},
-                    {2, "0,0003840000"},
-                    {3, "0,0003088000"},
-                    {4, "0,0513170000"},
-                    {5, "0,0000000541"},
-                    {6, "0,0047160000"}});
-}
-
-TEST(CombinedSheet, OwnRubbishRates) {
-  ExpectTexts(RunSheetWith(Sheet::Combined, {{F::WorkedDays, "365"},
-                                             {F::Headcount, "10"},
-                                             {F::WarehouseArea, "999"},
-                                             {F::FoodStoreArea, "50"},
-                                             {F::GoodsStoreArea, "40"}}),
-              {{22, "0,4000000000"}, {25, "6,0000000000"}, {26, "1,2000000000"}});
 }
 
 TEST(CombinedSheet, AgreesWithTheOtherSheetsOnSharedRows) {
@@ -287,7 +300,7 @@ TEST(AllSheets, DefaultsGiveZeroEverywhere) {
   for (Sheet s : AllSheets()) {
     const SheetRun run = RunSheetWith(s, {});
     ASSERT_FALSE(run.error_type) << run.message;
-    for (const auto& [box, text] : run.texts) EXPECT_EQ(text, kZero) << Info(s).form << " Edit" << box;
+    for (const auto& [box, text] : run.texts) EXPECT_EQ(text, kZero) << SheetInfoOf(s).form << " Edit" << box;
   }
 }
 
@@ -326,13 +339,12 @@ TEST(WideIntegers, PersonDaysDoNotWrapAround) {
 }
 
 TEST(WideIntegers, LorryMileageSumDoesNotWrapAround) {
-  WasteInputs x{};
-  x.PetrolTruckMileage = x.DieselTruckMileage = 2147483647;
-  const WasteMasses m = ComputeWaste(x);
-  EXPECT_TRUE(SameBits(m.BatteryAcid, static_cast<double>(4294967294.0L * 0.0027 / 10000)));
-  CombinedInputs c{};
-  c.PetrolTruckMileage = c.DieselTruckMileage = 2147483647;
-  EXPECT_TRUE(SameBits(ComputeCombined(c).waste.ScrapMetal, static_cast<double>(4294967294.0L * 0.0202 / 10000)));
+  const Inputs lorries = {{F::PetrolTruckMileage, "2147483647"}, {F::DieselTruckMileage, "2147483647"}};
+  // 4294967294 km, not the 32-bit wrap-around -2.
+  EXPECT_TRUE(
+      SameBits(RunSheetWith(Sheet::Waste, lorries).values.at(18), static_cast<double>(4294967294.0L * 0.0027 / 10000)));
+  EXPECT_TRUE(SameBits(RunSheetWith(Sheet::Combined, lorries).values.at(24),
+                       static_cast<double>(4294967294.0L * 0.0202 / 10000)));
 }
 
 // ------------------------------------------------------------ failure tables
@@ -378,7 +390,7 @@ std::vector<FailureCase> AirFailures() {
   for (auto [f, last] : reals) {
     cases.push_back({"", Sheet::Air, {{f, "abc"}}, last == 0 ? std::vector<int>{} : Range(1, last), NotReal("abc")});
   }
-  for (FailureCase& c : cases) c.name = Info(c.inputs[0].first).name.data();
+  for (FailureCase& c : cases) c.name = FieldInfoOf(c.inputs[0].first).name.data();
   return cases;
 }
 

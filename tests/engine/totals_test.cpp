@@ -32,8 +32,8 @@ TEST_P(Totals, RecomputeTotal) {
     message = e.Message();
   }
   EXPECT_EQ(message, c.message);
-  EXPECT_EQ(data.Get(Info(c.group).total), c.total);
-  for (const auto& [field, text] : c.after) EXPECT_EQ(data.Get(field), text) << Info(field).name;
+  EXPECT_EQ(data.Get(TotalGroupInfoOf(c.group).total), c.total);
+  for (const auto& [field, text] : c.after) EXPECT_EQ(data.Get(field), text) << FieldInfoOf(field).name;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -173,7 +173,7 @@ TEST(Totals, NamesTheMemberThatFailed) {
     InitialData data = DataWith(c.inputs);
     Field failed = F::WorkedDays;
     EXPECT_THROW(RecomputeTotal(data, c.group, DecimalSeparator(','), &failed), EngineError);
-    EXPECT_EQ(failed, c.failed) << Info(c.failed).name;
+    EXPECT_EQ(failed, c.failed) << FieldInfoOf(c.failed).name;
   }
 }
 
@@ -217,8 +217,8 @@ TEST(InitialData, SixtyTwoFieldsWithTheirBoxesAndDefaults) {
     EXPECT_EQ(FindField(f.box), f.field);
     EXPECT_EQ(data.Get(f.field), f.field == F::BatteryType ? "" : "0") << f.name;
   }
-  EXPECT_EQ(Info(F::WorkedDays).box, "Edit13");
-  EXPECT_EQ(Info(F::NitroPaint).box, "Edit60");
+  EXPECT_EQ(FieldInfoOf(F::WorkedDays).box, "Edit13");
+  EXPECT_EQ(FieldInfoOf(F::NitroPaint).box, "Edit60");
   EXPECT_EQ(FindField("Edit63"), std::nullopt);
   EXPECT_EQ(FindField("workeddays"), std::nullopt);
   EXPECT_EQ(FindField(""), std::nullopt);

@@ -217,7 +217,7 @@ TEST(Year, StoppedQuarterLeavesItsSheetsYearNotComputedAndNamesTheBox) {
   for (const YearSheet& s : y.sheets) {
     const bool uses_headcount = !s.stops.empty();
     for (const YearLine& line : s.lines) {
-      EXPECT_EQ(line.year.has_value(), !uses_headcount) << Info(s.sheet).cli_name << " Edit" << line.row->box;
+      EXPECT_EQ(line.year.has_value(), !uses_headcount) << SheetInfoOf(s.sheet).cli_name << " Edit" << line.row->box;
       EXPECT_TRUE(line.quarters[0].has_value());
     }
   }

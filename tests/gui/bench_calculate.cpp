@@ -19,7 +19,7 @@ class BenchCalculate : public QObject {
         {eco::Field::Solvent, "15"},      {eco::Field::Enamel, "40"},
         {eco::Field::WoodMachines, "3"},  {eco::Field::WoodMachineHours, "1200"}};
     for (const auto& [field, text] : inputs) s.Input().Data().Set(field, text);
-    auto& form = s.Sheet(ToQString(eco::Info(eco::Sheet::Air).form));
+    auto& form = s.Sheet(ToQString(eco::SheetInfoOf(eco::Sheet::Air).form));
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     auto* calculate = Child<QPushButton>(form, "Button2");

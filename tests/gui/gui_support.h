@@ -211,4 +211,12 @@ inline QStringList LabelTexts(const QWidget& form) {
   return texts;
 }
 
+// Shows the result sheet as its button would, the input sheet hidden.
+inline eco::desktop::ResultSheet& ShowResultSheet(Session& s, eco::Sheet sheet) {
+  auto& form = s.Sheet(ToQString(eco::SheetInfoOf(sheet).form));
+  s.Input().hide();
+  form.show();
+  return form;
+}
+
 }  // namespace gui_test

@@ -23,7 +23,6 @@ class RecordingNavigation final : public eco::desktop::Navigation {
     if (on_show) on_show();
   }
   void EndProgram() override { ++ends; }
-  eco::DecimalSeparator Separator() const noexcept override { return eco::DecimalSeparator('.'); }
 
   std::vector<Form> shown;
   std::function<void()> on_show;
@@ -32,12 +31,13 @@ class RecordingNavigation final : public eco::desktop::Navigation {
 
 std::unique_ptr<eco::desktop::ResultSheet> MakeResultSheet(int form, eco::desktop::Navigation& navigation,
                                                            const eco::InitialData& data) {
+  static const eco::DecimalSeparator kPoint('.');
   switch (form) {
-    case 2: return std::make_unique<eco::desktop::TForm2>(navigation, data);
-    case 4: return std::make_unique<eco::desktop::TForm4>(navigation, data);
-    case 5: return std::make_unique<eco::desktop::TForm5>(navigation, data);
-    case 6: return std::make_unique<eco::desktop::TForm6>(navigation, data);
-    default: return std::make_unique<eco::desktop::TForm7>(navigation, data);
+    case 2: return std::make_unique<eco::desktop::TForm2>(navigation, data, kPoint);
+    case 4: return std::make_unique<eco::desktop::TForm4>(navigation, data, kPoint);
+    case 5: return std::make_unique<eco::desktop::TForm5>(navigation, data, kPoint);
+    case 6: return std::make_unique<eco::desktop::TForm6>(navigation, data, kPoint);
+    default: return std::make_unique<eco::desktop::TForm7>(navigation, data, kPoint);
   }
 }
 
@@ -230,7 +230,7 @@ class Navigation : public QObject {
     QFETCH(Form, form);
     QFETCH(bool, hidden_first);
     RecordingNavigation navigation;
-    eco::desktop::TForm1 input(navigation);
+    eco::desktop::TForm1 input(navigation, eco::DecimalSeparator('.'));
     input.show();
     bool visible_at_show = false;
     navigation.on_show = [&] { visible_at_show = input.isVisible(); };

@@ -120,7 +120,7 @@ class PeriodFiles : public QObject {
       QVERIFY(s.ShowInput());
       int n = 0;
       for (const eco::InputRow& row : eco::InputRows()) {
-        if (row.look != eco::Look::Entry) continue;
+        if (row.role != eco::BoxRole::Entry) continue;
         QLineEdit* box = s.Input().Box(row.field);
         const QString text = kinds.at(n++ % kinds.size());
         if (row.field == eco::Field::Coal) {
@@ -215,9 +215,9 @@ class PeriodFiles : public QObject {
     WriteFile(path, QByteArray::fromStdString(file));
 
     Session s;
-    QCOMPARE(s.program->Separator(), eco::DecimalSeparator('.'));  // LANG=C
+    QCOMPARE(s.Input().Separator(), eco::DecimalSeparator('.'));  // LANG=C
     QVERIFY(s.Input().Periods().Open(path));
-    QCOMPARE(s.program->Separator(), eco::DecimalSeparator(','));
+    QCOMPARE(s.Input().Separator(), eco::DecimalSeparator(','));
     s.Input().Button4Click();
     auto& air = s.Sheet(QStringLiteral("Form4"));
     Child<QPushButton>(air, QStringLiteral("Button2"))->click();

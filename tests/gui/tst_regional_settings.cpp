@@ -23,7 +23,7 @@ class RegionalSettings : public QObject {
 
   void separatorComesFromTheUserSettings() {
     Session s;
-    QCOMPARE(s.program->Separator(), eco::DecimalSeparator(','));
+    QCOMPARE(s.Input().Separator(), eco::DecimalSeparator(','));
   }
 
   void separatorOfLocale_data() {
@@ -92,7 +92,11 @@ class RegionalSettings : public QObject {
     {
       const gui_test::ScopedEnvironment english("LC_ALL", QByteArray("en_US.UTF-8"));
       QCoreApplication::sendEvent(qApp, &change);
-      QCOMPARE(s.program->Separator(), eco::DecimalSeparator('.'));
+      QCOMPARE(s.Input().Separator(), eco::DecimalSeparator('.'));
+      // The result sheets write with the new separator at once.
+      auto& terrain = s.Sheet("Form5");
+      QTest::mouseClick(Child<QPushButton>(terrain, "Button2"), Qt::LeftButton);
+      QCOMPARE(Edit(terrain, 7)->text(), QStringLiteral("0.0000000000"));
       // Texts already in boxes stay as they are.
       QCOMPARE(Edit(s.Input(), 17)->text(), QStringLiteral("2,5"));
       QTest::keyClick(Edit(s.Input(), 17), Qt::Key_Tab);
@@ -100,7 +104,7 @@ class RegionalSettings : public QObject {
       QCOMPARE(s.reports[0].text, QStringLiteral("'2,5' is not a valid floating point value."));
     }
     // The guard put the user's settings back and announced it.
-    QCOMPARE(s.program->Separator(), eco::DecimalSeparator(','));
+    QCOMPARE(s.Input().Separator(), eco::DecimalSeparator(','));
   }
 };
 

@@ -66,7 +66,7 @@ void FillInputs(Session& s) {
 }
 
 eco::desktop::ResultSheet& Open(Session& s, eco::Sheet sheet) {
-  auto& form = s.Sheet(ToQString(eco::Info(sheet).form));
+  auto& form = s.Sheet(ToQString(eco::SheetInfoOf(sheet).form));
   s.Input().hide();
   form.show();
   return form;
@@ -86,10 +86,10 @@ class ResultSheets : public QObject {
   void rowsComeFromTheEngine() {
     QFETCH(eco::Sheet, sheet);
     Session s;
-    auto& form = s.Sheet(ToQString(eco::Info(sheet).form));
+    auto& form = s.Sheet(ToQString(eco::SheetInfoOf(sheet).form));
     const QStringList labels = gui_test::LabelTexts(form);
     const QColor scroll_bar = form.palette().color(QPalette::Disabled, QPalette::Button);
-    for (const eco::ResultRow& row : eco::Info(sheet).rows) {
+    for (const eco::ResultRow& row : eco::SheetInfoOf(sheet).rows) {
       QLineEdit* box = Edit(form, row.box);
       QVERIFY(box);
       QVERIFY(!box->isEnabled());
@@ -132,7 +132,7 @@ class ResultSheets : public QObject {
     QFETCH(eco::Sheet, sheet);
     QFETCH(bool, bold);
     Session s;
-    auto& form = s.Sheet(ToQString(eco::Info(sheet).form));
+    auto& form = s.Sheet(ToQString(eco::SheetInfoOf(sheet).form));
     int headers = 0;
     for (const QLabel* label : form.findChildren<QLabel*>()) {
       if (label->text() != "Код вещества" && label->text() != "Наименование загрязняющего вещества" &&
@@ -211,12 +211,12 @@ class ResultSheets : public QObject {
     Session s;
     FillInputs(s);
     Capture engine;
-    eco::RunSheet(sheet, s.Input().Data(), s.program->Separator(), engine);
+    eco::RunSheet(sheet, s.Input().Data(), s.Input().Separator(), engine);
     auto& form = Open(s, sheet);
     for (int press = 0; press < 2; ++press) {
       Calculate(form);
       QVERIFY(s.reports.empty());
-      for (const eco::ResultRow& row : eco::Info(sheet).rows)
+      for (const eco::ResultRow& row : eco::SheetInfoOf(sheet).rows)
         QCOMPARE(Edit(form, row.box)->text(), engine.texts.count(row.box) ? engine.texts[row.box] : QString());
     }
     QVERIFY(form.isVisible());

@@ -34,20 +34,20 @@ class Capture : public eco::ResultSink {
 
 void AddSheets() {
   QTest::addColumn<eco::Sheet>("sheet");
-  for (const eco::Sheet sheet : eco::AllSheets()) QTest::newRow(eco::Info(sheet).form.data()) << sheet;
+  for (const eco::Sheet sheet : eco::AllSheets()) QTest::newRow(eco::SheetInfoOf(sheet).form.data()) << sheet;
 }
 
 // A small whole number in every entry box, so that every sheet computes
 // every result it has.
 void FillEveryEntry(eco::InitialData& data) {
   for (const eco::InputRow& row : eco::InputRows())
-    if (row.look == eco::Look::Entry) data.Set(row.field, std::to_string(eco::BoxNumber(row.field) % 9 + 2));
+    if (row.role == eco::BoxRole::Entry) data.Set(row.field, std::to_string(eco::BoxNumber(row.field) % 9 + 2));
 }
 
 // Opens the sheet, presses "Расчет" and waits until it takes keyboard input.
 eco::desktop::ResultSheet& OpenCalculated(Session& s, eco::Sheet sheet) {
   FillEveryEntry(s.Input().Data());
-  auto& form = s.Sheet(ToQString(eco::Info(sheet).form));
+  auto& form = s.Sheet(ToQString(eco::SheetInfoOf(sheet).form));
   form.show();
   if (!QTest::qWaitForWindowActive(&form)) qFatal("the sheet never became active");
   QTest::mouseClick(gui_test::Child<QPushButton>(form, "Button2"), Qt::LeftButton);
@@ -58,9 +58,9 @@ eco::desktop::ResultSheet& OpenCalculated(Session& s, eco::Sheet sheet) {
 // table, the mass as the engine computes it for the same record.
 Cells Expected(const Session& s, eco::Sheet sheet) {
   Capture engine;
-  eco::RunSheet(sheet, s.Input().Data(), s.program->Separator(), engine);
+  eco::RunSheet(sheet, s.Input().Data(), s.Input().Separator(), engine);
   Cells rows;
-  for (const eco::ResultRow& row : eco::Info(sheet).rows)
+  for (const eco::ResultRow& row : eco::SheetInfoOf(sheet).rows)
     rows << QStringList{ToQString(row.code), ToQString(row.JoinedName()), engine.texts[row.box]};
   return rows;
 }
@@ -110,7 +110,7 @@ class TableCopy : public QObject {
     // The copy is what the boxes show, empty boxes included (the combined
     // sheet's storm runoff rows are never filled).
     for (qsizetype i = 0; i < expected.size(); ++i)
-      QCOMPARE(expected[i][2], Edit(form, eco::Info(sheet).rows[i].box)->text());
+      QCOMPARE(expected[i][2], Edit(form, eco::SheetInfoOf(sheet).rows[i].box)->text());
     QVERIFY(s.reports.empty());
   }
 
@@ -120,7 +120,7 @@ class TableCopy : public QObject {
     QFETCH(eco::Sheet, sheet);
     Session s;
     auto& form = OpenCalculated(s, sheet);
-    const auto& rows = eco::Info(sheet).rows;
+    const auto& rows = eco::SheetInfoOf(sheet).rows;
     for (std::size_t i = 1; i < rows.size(); ++i) {
       const QLineEdit* above = Edit(form, rows[i - 1].box);
       const QLineEdit* below = Edit(form, rows[i].box);
@@ -159,7 +159,7 @@ class TableCopy : public QObject {
     QFETCH(eco::Sheet, sheet);
     Session s;
     auto& form = OpenCalculated(s, sheet);
-    const QLineEdit* box = Edit(form, eco::Info(sheet).rows.back().box);
+    const QLineEdit* box = Edit(form, eco::SheetInfoOf(sheet).rows.back().box);
     QVERIFY(!box->isEnabled());
     QGuiApplication::clipboard()->setText(QStringLiteral("before"));
     const QPoint at = box->mapTo(&form, box->rect().center());

@@ -5,7 +5,7 @@
 #include <QTemporaryDir>
 
 #include "gui_support.h"
-#include "input/report_print.h"
+#include "input/report_save.h"
 #include "input/year_print.h"
 
 using gui_test::Session;

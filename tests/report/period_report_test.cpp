@@ -36,7 +36,7 @@ TEST(PeriodReport, RowsStandAsTheSheetShowsThemWithItsTexts) {
   for (std::size_t i = 0; i < std::size(sheets); ++i) {
     Texts texts;
     eco::RunSheet(sheets[i], data, comma, texts);
-    const auto& rows = eco::Info(sheets[i]).rows;
+    const auto& rows = eco::SheetInfoOf(sheets[i]).rows;
     const auto& lines = report.sheets[i].rows;
     ASSERT_EQ(lines.size(), rows.size());
     for (std::size_t r = 0; r < rows.size(); ++r) {

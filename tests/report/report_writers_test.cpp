@@ -12,6 +12,7 @@
 
 #include <sys/resource.h>
 
+#include "report/report_text.h"
 #include "report/report_writers.h"
 #include "tests/report/sample_report.h"
 
@@ -197,6 +198,40 @@ TEST_F(ReportWriters, EnsureGuiApplicationIsIdempotent) {
   WritePdf(Small(), Path("a.pdf"));
   WritePdf(Small(), Path("b.pdf"));
   EXPECT_TRUE(Read(Path("b.pdf")).starts_with("%PDF-"));
+}
+
+}  // namespace
+}  // namespace eco::report
+
+namespace eco::report {
+namespace {
+
+// The report's texts go through the program's one UTF-8 decoder: a byte
+// that starts no well-formed character becomes one U+FFFD, and control
+// characters but tab and line feed (C1 included) become visible codes.
+TEST(ReportText, BrokenBytesAndControlsBecomeVisible) {
+  struct Case {
+    const char* name;
+    std::string in, valid, visible;
+  };
+  const Case cases[] = {
+      {"ascii", "2,5 т", "2,5 т", "2,5 т"},
+      {"cut sequence", "a\xD0", "a\uFFFD", "a\uFFFD"},
+      {"stray continuation", "\x80x", "\uFFFDx", "\uFFFDx"},
+      {"overlong comma, two bytes", "\xC0\xAC", "\uFFFD\uFFFD", "\uFFFD\uFFFD"},
+      {"surrogate", "\xED\xA0\x80", "\uFFFD\uFFFD\uFFFD", "\uFFFD\uFFFD\uFFFD"},
+      {"beyond U+10FFFF", "\xF4\x90\x80\x80", "\uFFFD\uFFFD\uFFFD\uFFFD", "\uFFFD\uFFFD\uFFFD\uFFFD"},
+      {"four bytes", "\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80"},
+      {"tab and line feed kept", "a\tb\nc", "a\tb\nc", "a\tb\nc"},
+      {"escape", "\x1B[0m", "\x1B[0m", "\u2039U+001B\u203A[0m"},
+      {"DEL", "\x7F", "\x7F", "\u2039U+007F\u203A"},
+      {"C1 NEL", "\xC2\x85", "\xC2\x85", "\u2039U+0085\u203A"},
+      {"after C1", "\xC2\xA0", "\xC2\xA0", "\xC2\xA0"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ValidUtf8(c.in), c.valid) << c.name;
+    EXPECT_EQ(VisibleText(c.in), c.visible) << c.name;
+  }
 }
 
 }  // namespace

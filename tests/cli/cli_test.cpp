@@ -2,8 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/engine/cli_runner.h"
+#include "tests/cli/cli_runner.h"
 #include "tests/engine/test_support.h"
+#include "tests/engine/worked_example.h"
 
 #include <unistd.h>
 
@@ -238,6 +239,24 @@ TEST(Cli, ReadsAFile) {
   EXPECT_EQ(r.status, 0);
   EXPECT_NE(r.out.find("Edit7\t1\tАммоний-ион (NH+)\t0.0000026400\n"), std::string::npos);
   EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 23);
+}
+
+}  // namespace
+}  // namespace eco
+
+namespace eco {
+namespace {
+
+// The shared worked example through the command line: the output the exact
+// reference model gives, byte for byte, under the file's own separator line
+// whatever the regional one.
+TEST(Cli, WorkedExampleFilePrintsTheReferenceTexts) {
+  const std::string expected = ReadWholeFile(kWorkedExampleAir);
+  for (const DecimalSeparator regional : {DecimalSeparator(','), DecimalSeparator('.')}) {
+    const CliResult r = RunCli({"air", kWorkedExampleInputs}, "", regional);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, expected) << "regional " << regional.Utf8();
+  }
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "input/report_print.h"
+#include "input/report_save.h"
 
 #include <QApplication>
 #include <QDir>
@@ -112,9 +112,9 @@ QString ChooseReportPath(QWidget* parent, const QString& suggested) {
   return Chooser() ? Chooser()(parent) : AskForPath(parent, suggested);
 }
 
-void PrintReport(QWidget* parent, const eco::InitialData& data, eco::DecimalSeparator separator,
-                 const std::optional<std::string>& period_file, const eco::PeriodIdentity& identity,
-                 const std::optional<std::string>& period_saved) {
+void SaveReport(QWidget* parent, const eco::InitialData& data, eco::DecimalSeparator separator,
+                const std::optional<std::string>& period_file, const eco::PeriodIdentity& identity,
+                const std::optional<std::string>& period_saved) {
   const QString path = ChooseReportPath(parent, QStringLiteral("отчет.pdf"));
   if (path.isEmpty()) return;
   const eco::report::Report report = eco::report::BuildPeriodReport(

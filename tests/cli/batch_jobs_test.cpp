@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/engine/cli_runner.h"
+#include "tests/cli/cli_runner.h"
 #include "tests/engine/test_support.h"
 
 #ifndef ECOCALC_BATCH_ROWS

@@ -45,8 +45,8 @@ QString ChooseReportPath(QWidget* parent, const QString& suggested);
 // written, as shown; identity: whose and which quarter) and writes it. A
 // failure throws (eco::report::EReportError for the file); giving up writes
 // nothing.
-void PrintReport(QWidget* parent, const eco::InitialData& data, eco::DecimalSeparator separator,
-                 const std::optional<std::string>& period_file, const eco::PeriodIdentity& identity = {},
-                 const std::optional<std::string>& period_saved = std::nullopt);
+void SaveReport(QWidget* parent, const eco::InitialData& data, eco::DecimalSeparator separator,
+                const std::optional<std::string>& period_file, const eco::PeriodIdentity& identity = {},
+                const std::optional<std::string>& period_saved = std::nullopt);
 
 }  // namespace eco::desktop

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "tests/engine/cli_runner.h"
+#include "tests/cli/cli_runner.h"
 #include "tests/engine/test_support.h"
 
 #include <string>

@@ -7,7 +7,7 @@
 
 #include "gui_support.h"
 #include "input/period_keeper.h"
-#include "input/report_print.h"
+#include "input/report_save.h"
 
 using gui_test::Session;
 using gui_test::ToQString;
@@ -68,13 +68,13 @@ QList<QByteArray> SheetTexts(const Session& s) {
     QList<QByteArray> all;
   } texts;
   for (const eco::Sheet sheet : {eco::Sheet::Air, eco::Sheet::Terrain, eco::Sheet::Storm, eco::Sheet::Waste})
-    eco::RunSheet(sheet, s.Input().Data(), s.program->Separator(), texts);
+    eco::RunSheet(sheet, s.Input().Data(), s.Input().Separator(), texts);
   return texts.all;
 }
 
 }  // namespace
 
-class ReportPrint : public QObject {
+class ReportSave : public QObject {
   Q_OBJECT
 
  private Q_SLOTS:
@@ -259,5 +259,5 @@ class ReportPrint : public QObject {
   }
 };
 
-QTEST_MAIN(ReportPrint)
-#include "tst_report_print.moc"
+QTEST_MAIN(ReportSave)
+#include "tst_report_save.moc"
