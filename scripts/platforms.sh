@@ -14,8 +14,9 @@ cmake --build --preset default --target ecocalc-cli
 
 cmake --preset portable -DECOCALC_BUILD_DESKTOP=OFF >/dev/null
 cmake --build --preset portable
-# The software type against the x87 runs in the default build already.
-ctest --preset portable -j "$jobs" -E '^(long\.)?Extended'
+# The software type against the x87 runs in the default build already, and
+# so do the include rules, which need the desktop's files in the build.
+ctest --preset portable -j "$jobs" -E '^((long\.)?Extended|structure\.)'
 
 cmake --preset arm64 >/dev/null
 cmake --build --preset arm64
