@@ -121,7 +121,7 @@ template <class N>
 constexpr auto kFormulas = InWriteOrder(kWriteOrder, kFormulaTable<N>);
 
 // The box of the first result with this code.
-constexpr int BoxOf(std::string_view code) {
+consteval int BoxOf(std::string_view code) {
   return FindEntry(kWriteOrder, [code](const ResultRow* row) { return row->code == code; })->box;
 }
 

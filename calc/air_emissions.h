@@ -120,9 +120,12 @@ inline constexpr CodeVehicleRates kVehicleRates[] = {
 };
 #undef ECO_VEHICLE_RATES
 
-constexpr calc::VehicleRates VehicleRatesOf(std::string_view code) {
+// For a constant initialiser whose code comes from a template parameter,
+// which clang 14 does not take through a consteval call.
+constexpr calc::VehicleRates VehicleRatesAt(std::string_view code) {
   return FindEntry(kVehicleRates, [code](const CodeVehicleRates& r) { return r.code == code; }).rates;
 }
+consteval calc::VehicleRates VehicleRatesOf(std::string_view code) { return VehicleRatesAt(code); }
 
 // Rows as on screen: the left column top to bottom, then the right one,
 // where Edit26 stands above Edit25.

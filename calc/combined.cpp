@@ -21,7 +21,8 @@ template <int Box, class N>
 typename N::Real RoadVehicles(const X<N>& x) {
   const calc::VehicleCountsOf<typename N::Int> v{x.WorkedDays, x.Cars, x.DieselTrucks, x.PetrolTrucks, x.Buses, {},
                                                  {},           {}};
-  return calc::VehicleSum(air::VehicleRatesOf(CodeOf(Box)), v, false);
+  static constexpr calc::VehicleRates kRates = air::VehicleRatesAt(CodeOf(Box));
+  return calc::VehicleSum(kRates, v, false);
 }
 
 // Office rubbish by the headcount alone, and the trade rubbish, at this

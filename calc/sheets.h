@@ -120,11 +120,9 @@ constexpr std::array<typename X::Real (*)(const X&), W> InWriteOrder(const std::
   return out;
 }
 
-// The entry of a keyed table that `matches`, at compile time; a key that
-// no entry has fails the compilation. These lookups are constexpr rather
-// than consteval because clang 14 (emscripten's, for the browser page)
-// rejects consteval calls inside templates; every caller takes them in a
-// constant context or on constant keys.
+// The entry of a keyed table that `matches`. Callers take it into a
+// constant (a static constexpr, not a consteval call, which clang 14 refuses
+// with a template's key), so a key that no entry has fails the compilation.
 template <class Table, class Matches>
 constexpr auto FindEntry(const Table& table, Matches matches) {
   for (const auto& entry : table) {

@@ -33,7 +33,8 @@ constexpr calc::Coef RateOf(int box) {
 // The row in EditBox: the runoff term × its rate.
 template <int Box, class N>
 typename N::Real Formula(const X<N>& x) {
-  return x.Runoff * RateOf(Box);
+  static constexpr calc::Coef kRate = RateOf(Box);
+  return x.Runoff * kRate;
 }
 
 template <class N>

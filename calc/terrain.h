@@ -53,7 +53,8 @@ constexpr calc::Coef RateOf(int box) {
 // over any inputs that hold both (the combined sheet's too).
 template <int Box, class X>
 typename X::Real Formula(const X& x) {
-  return calc::ProductMass(x.WorkedDays, x.Headcount, RateOf(Box));
+  static constexpr calc::Coef kRate = RateOf(Box);
+  return calc::ProductMass(x.WorkedDays, x.Headcount, kRate);
 }
 }  // namespace terrain
 

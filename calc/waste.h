@@ -90,7 +90,8 @@ typename X::Real MercuryLamps(const X& x) {
 // The vehicle-waste row in EditBox, every mileage read as an integer.
 template <int Box, class X>
 typename X::Real VehicleWaste(const X& x) {
-  return calc::MileageMass(x.PetrolTruckMileage, x.DieselTruckMileage, x.CarMileage, x.BusMileage, MileageRatesOf(Box));
+  static constexpr calc::MileageRates kRates = MileageRatesOf(Box);
+  return calc::MileageMass(x.PetrolTruckMileage, x.DieselTruckMileage, x.CarMileage, x.BusMileage, kRates);
 }
 // The four mileages as integers, in the order the vehicle-waste rows read them.
 template <class Reader, class X>
