@@ -30,6 +30,7 @@
 #include <string_view>
 #include <utility>
 
+#include "app/extended.h"
 #include "app/utf8.h"
 
 namespace eco {
@@ -94,7 +95,7 @@ class EOverflow : public EngineError {
 };
 
 std::int32_t ParseInteger(std::string_view text);
-long double ParseReal(std::string_view text, DecimalSeparator separator);
+Extended ParseReal(std::string_view text, DecimalSeparator separator);
 
 // What the writers keep of a value.
 inline constexpr int kResultPrecision = 10;  // significant digits of a result text
@@ -121,7 +122,7 @@ inline constexpr std::size_t kLongestIntegerText = 1 + 19;
 // Fixed point, 10 significant digits, 10 decimals; exponent form from 1E10.
 std::string FormatResult(double value, DecimalSeparator separator);
 // General form, 15 significant digits.
-std::string FormatReal(long double value, DecimalSeparator separator);
+std::string FormatReal(Extended value, DecimalSeparator separator);
 std::string FormatInteger(std::int64_t value);
 
 }  // namespace eco

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "app/extended.h"
 #include "app/powers.h"
 
 namespace eco::detail {
@@ -39,18 +40,14 @@ constexpr int FloorLog2(std::uint64_t mantissa, int exponent) noexcept {
 // An x87 extended value: 64-bit mantissa with its integer bit, 15-bit
 // exponent. Magnitudes below the smallest normal one decode as zero: they
 // are written as zero.
-inline Decoded Decode(long double v) noexcept {
+inline Decoded Decode(Extended v) noexcept {
   constexpr int kBias = 16383;
   constexpr int kFractionBits = 63;  // the mantissa's bits after its integer bit
   constexpr int kSpecial = 0x7FFF;  // the biased exponent of infinities and NaNs
   constexpr int kSmallestNormalLog2 = 1 - kBias;
-  static_assert(sizeof(long double) >= 10);
-  unsigned char raw[sizeof(long double)];
-  std::memcpy(raw, &v, sizeof raw);
-  std::uint64_t mantissa;
-  std::uint16_t sign_exp;
-  std::memcpy(&mantissa, raw, 8);
-  std::memcpy(&sign_exp, raw + 8, 2);
+  const ExtendedBits bits = BitsOf(v);
+  const std::uint64_t mantissa = bits.mantissa;
+  const std::uint16_t sign_exp = bits.sign_exponent;
   const int biased = sign_exp & kSpecial;
   Decoded d{mantissa, 0, (sign_exp & 0x8000) != 0, biased == kSpecial};
   if (d.special) return d;
@@ -64,7 +61,7 @@ inline Decoded DecodeDouble(double v) noexcept {
   constexpr int kBias = 1023;
   constexpr int kFractionBits = 52;
   constexpr int kSpecial = 0x7FF;  // the biased exponent of infinities and NaNs
-  const auto bits = std::bit_cast<std::uint64_t>(v);
+  const auto bits = BitCast<std::uint64_t>(v);
   const int biased = static_cast<int>((bits >> kFractionBits) & kSpecial);
   const std::uint64_t fraction = bits & ((std::uint64_t{1} << kFractionBits) - 1);
   Decoded d{fraction, 0, (bits >> 63) != 0, biased == kSpecial};

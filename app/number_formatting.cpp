@@ -43,11 +43,9 @@ constexpr std::size_t DecimalDigits(int v) {
 static_assert(1 + kResultPrecision + kLongestUtf8Char + 1 +
                   DecimalDigits(std::numeric_limits<double>::max_exponent10) <=
               kLongestResultText);
-static_assert(1 + kRealPrecision + kLongestUtf8Char + 2 +
-                  DecimalDigits(1 - std::numeric_limits<long double>::min_exponent10) ==
+static_assert(1 + kRealPrecision + kLongestUtf8Char + 2 + DecimalDigits(1 - kExtendedMinExponent10) ==
               kLongestRealText);
-static_assert(DecimalDigits(std::numeric_limits<long double>::max_exponent10) <=
-              DecimalDigits(1 - std::numeric_limits<long double>::min_exponent10));
+static_assert(DecimalDigits(kExtendedMaxExponent10) <= DecimalDigits(1 - kExtendedMinExponent10));
 static_assert(1 + 1 + kLongestUtf8Char - kRealFixedLowestExp10 + kRealPrecision <= kLongestRealText);
 static_assert(kLongestIntegerText == 1 + std::numeric_limits<std::int64_t>::digits10 + 1);
 
@@ -217,9 +215,9 @@ void AppendDigits(const Expansion& x, int from, int to, TextBuffer& out) {
 }
 
 // Never produced by a calculation; written recognisably all the same.
-std::optional<std::string> SpecialText(const Decoded& d, long double v) {
+std::optional<std::string> SpecialText(const Decoded& d, bool nan) {
   if (!d.special) return std::nullopt;
-  if (std::isnan(v)) return "NAN";
+  if (nan) return "NAN";
   return d.negative ? "-INF" : "INF";
 }
 
@@ -231,7 +229,7 @@ void Expand(const Decoded& d, Route route, Expansion& x) {
 
 std::string ResultText(double value, DecimalSeparator separator, Route route) {
   const Decoded d = detail::DecodeDouble(value);
-  if (auto special = SpecialText(d, value)) return *special;
+  if (auto special = SpecialText(d, value != value)) return *special;
   Expansion x;
   if (d.mantissa != 0 && detail::FloorLog2(d.mantissa, d.exponent) >= kResultVanishesBelowLog2) {
     Expand(d, route, x);
@@ -264,9 +262,9 @@ std::string ResultText(double value, DecimalSeparator separator, Route route) {
   return out.Text();
 }
 
-std::string RealText(long double value, DecimalSeparator separator, Route route) {
+std::string RealText(Extended value, DecimalSeparator separator, Route route) {
   const Decoded d = detail::Decode(value);
-  if (auto special = SpecialText(d, value)) return *special;
+  if (auto special = SpecialText(d, IsNan(value))) return *special;
   Expansion x;
   Expand(d, route, x);
   Retain(x, kRealPrecision, kAnyDecimals, route);
@@ -297,14 +295,14 @@ std::string RealText(long double value, DecimalSeparator separator, Route route)
 std::string FormatResult(double value, DecimalSeparator separator) {
   return ResultText(value, separator, Route::kFastWherePossible);
 }
-std::string FormatReal(long double value, DecimalSeparator separator) {
+std::string FormatReal(Extended value, DecimalSeparator separator) {
   return RealText(value, separator, Route::kFastWherePossible);
 }
 
 std::string detail::FormatResultGeneral(double value, DecimalSeparator separator) {
   return ResultText(value, separator, Route::kGeneral);
 }
-std::string detail::FormatRealGeneral(long double value, DecimalSeparator separator) {
+std::string detail::FormatRealGeneral(Extended value, DecimalSeparator separator) {
   return RealText(value, separator, Route::kGeneral);
 }
 

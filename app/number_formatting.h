@@ -16,6 +16,6 @@
 namespace eco::detail {
 
 std::string FormatResultGeneral(double value, DecimalSeparator separator);
-std::string FormatRealGeneral(long double value, DecimalSeparator separator);
+std::string FormatRealGeneral(Extended value, DecimalSeparator separator);
 
 }  // namespace eco::detail

@@ -48,9 +48,9 @@ constexpr int kExactDigits = std::numeric_limits<std::uint64_t>::digits10;
 // Exponent digits are taken while the exponent read so far is below this.
 constexpr int kExponentLimit = 500;
 
-// Powers of ten that an x87 long double holds exactly (5^27 < 2^64).
+// Powers of ten that an extended value holds exactly (5^27 < 2^64).
 constexpr int kExactPowers = 27;
-constexpr auto kPowersOfTen = detail::Powers<long double, kExactPowers + 1>(10);
+constexpr auto kPowersOfTen = detail::Powers<Extended, kExactPowers + 1>(10);
 constexpr auto kPowersOfFive = detail::Powers<std::uint64_t, kExactPowers + 1>(5);
 constexpr auto kPowersOfTenInteger = detail::Powers<std::uint64_t, kExactDigits + 1>(10);
 
@@ -89,10 +89,15 @@ std::uint64_t DivideLimbs(std::uint64_t (&limbs)[3], std::uint64_t d) noexcept {
     }
     const unsigned __int128 cur = r << 64 | limb;
     std::uint64_t q, rem;
+#if defined(__x86_64__)
     // One divq per limb: the quotient fits 64 bits since r < d.
     asm("divq %4"
         : "=a"(q), "=d"(rem)
         : "a"(static_cast<std::uint64_t>(cur)), "d"(static_cast<std::uint64_t>(r)), "rm"(d));
+#else
+    q = static_cast<std::uint64_t>(cur / d);
+    rem = static_cast<std::uint64_t>(cur % d);
+#endif
     limb = q;
     r = rem;
   }
@@ -100,19 +105,24 @@ std::uint64_t DivideLimbs(std::uint64_t (&limbs)[3], std::uint64_t d) noexcept {
 }
 
 // m * 2^e as an extended real, m in [2^63, 2^64); e keeps it normal here.
-long double Compose(std::uint64_t m, int e) noexcept {
+Extended Compose(std::uint64_t m, int e) noexcept {
+  const auto sign_exponent = static_cast<std::uint16_t>(e + 63 + 16383);
+#ifdef ECOCALC_HARDWARE_EXTENDED
   struct {
     std::uint64_t mantissa;
     std::uint16_t sign_exponent;
-  } bits{m, static_cast<std::uint16_t>(e + 63 + 16383)};
+  } bits{m, sign_exponent};
   long double value = 0;
   std::memcpy(&value, &bits, 10);
   return value;
+#else
+  return SoftExtended::FromBits(m, sign_exponent);
+#endif
 }
 
 // Rounds the 128-bit q (below it, sticky: something non-zero) to 64 bits;
 // the value is q * 2^e.
-long double RoundToExtended(unsigned __int128 q, bool sticky, int e) noexcept {
+Extended RoundToExtended(unsigned __int128 q, bool sticky, int e) noexcept {
   const int width =
       128 - (static_cast<std::uint64_t>(q >> 64) != 0 ? __builtin_clzll(static_cast<std::uint64_t>(q >> 64))
                                                       : 64 + __builtin_clzll(static_cast<std::uint64_t>(q)));
@@ -128,7 +138,7 @@ long double RoundToExtended(unsigned __int128 q, bool sticky, int e) noexcept {
 }
 
 bool ParseLongMantissa(std::uint64_t first_digits, std::uint64_t more_digits, int more_count, long long frac_digits,
-                       long long exponent, long double& value) noexcept {
+                       long long exponent, Extended& value) noexcept {
   if (first_digits == 0 || more_count > kLongestFastDigits - kExactDigits) return false;
   const unsigned __int128 n =
       static_cast<unsigned __int128>(first_digits) * kPowersOfTenInteger[more_count] + more_digits;
@@ -168,11 +178,13 @@ bool ParseLongMantissa(std::uint64_t first_digits, std::uint64_t more_digits, in
   return true;
 }
 
+#ifdef ECOCALC_HARDWARE_EXTENDED
 // The C locale, so that strtold never sees the user's decimal mark.
 locale_t CLocale() {
   static const locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
   return c;
 }
+#endif
 
 }  // namespace
 
@@ -229,7 +241,7 @@ std::int32_t ParseInteger(std::string_view text) {
   return static_cast<std::int32_t>(value);
 }
 
-long double ParseReal(std::string_view text, DecimalSeparator separator) {
+Extended ParseReal(std::string_view text, DecimalSeparator separator) {
   // What operators type: an optional sign, digits, the separator and digits,
   // no spaces or exponent, at most 19 digits in all. The digits then form a
   // whole number below 10^19 < 2^64 and the power of ten has at most 19
@@ -257,15 +269,15 @@ long double ParseReal(std::string_view text, DecimalSeparator separator) {
       fraction = static_cast<std::size_t>(p - fraction_begin);
     }
     if (p == end && any && integer_digits + fraction <= kShortDigits) {
-      const auto m = static_cast<long double>(digits);
-      const long double value = fraction == 0 ? m : m / kPowersOfTen[fraction];
+      const auto m = static_cast<Extended>(digits);
+      const Extended value = fraction == 0 ? m : m / kPowersOfTen[fraction];
       return negative ? -value : value;
     }
   }
   return detail::ParseRealGeneral(text, separator);
 }
 
-long double detail::ParseRealGeneral(std::string_view text, DecimalSeparator separator) {
+Extended detail::ParseRealGeneral(std::string_view text, DecimalSeparator separator) {
   const std::string_view sep = separator.Utf8();
   const char* p = text.data();
   const char* const end = p + text.size();
@@ -322,13 +334,13 @@ long double detail::ParseRealGeneral(std::string_view text, DecimalSeparator sep
   while (p < end && *p == ' ') ++p;
   if (p != end) RefuseReal(text);
 
-  long double value;
+  Extended value;
   const long long e10 = scale + exponent;
   if (digits == 0) {
     value = 0;
   } else if (exact && e10 >= -kExactPowers && e10 <= kExactPowers) {
     // Both operands exact: one correctly rounded operation.
-    const long double m = static_cast<long double>(digits);
+    const Extended m = static_cast<Extended>(digits);
     value = e10 >= 0 ? m * kPowersOfTen[e10] : m / kPowersOfTen[-e10];
   } else if (ParseLongMantissa(digits, more_digits, more_count, frac_digits, exponent, value)) {
   } else {
@@ -366,11 +378,15 @@ long double detail::ParseRealGeneral(std::string_view text, DecimalSeparator sep
       --e10_plain;
     }
     if (size == 0) plain[size++] = '0';
+#ifdef ECOCALC_HARDWARE_EXTENDED
     plain[size++] = 'e';
     const auto tail = std::to_chars(plain + size, plain + sizeof plain - 1, e10_plain);
     *tail.ptr = '\0';
     value = strtold_l(plain, nullptr, CLocale());
-    if (std::isinf(value)) RefuseReal(text);
+#else
+    value = SoftDecimalToExtended({plain, size}, e10_plain);
+#endif
+    if (!IsFinite(value)) RefuseReal(text);
   }
   return negative ? -value : value;
 }

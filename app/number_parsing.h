@@ -13,6 +13,6 @@
 
 namespace eco::detail {
 
-long double ParseRealGeneral(std::string_view text, DecimalSeparator separator);
+Extended ParseRealGeneral(std::string_view text, DecimalSeparator separator);
 
 }  // namespace eco::detail

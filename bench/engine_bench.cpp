@@ -89,13 +89,12 @@ void BM_FormatResult_General(benchmark::State& s) {
 }
 void BM_FormatReal_General(benchmark::State& s) {
   Cycle(s, kResults.size(), [](std::size_t i) {
-    benchmark::DoNotOptimize(eco::detail::FormatRealGeneral(static_cast<long double>(kResults[i]), kComma));
+    benchmark::DoNotOptimize(eco::detail::FormatRealGeneral(eco::Extended(kResults[i]), kComma));
   });
 }
 void BM_FormatReal(benchmark::State& s) {
-  Cycle(s, kResults.size(), [](std::size_t i) {
-    benchmark::DoNotOptimize(eco::FormatReal(static_cast<long double>(kResults[i]), kComma));
-  });
+  Cycle(s, kResults.size(),
+        [](std::size_t i) { benchmark::DoNotOptimize(eco::FormatReal(eco::Extended(kResults[i]), kComma)); });
 }
 void BM_snprintf_17Le(benchmark::State& s) {
   Cycle(s, kResults.size(), [](std::size_t i) {

@@ -6,8 +6,8 @@ namespace eco::calc {
 
 double ToResult(Real x) noexcept {
   // Magnitudes from DBL_MAX + half an ulp upwards round to infinity.
-  constexpr Real kFirstOverflow = 0x1.fffffffffffff8p1023L;
-  if (!std::isfinite(x) || std::fabs(x) >= kFirstOverflow) return std::numeric_limits<double>::infinity();
+  const Real first_overflow = Real(std::numeric_limits<double>::max()) + Real(0x1p970);
+  if (!IsFinite(x) || Abs(x) >= first_overflow) return std::numeric_limits<double>::infinity();
   return static_cast<double>(x);
 }
 

@@ -19,8 +19,7 @@
 
 namespace eco::calc {
 
-using Real = long double;
-static_assert(std::numeric_limits<Real>::digits == 64, "needs the x87 80-bit extended format");
+using Real = Extended;
 
 constexpr Real Exact(std::int64_t v) noexcept { return static_cast<Real>(v); }
 

@@ -14,8 +14,12 @@ constexpr double kPavedArea_OilProducts = 5.5e-08;
 constexpr double kPavedArea_Bod = 7.1e-07;
 constexpr double kPavedArea_SuspendedSolids = 2e-06;
 // Runoff factor, the extended value nearest to 3.3 (not the double).
-constexpr long double kRunoffFactor = 3.3L;
-constexpr long double kSquareMetresPerHectare = 10000;
+#ifdef ECOCALC_HARDWARE_EXTENDED
+constexpr Extended kRunoffFactor = 3.3L;
+#else
+constexpr Extended kRunoffFactor = SoftExtended::FromBits(0xD333333333333333, 0x4000);
+#endif
+constexpr Extended kSquareMetresPerHectare = 10000;
 
 // Rows top to bottom. {box, code, name lines, copy button, column, section}
 // clang-format off

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdlib>
+#include <type_traits>
 
 namespace eco::calc {
 namespace {
@@ -67,7 +68,12 @@ std::string FromScientific(std::string_view sci, DecimalSeparator separator) {
 template <class F>
 std::string Shortest(F value, DecimalSeparator separator) {
   char buffer[64];
-  const auto r = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
+  std::to_chars_result r;
+  if constexpr (std::is_same_v<F, SoftExtended> || std::is_same_v<F, double>) {
+    r = ToCharsShortest(buffer, buffer + sizeof buffer, value);
+  } else {
+    r = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
+  }
   return FromScientific(std::string_view(buffer, static_cast<std::size_t>(r.ptr - buffer)), separator);
 }
 

@@ -44,7 +44,11 @@ void AppendJsonChars(std::string& out, std::string_view s, std::ostream* stream)
 void AppendShortest(std::string& out, double v) {
   char buf[32];
   static_assert(sizeof buf >= kLongestShortestDouble);
+#if defined(__GLIBCXX__)
   const auto r = std::to_chars(buf, buf + sizeof buf, v);
+#else  // no floating-point std::to_chars: the shortest exponent form
+  const auto r = ToCharsShortest(buf, buf + sizeof buf, v);
+#endif
   out.append(buf, r.ptr);
 }
 

@@ -6,8 +6,14 @@
 // ecocalc-cli-report, the same shell
 // with the PDF writer (QtGui and the fonts), which lives beside it in the
 // build tree and in ECOCALC_REPORT_HELPER_DIR (relative to the binary's
-// directory) when installed.
+// directory) when installed. Cross builds without Qt (ECOCALC_WITHOUT_QT)
+// take the separator from the C library's locale and write no reports.
+#ifndef ECOCALC_WITHOUT_QT
 #include <QLocale>
+#else
+#include <langinfo.h>
+#include <locale.h>
+#endif
 
 #include <unistd.h>
 
@@ -18,17 +24,30 @@
 #include <string>
 #include <vector>
 
-#include "app/system_separator.h"
 #include "cli/cli_app.h"
 #include "cli/fd_output.h"
 
+#ifndef ECOCALC_WITHOUT_QT
+#include "app/system_separator.h"
 #include "calc/sheets.h"
 #include "report/period_report.h"
 #include "report/report_text.h"
 #include "report/report_writers.h"
 #include "report/year_writers.h"
+#endif
 
 namespace {
+
+#ifdef ECOCALC_WITHOUT_QT
+// The decimal point of the C library's locale from the environment.
+eco::DecimalSeparator RegionalSeparator() {
+  if (::setlocale(LC_NUMERIC, "") == nullptr) return eco::DecimalSeparator('.');
+  const char* point = ::nl_langinfo(RADIXCHAR);
+  const auto s = eco::DecimalSeparator::FromUtf8(point == nullptr ? "" : point);
+  ::setlocale(LC_NUMERIC, "C");
+  return s ? *s : eco::DecimalSeparator('.');
+}
+#else
 
 eco::cli::ReportOutcome WritePeriodReport(const eco::cli::ReportRequest& request) {
   eco::report::PeriodReportOptions options{std::nullopt, eco::report::NowForHeading(), request.identity, std::nullopt};
@@ -74,7 +93,9 @@ std::optional<std::string> WriteYear(const eco::YearSummary& summary, const std:
   return std::nullopt;
 }
 
-#ifndef ECOCALC_WITH_REPORT
+#endif
+
+#if !defined(ECOCALC_WITH_REPORT) && !defined(ECOCALC_WITHOUT_QT)
 // Replaces this process by the report writer; returns only on failure.
 int HandOnToReportWriter(char** argv) {
   std::error_code ec;
@@ -96,13 +117,19 @@ int HandOnToReportWriter(char** argv) {
 int main(int argc, char** argv) {
   std::ios::sync_with_stdio(false);
   std::vector<std::string_view> args(argv + 1, argv + argc);
+  eco::cli::FdOutput standard_output(STDOUT_FILENO);
+  std::ostream output(&standard_output);
+#ifdef ECOCALC_WITHOUT_QT
+  (void)argv;
+  const int status = eco::cli::Run(args, RegionalSeparator(), std::cin, output, std::cerr);
+#else
 #ifndef ECOCALC_WITH_REPORT
   if (const std::optional<std::string> out = eco::cli::ReportOutput(args);
       out && eco::report::ReportFormatOf(*out) == eco::report::ReportFormat::kPdf)
     return HandOnToReportWriter(argv);
 #endif
-  eco::cli::FdOutput standard_output(STDOUT_FILENO);
-  std::ostream out(&standard_output);
-  return eco::cli::Run(args, eco::SeparatorOf(QLocale::system()), std::cin, out, std::cerr, WritePeriodReport,
-                       WriteYear);
+  const int status = eco::cli::Run(args, eco::SeparatorOf(QLocale::system()), std::cin, output, std::cerr,
+                                   WritePeriodReport, WriteYear);
+#endif
+  return status;
 }

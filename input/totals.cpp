@@ -61,16 +61,16 @@ void RecomputeTotal(InitialData& data, TotalGroup group, DecimalSeparator separa
     data.Set(g.total, FormatInteger(sum));
     return;
   }
-  long double sum = 0;
+  Extended sum = 0;
   bool first = true;
   for (Field f : g.members) {
     current = f;
-    const long double v = ParseReal(data.Get(f), separator);
+    const Extended v = ParseReal(data.Get(f), separator);
     if (group == TotalGroup::Area && !AddsToArea(f)) continue;
     sum = first ? v : sum + v;
     first = false;
     // The addition overflows before the next member is read.
-    if (!std::isfinite(sum)) throw EOverflow();
+    if (!IsFinite(sum)) throw EOverflow();
   }
   data.Set(g.total, FormatReal(sum, separator));
 }

@@ -151,13 +151,13 @@ std::string UnroundedText(double value, std::string_view separator) {
 
 SheetSummary Summarise(const ResultSheet& sheet, std::string_view separator) {
   SheetSummary s;
-  long double sum = 0;
+  Extended sum = 0;  // the engine's extended real, so that every platform adds alike
   for (const ResultLine& row : sheet.rows) {
     ++s.rows;
     if (!row.mass) continue;
     ++s.computed;
     if (row.mass->value != 0) ++s.nonzero;
-    sum += row.mass->value;
+    sum += Extended(row.mass->value);
   }
   const DecimalSeparator sep = DecimalSeparator::FromUtf8(separator).value_or(DecimalSeparator());
   s.total = FormatResult(static_cast<double>(sum), sep);

@@ -12,6 +12,8 @@ packages=(
   xvfb xauth xclip xdotool x11-apps x11-utils openbox imagemagick libx11-dev libxdamage-dev
   clang libclang-rt-14-dev clang-format
   dpkg-dev file desktop-file-utils shared-mime-info lintian appstream
+  emscripten node-acorn chromium
+  g++-aarch64-linux-gnu qemu-user googletest
 )
 
 missing=()

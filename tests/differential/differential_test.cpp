@@ -776,7 +776,7 @@ std::string CheckParseInteger(const std::string& text) {
 
 std::string CheckParseReal(const std::string& text, const std::string& sep) {
   long double ev = 0, mv = 0;
-  const auto ef = CatchEngine([&] { ev = eco::ParseReal(text, EngineSeparator(sep)); });
+  const auto ef = CatchEngine([&] { ev = eco::ToLongDouble(eco::ParseReal(text, EngineSeparator(sep))); });
   std::optional<model::Failure> mf;
   try {
     mv = model::ParseReal(text, sep);
@@ -796,7 +796,7 @@ std::string CheckFormatResult(double v, const std::string& sep) {
 }
 
 std::string CheckFormatReal(long double v, const std::string& sep) {
-  const std::string e = eco::FormatReal(v, EngineSeparator(sep));
+  const std::string e = eco::FormatReal(eco::FromLongDouble(v), EngineSeparator(sep));
   const std::string m = model::FormatReal(v, sep);
   if (e == m) return "";
   return "FormatReal(" + LongDoubleText(v) + ", " + Quote(sep) + "): engine " + Quote(e) + ", model " + Quote(m);

@@ -57,8 +57,8 @@ TEST(Allocations, FormattingAllocatesOnlyTheResult) {
   }
   EXPECT_LE(AllocationsOf([] { (void)FormatResult(1234567.891, kComma); }), 1);
   EXPECT_LE(AllocationsOf([] { (void)FormatResult(1.7976931348623157e308, kComma); }), 1);
-  EXPECT_EQ(AllocationsOf([] { (void)FormatReal(1500.25L, kComma); }), 0);
-  EXPECT_LE(AllocationsOf([] { (void)FormatReal(1e-4000L, kComma); }), 1);
+  EXPECT_EQ(AllocationsOf([] { (void)FormatReal(FromLongDouble(1500.25L), kComma); }), 0);
+  EXPECT_LE(AllocationsOf([] { (void)FormatReal(FromLongDouble(1e-4000L), kComma); }), 1);
 }
 
 TEST(Allocations, APressAllocatesOnlyItsTexts) {

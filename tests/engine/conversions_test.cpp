@@ -41,13 +41,13 @@ TEST_P(KnownAnswer, Holds) {
     if (c.Refused()) {
       ExpectConvertError([&] { ParseReal(c.text, *sep); }, c.message);
     } else {
-      const long double got = ParseReal(c.text, *sep);
+      const long double got = ToLongDouble(ParseReal(c.text, *sep));
       EXPECT_TRUE(SameBits(got, c.value)) << std::hexfloat << "gave " << got << ", expected " << c.value;
     }
   } else if (c.conversion == "FormatResult") {
     EXPECT_EQ(FormatResult(static_cast<double>(c.value), *sep), c.text);
   } else {
-    EXPECT_EQ(FormatReal(c.value, *sep), c.text);
+    EXPECT_EQ(FormatReal(FromLongDouble(c.value), *sep), c.text);
   }
 }
 
@@ -104,7 +104,7 @@ TEST(ParseReal, HugeMantissaKeepsItsLastNonZeroDigit) {
   // 1 + 2^-64 lies exactly halfway between two extended values.
   const std::string half = "1,0000000000000000000542101086242752217003726400434970855712890625";
   EXPECT_TRUE(SameBits(ParseReal(half, kComma), 1.0L));  // ties to even
-  const long double above = std::nextafterl(1.0L, 2.0L);
+  const long double above = 1.0L + std::ldexp(1.0L, -63);  // the next extended value
   EXPECT_TRUE(SameBits(ParseReal(half + std::string(13000, '0') + "1", kComma), above));
   EXPECT_TRUE(SameBits(ParseReal(half + std::string(13000, '0'), kComma), 1.0L));
   // A million digits after the separator.

@@ -7,6 +7,7 @@
 // as many cases in the long one.
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -53,7 +54,8 @@ struct Checker {
   long fast = 0;
 
   void Expansions(long double v, bool extended) {
-    const detail::Decoded d = extended ? detail::Decode(v) : detail::DecodeDouble(static_cast<double>(v));
+    const detail::Decoded d =
+        extended ? detail::Decode(FromLongDouble(v)) : detail::DecodeDouble(static_cast<double>(v));
     if (d.special || d.mantissa == 0) return;
     detail::Expansion fast_x;
     detail::Expansion exact;
@@ -75,8 +77,9 @@ struct Checker {
 
   void Real(long double v, DecimalSeparator sep) {
     ++values;
-    ASSERT_EQ(FormatReal(v, sep), detail::FormatRealGeneral(v, sep)) << Hex(v);
-    ASSERT_EQ(FormatReal(-v, sep), detail::FormatRealGeneral(-v, sep)) << Hex(-v);
+    const Extended x = FromLongDouble(v);
+    ASSERT_EQ(FormatReal(x, sep), detail::FormatRealGeneral(x, sep)) << Hex(v);
+    ASSERT_EQ(FormatReal(-x, sep), detail::FormatRealGeneral(-x, sep)) << Hex(-v);
     Expansions(v, true);
   }
 
@@ -231,9 +234,9 @@ TEST_F(FastRoute, EveryDoubleInAWindow) {
 }
 
 // ParseReal: what it gives, or the message it refuses with.
-std::string ParseOutcome(const std::function<long double()>& parse) {
+std::string ParseOutcome(const std::function<Extended()>& parse) {
   try {
-    const long double v = parse();
+    const long double v = ToLongDouble(parse());
     unsigned char raw[10];
     std::memcpy(raw, &v, sizeof raw);
     std::string s;
@@ -321,13 +324,28 @@ std::string Decimal(unsigned __int128 n) {
   return std::string(p, buffer + sizeof buffer);
 }
 
+// The oracle: the C library where its long double is the x87 format; where
+// it is wider (ARM), its strtold would round twice, so the exact software
+// conversion instead.
+Extended CorrectlyRounded(const std::string& c_text, const std::string& digits, std::size_t fraction,
+                          const std::string& exponent, locale_t c) {
+#if LDBL_MANT_DIG == 64
+  (void)digits, (void)fraction, (void)exponent;
+  return FromLongDouble(strtold_l(c_text.c_str(), nullptr, c));
+#else
+  (void)c_text, (void)c;
+  const long long e = exponent.empty() ? 0 : std::stoll(exponent.substr(1));
+  return SoftDecimalToExtended(digits, e - static_cast<long long>(fraction));
+#endif
+}
+
 void ExpectLikeCLibrary(const std::string& digits, std::size_t fraction, const std::string& exponent,
                         DecimalSeparator sep) {
   static const locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
   const std::string text = WithSeparator(digits, fraction, sep.Utf8()) + exponent;
   const std::string c_text = WithSeparator(digits, fraction, ".") + exponent;
   ASSERT_EQ(ParseOutcome([&] { return detail::ParseRealGeneral(text, sep); }),
-            ParseOutcome([&] { return strtold_l(c_text.c_str(), nullptr, c); }))
+            ParseOutcome([&] { return CorrectlyRounded(c_text, digits, fraction, exponent, c); }))
       << "'" << text << "'";
 }
 

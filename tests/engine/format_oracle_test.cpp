@@ -137,7 +137,7 @@ TEST_F(FormatOracle, FormatRealOnRandomValues) {
   const DecimalSeparator comma(',');
   for (int i = 0; i < 100000; ++i) {
     const long double v = i % 2 == 0 ? RandomExtended() : static_cast<long double>(Typical());
-    ASSERT_EQ(FormatReal(v, comma), Model(v, 15, false)) << std::hexfloat << static_cast<double>(v);
+    ASSERT_EQ(FormatReal(FromLongDouble(v), comma), Model(v, 15, false)) << std::hexfloat << static_cast<double>(v);
   }
 }
 
@@ -147,7 +147,7 @@ TEST_F(FormatOracle, ResultTextsReadBack) {
   for (int i = 0; i < 50000; ++i) {
     const double v = Typical();
     const std::string text = FormatResult(v, comma);
-    const long double back = ParseReal(text, comma);
+    const long double back = ToLongDouble(ParseReal(text, comma));
     // The last digit shown is worth 10^(max(E, 0) - 10), E the decimal exponent.
     const int exp10 = static_cast<int>(std::floor(std::log10(std::fabs(v)))) + 1;
     const long double unit = std::pow(10.0L, std::max(exp10, 0) - 10);

@@ -25,10 +25,10 @@ TEST(RussianLocale, ConversionsUnchanged) {
   ASSERT_TRUE(russian.Ok());
   const DecimalSeparator point('.');
   // The long mantissa goes through the C library.
-  EXPECT_EQ(ParseReal("0.1000000000000000000000000000001", point), 0.1000000000000000000000000000001L);
-  EXPECT_EQ(ParseReal("1.5E300", point), 1.5e300L);
+  EXPECT_EQ(ParseReal("0.1000000000000000000000000000001", point), FromLongDouble(0.1000000000000000000000000000001L));
+  EXPECT_EQ(ParseReal("1.5E300", point), FromLongDouble(1.5e300L));
   EXPECT_EQ(FormatResult(0.000123456789012, point), "0.0001234568");
-  EXPECT_EQ(FormatReal(1234567890123456.0L, point), "1.23456789012346E15");
+  EXPECT_EQ(FormatReal(1234567890123456.0, point), "1.23456789012346E15");
   const SheetRun run =
       RunSheetWith(Sheet::Storm, {{Field::PavedArea, "10000.5"}, {Field::QuarterPrecipitation, "100"}}, point);
   EXPECT_EQ(run.Text(15), "0.0006600330");

@@ -505,11 +505,11 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Overflow, ResultRoundingBoundary) {
-  EXPECT_EQ(calc::ToResult(0x1.fffffffffffff7fep1023L), std::numeric_limits<double>::max());
-  EXPECT_TRUE(calc::IsOverflow(calc::ToResult(0x1.fffffffffffff8p1023L)));
-  EXPECT_TRUE(calc::IsOverflow(calc::ToResult(-0x1.fffffffffffff8p1023L)));
-  EXPECT_TRUE(calc::IsOverflow(calc::ToResult(std::numeric_limits<long double>::quiet_NaN())));
-  EXPECT_EQ(calc::ToResult(1e-400L), 0.0);  // underflow passes silently
+  EXPECT_EQ(calc::ToResult(FromLongDouble(0x1.fffffffffffff7fep1023L)), std::numeric_limits<double>::max());
+  EXPECT_TRUE(calc::IsOverflow(calc::ToResult(FromLongDouble(0x1.fffffffffffff8p1023L))));
+  EXPECT_TRUE(calc::IsOverflow(calc::ToResult(FromLongDouble(-0x1.fffffffffffff8p1023L))));
+  EXPECT_TRUE(calc::IsOverflow(calc::ToResult(FromLongDouble(std::numeric_limits<long double>::quiet_NaN()))));
+  EXPECT_EQ(calc::ToResult(FromLongDouble(1e-400L)), 0.0);  // underflow passes silently
 }
 
 TEST(Overflow, LeavesEarlierBoxesFromABadPressUnchangedInTheSink) {

@@ -14,6 +14,10 @@ namespace eco {
 // Bit-for-bit equality of the 80 significant bits of an x87 value.
 inline bool SameBits(long double a, long double b) { return std::memcmp(&a, &b, 10) == 0; }
 
+#ifndef ECOCALC_HARDWARE_EXTENDED
+inline bool SameBits(Extended a, long double b) { return SameBits(ToLongDouble(a), b); }
+#endif
+
 inline bool SameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 // Parameterized cases print as their names, not as raw bytes.

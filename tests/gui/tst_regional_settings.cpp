@@ -60,11 +60,11 @@ class RegionalSettings : public QObject {
     QFETCH(QString, text);
     QFETCH(QString, general);
     const eco::DecimalSeparator comma(',');
-    const long double value = eco::ParseReal(text.toStdString(), comma);
+    const eco::Extended value = eco::ParseReal(text.toStdString(), comma);
     QCOMPARE(QString::fromStdString(eco::FormatReal(value, comma)), general);
     // The full stop stays refused under a comma, whatever the C library thinks.
     QVERIFY_THROWS_EXCEPTION(eco::EConvertError, eco::ParseReal("1.5", comma));
-    QCOMPARE(eco::ParseReal("1.5", eco::DecimalSeparator('.')), 1.5L);
+    QCOMPARE(eco::ToLongDouble(eco::ParseReal("1.5", eco::DecimalSeparator('.'))), 1.5L);
   }
 
   void sheetsUseTheComma() {
