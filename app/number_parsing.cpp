@@ -9,6 +9,7 @@
 #include <limits>
 #include <locale.h>
 
+#include "app/error_text.h"
 #include "app/number_parsing.h"
 #include "app/powers.h"
 
@@ -24,18 +25,16 @@ int HexValue(char c) noexcept {
   return -1;
 }
 
-// The refusal quotes the whole text; `rest` follows the closing quote.
+// The refusal quotes the text (a very long one shortened); `rest` follows
+// the closing quote.
 [[noreturn]] void Refuse(std::string_view text, std::string_view rest) {
-  std::string message;
-  message.reserve(1 + text.size() + rest.size());
-  message += '\'';
-  message += text;
+  std::string message = QuotedText(text);
   message += rest;
   throw EConvertError(std::move(message));
 }
 
-[[noreturn]] void RefuseInteger(std::string_view text) { Refuse(text, "' is not a valid integer value"); }
-[[noreturn]] void RefuseReal(std::string_view text) { Refuse(text, "' is not a valid floating point value"); }
+[[noreturn]] void RefuseInteger(std::string_view text) { Refuse(text, " is not a valid integer value"); }
+[[noreturn]] void RefuseReal(std::string_view text) { Refuse(text, " is not a valid floating point value"); }
 
 // A decimal magnitude above this is refused on the way: 2^31, the
 // magnitude of the most negative integer.

@@ -13,6 +13,7 @@
 #include <ostream>
 #include <span>
 #include <string_view>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -35,6 +36,10 @@ constexpr std::size_t kBlockRows = 512;
 constexpr std::size_t kBlockBytes = std::size_t{1} << 17;
 // A block whose buffers grew beyond this (a huge cell) gives them back.
 constexpr std::size_t kLargestKeptBuffer = 4 * kBlockBytes;
+
+BatchInputError LineTooLong(std::size_t line) {
+  return {line, "a row longer than " + std::to_string(kLongestBatchRecord) + " bytes"};
+}
 
 // Whether s holds only bytes 0x01 to 0x7F: valid UTF-8 without NUL, so
 // TextProblem would find nothing in any part of it. Eight bytes a step.
@@ -133,7 +138,11 @@ class CsvReader {
   // mark, for guessing the delimiter. The mark is skipped for good, so that
   // a quoted first cell still reads as quoted.
   std::string PeekFirstLine() {
-    while (std::memchr(buffer_.data() + pos_, '\n', size_ - pos_) == nullptr && FillBuffer()) {
+    for (std::size_t searched = 0;
+         std::memchr(buffer_.data() + pos_ + searched, '\n', size_ - pos_ - searched) == nullptr &&
+         size_ - pos_ <= kLongestBatchRecord;) {
+      searched = size_ - pos_;
+      if (!FillBuffer()) break;
     }
     if (std::string_view(buffer_).substr(pos_).starts_with("\xEF\xBB\xBF")) pos_ += 3;
     const char* begin = buffer_.data() + pos_;
@@ -171,6 +180,7 @@ class CsvReader {
     std::string record(physical);
     for (;;) {
       if (!NextLine(physical)) throw BatchInputError{line, "a quoted cell is never closed"};
+      if (record.size() + 1 + physical.size() > kLongestBatchRecord) throw LineTooLong(line);
       record += '\n';
       record += physical;
       if (parsed(record)) return true;
@@ -237,14 +247,18 @@ class CsvReader {
   bool NextLine(std::string_view& out) {
     if (started_) ++line_;
     started_ = true;
-    for (;;) {
+    for (std::size_t searched = 0;;) {
       const char* begin = buffer_.data() + pos_;
-      if (const void* nl = std::memchr(begin, '\n', size_ - pos_)) {
+      if (const void* nl = std::memchr(begin + searched, '\n', size_ - pos_ - searched)) {
         const std::size_t len = static_cast<std::size_t>(static_cast<const char*>(nl) - begin);
+        if (len > kLongestBatchRecord) throw LineTooLong(line_);
         out = std::string_view(begin, len);
         pos_ += len + 1;
         return true;
       }
+      searched = size_ - pos_;
+      // A file of one endless line (/dev/zero through a pipe) stops here.
+      if (searched > kLongestBatchRecord) throw LineTooLong(line_);
       if (!FillBuffer()) break;
     }
     if (pos_ == size_) return false;
@@ -477,7 +491,7 @@ void RunInOrder(CsvReader& reader, const Layout& layout, std::ostream& out) {
     reader.Fill(block);
     worker.Compute(block);
     Emit(block, out);
-  } while (!block.last);
+  } while (!block.last && out);  // output that fails ends the batch
 }
 
 // One reader thread, `jobs` workers and the calling thread as the writer,
@@ -486,11 +500,30 @@ void RunInOrder(CsvReader& reader, const Layout& layout, std::ostream& out) {
 // the order read.
 class Pipeline {
  public:
+  // As many workers as can start, up to `jobs`; Started() is false when
+  // not even the reader and one worker could (too little memory, a limit on
+  // threads), and the caller computes on its own thread instead.
   Pipeline(CsvReader& reader, const Layout& layout, unsigned jobs)
       : reader_(reader), layout_(layout), ring_(2 * std::size_t{jobs} + 2) {
-    threads_.emplace_back([this] { Read(); });
-    for (unsigned i = 0; i < jobs; ++i) threads_.emplace_back([this] { Work(); });
+    // Workers first: the reader takes input, which must not be lost when
+    // the pipeline gives up.
+    try {
+      for (unsigned i = 0; i < jobs; ++i) {
+        threads_.emplace_back([this] { Work(); });
+        ++workers_;
+      }
+    } catch (const std::system_error&) {
+      // Fewer workers compute the same rows; the output is the same.
+    }
+    if (workers_ == 0) return;
+    try {
+      threads_.emplace_back([this] { Read(); });
+      reading_ = true;
+    } catch (const std::system_error&) {
+    }
   }
+
+  bool Started() const noexcept { return reading_; }
 
   ~Pipeline() {
     {
@@ -509,7 +542,7 @@ class Pipeline {
         changed_.wait(lock, [&] { return i < read_ && slot.computed; });
       }
       Emit(slot.block, out);
-      if (slot.block.last) return;
+      if (slot.block.last || !out) return;  // output that fails ends the batch
       {
         const std::lock_guard lock(mutex_);
         slot.computed = false;
@@ -576,6 +609,8 @@ class Pipeline {
   bool read_all_ = false;
   bool stop_ = false;
   std::vector<std::thread> threads_;
+  unsigned workers_ = 0;
+  bool reading_ = false;
 };
 
 }  // namespace
@@ -652,8 +687,14 @@ void RunBatch(const BatchOptions& options, std::istream& in, std::ostream& out) 
     RunInOrder(reader, layout, out);
     return;
   }
-  Pipeline pipeline(reader, layout, options.jobs);
-  pipeline.Write(out);
+  {
+    Pipeline pipeline(reader, layout, options.jobs);
+    if (pipeline.Started()) {
+      pipeline.Write(out);
+      return;
+    }
+  }
+  RunInOrder(reader, layout, out);
 }
 
 }  // namespace eco::cli

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <iosfwd>
+#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -25,6 +26,11 @@ struct BatchOptions {
 
 // The cores this process may run on (its affinity mask), at least 1.
 unsigned AvailableCores() noexcept;
+
+// The longest row (a record, its quoted line breaks included) a batch
+// reads; longer is refused at once, so an endless line ends in a moment
+// with at most this much more memory per reader.
+inline constexpr std::size_t kLongestBatchRecord = std::size_t{1} << 20;
 
 // A file that is not well-formed CSV, or names an unknown column.
 struct BatchInputError {

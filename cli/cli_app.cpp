@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cerrno>
 #include <charconv>
 #include <cstring>
@@ -19,8 +20,10 @@
 #include "calc/explain.h"
 #include "calc/sheets.h"
 #include "cli/batch.h"
+#include "cli/fd_output.h"
 #include "cli/json.h"
 #include "cli/text.h"
+#include "input/file_text.h"
 #include "input/initial_data.h"
 #include "input/period_file.h"
 #include "input/totals.h"
@@ -68,9 +71,10 @@ constexpr std::string_view kHelp =
     "period (in Russian) names the file, the line, the field and its caption.\n"
     "\n"
     "Options:\n"
-    "  --separator C  decimal separator, one character (default: the input's\n"
-    "                 separator line, else the regional setting of LC_ALL,\n"
-    "                 LC_NUMERIC or LANG; '.' if none)\n"
+    "  --separator C  decimal separator, one character that cannot be part of\n"
+    "                 a number (no digit, sign, 'E', 'e', space or control;\n"
+    "                 default: the input's separator line, else the regional\n"
+    "                 setting of LC_ALL, LC_NUMERIC or LANG; '.' if none)\n"
     "  --json         print one JSON object instead of tab-separated lines\n"
     "  --explain      with a sheet: under each result, its\n"
     "                 formula, and the same with the input texts and coefficient\n"
@@ -78,14 +82,21 @@ constexpr std::string_view kHelp =
     "  -o OUT         with 'report': the file to write, .pdf, .xlsx or .html\n"
     "  --names        with 'batch': result columns headed by code and name\n"
     "  --help         print this help\n"
+    "Each option may be given once.\n"
     "\n"
     "Output: a sheet prints BOX<TAB>CODE<TAB>NAME<TAB>TEXT per result written;\n"
     "a total prints BOX<TAB>TEXT for the total, then for each member.\n"
     "\n"
+    "Input of more than 1048576 bytes, and a batch row longer than that, is\n"
+    "refused; a pipe reads like standard input, a folder or a device is refused.\n"
+    "\n"
     "Report: the period's report of the four result sheets (the inputs, every\n"
     "result with its formula and substitution), written to OUT in the format\n"
-    "of its extension. When a sheet stops, the report is written all the same,\n"
-    "the sheet is named on standard error and the exit status is 1.\n"
+    "of its extension: through a temporary file in OUT's folder, synced and\n"
+    "renamed over OUT, so a failure leaves the old file whole. A symbolic link\n"
+    "as OUT is written through; a folder, FIFO or device is refused. When a\n"
+    "sheet stops, the report is written all the same, the sheet is named on\n"
+    "standard error and the exit status is 1.\n"
     "\n"
     "Year: two to four quarter files of one enterprise and year (the same INN\n"
     "and Year, each Quarter once) give each result's mass per quarter and for\n"
@@ -107,7 +118,7 @@ constexpr std::string_view kHelp =
     "Exit status: 0 done; 1 stopped on a refused text or an overflow (the\n"
     "results written before the stop are printed, the message goes to\n"
     "standard error); 2 bad usage or bad input file (batch: the rows before the\n"
-    "bad line are printed).\n";
+    "bad line are printed), or a file or standard output that cannot be written.\n";
 
 // More threads than this would only cost memory.
 constexpr unsigned kMostJobs = 1024;
@@ -169,11 +180,37 @@ std::optional<std::string_view> OptionValue(std::span<const std::string_view> ar
   return std::nullopt;
 }
 
+// A decimal separator must not be able to stand in a number itself: "1E5"
+// with 'E' as separator, or "0,0079" printed with '0', would read as
+// another number.
+bool CanSeparate(DecimalSeparator separator) {
+  const std::string_view bytes = separator.Utf8();
+  if (bytes.size() > 1) return true;  // no digit, sign or letter E is beyond ASCII
+  const auto c = static_cast<unsigned char>(bytes[0]);
+  return !(std::isdigit(c) || c == '+' || c == '-' || c == 'E' || c == 'e' || c == ' ' || IsControl(c));
+}
+
+// The option's name as the user gives it in either spelling.
+std::string_view OptionName(std::string_view a) {
+  if (a == "-h") return "--help";
+  if (a == "-o") return "--output";
+  const std::size_t eq = a.find('=');
+  return a.starts_with("--") && eq != std::string_view::npos ? a.substr(0, eq) : a;
+}
+
 Options ParseArguments(std::span<const std::string_view> args) {
   Options o;
   std::vector<std::string_view> positional;
+  std::vector<std::string_view> seen;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string_view a = args[i];
+    if (a.size() > 1 && a[0] == '-') {
+      // The second would silently win over the first.
+      const std::string_view name = OptionName(a);
+      if (std::find(seen.begin(), seen.end(), name) != seen.end())
+        throw UsageError{"option " + std::string(name) + " given twice"};
+      seen.push_back(name);
+    }
     if (a == "--help" || a == "-h") {
       o.help = true;
     } else if (a == "--json") {
@@ -188,6 +225,12 @@ Options ParseArguments(std::span<const std::string_view> args) {
     } else if (const auto value = OptionValue(args, i, "--separator")) {
       o.separator = DecimalSeparator::FromUtf8(*value);
       if (!o.separator) throw UsageError{"--separator takes exactly one character, not " + Quoted(*value)};
+      if (!CanSeparate(*o.separator)) {
+        throw UsageError{
+            "--separator takes a character that cannot be part of a number (no digit, sign, 'E', 'e', "
+            "space or control character), not " +
+            Quoted(Printable(*value))};
+      }
     } else if (auto delimiter = OptionValue(args, i, "--delimiter")) {
       if (*delimiter == "tab" || *delimiter == "\\t") delimiter = "\t";
       const std::string_view d = *delimiter;
@@ -291,13 +334,19 @@ void PrintFieldMessage(const Period& period, std::string_view file, Field field,
       << (NeedsFullStop(message) ? ".\n" : "\n");
 }
 
-// Calls read(stream, name) on FILE, or on standard input for "-".
+// Calls read(stream, name) on FILE, or on standard input for "-". A pipe
+// (as from "<(...)") reads like standard input; a folder or a device is no
+// input file.
 template <typename Read>
 auto WithInput(std::string_view file, std::istream& standard_input, Read&& read) {
   if (file == "-") return read(standard_input, std::string("standard input"));
   const std::filesystem::path path{std::string(file)};
   std::error_code ec;
-  if (std::filesystem::is_directory(path, ec)) throw UsageError{"cannot read " + Quoted(file) + ": is a directory"};
+  const std::filesystem::file_status status = std::filesystem::status(path, ec);
+  using Type = std::filesystem::file_type;
+  if (status.type() == Type::directory) throw UsageError{"cannot read " + Quoted(file) + ": is a directory"};
+  if (status.type() == Type::character || status.type() == Type::block || status.type() == Type::socket)
+    throw UsageError{"cannot read " + Quoted(file) + ": is a device or a socket, not a file"};
   std::ifstream f(path, std::ios::binary);
   if (!f) throw UsageError{"cannot open " + Quoted(file) + ": " + std::strerror(errno)};
   return read(f, Quoted(file));
@@ -450,8 +499,10 @@ std::optional<std::string> ReportOutput(std::span<const std::string_view> args) 
   return std::nullopt;  // Run reports it
 }
 
-int Run(std::span<const std::string_view> args, DecimalSeparator regional, std::istream& standard_input,
-        std::ostream& out, std::ostream& err, ReportWriter write_report, YearWriter write_year) {
+namespace {
+
+int RunCommand(std::span<const std::string_view> args, DecimalSeparator regional, std::istream& standard_input,
+               std::ostream& out, std::ostream& err, ReportWriter write_report, YearWriter write_year) {
   if (IsYearCommand(args)) return RunYear(args, regional, out, err, write_year);
   try {
     const Options o = ParseArguments(args);
@@ -514,6 +565,20 @@ int Run(std::span<const std::string_view> args, DecimalSeparator regional, std::
     err << "ecocalc-cli: " << e.message << "\nTry 'ecocalc-cli --help'.\n";
     return kExitUsage;
   }
+}
+
+}  // namespace
+
+int Run(std::span<const std::string_view> args, DecimalSeparator regional, std::istream& standard_input,
+        std::ostream& out, std::ostream& err, ReportWriter write_report, YearWriter write_year) {
+  const int status = RunCommand(args, regional, standard_input, out, err, write_report, write_year);
+  // Output that did not all arrive is a failure, whatever the command did.
+  if (out.flush()) return status;
+  err << "ecocalc-cli: cannot write standard output";
+  if (const auto* fd = dynamic_cast<const FdOutput*>(out.rdbuf()); fd != nullptr && fd->Error() != 0)
+    err << ": " << std::strerror(fd->Error());
+  err << '\n';
+  return kExitUsage;
 }
 
 }  // namespace eco::cli

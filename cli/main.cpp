@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "cli/cli_app.h"
+#include "cli/fd_output.h"
 
 #ifndef ECOCALC_WITHOUT_QT
 #include "app/system_separator.h"
@@ -116,18 +117,19 @@ int HandOnToReportWriter(char** argv) {
 int main(int argc, char** argv) {
   std::ios::sync_with_stdio(false);
   std::vector<std::string_view> args(argv + 1, argv + argc);
+  eco::cli::FdOutput standard_output(STDOUT_FILENO);
+  std::ostream output(&standard_output);
 #ifdef ECOCALC_WITHOUT_QT
   (void)argv;
-  const int status = eco::cli::Run(args, RegionalSeparator(), std::cin, std::cout, std::cerr);
+  const int status = eco::cli::Run(args, RegionalSeparator(), std::cin, output, std::cerr);
 #else
 #ifndef ECOCALC_WITH_REPORT
   if (const std::optional<std::string> out = eco::cli::ReportOutput(args);
       out && eco::report::ReportFormatOf(*out) == eco::report::ReportFormat::kPdf)
     return HandOnToReportWriter(argv);
 #endif
-  const int status = eco::cli::Run(args, eco::SeparatorOf(QLocale::system()), std::cin, std::cout, std::cerr,
+  const int status = eco::cli::Run(args, eco::SeparatorOf(QLocale::system()), std::cin, output, std::cerr,
                                    WritePeriodReport, WriteYear);
 #endif
-  std::cout.flush();
   return status;
 }

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "app/error_text.h"
 #include "app/conversions.h"
 #include "fuzz/fuzz_support.h"
 
@@ -47,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(v == *expected);
   } catch (const eco::EConvertError& e) {
     FUZZ_CHECK(!expected.has_value());
-    FUZZ_CHECK(e.Message() == "'" + std::string(text) + "' is not a valid integer value");
+    FUZZ_CHECK(e.Message() == eco::QuotedText(text) + " is not a valid integer value");
   }
   return 0;
 }

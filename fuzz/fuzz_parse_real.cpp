@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "app/error_text.h"
 #include "app/conversions.h"
 #include "fuzz/fuzz_support.h"
 
@@ -67,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(std::isfinite(v));
   } catch (const eco::EConvertError& e) {
     FUZZ_CHECK(!expected.has_value());
-    FUZZ_CHECK(e.Message() == "'" + std::string(text) + "' is not a valid floating point value");
+    FUZZ_CHECK(e.Message() == eco::QuotedText(text) + " is not a valid floating point value");
   }
   return 0;
 }

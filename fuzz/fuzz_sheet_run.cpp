@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/error_text.h"
 #include "calc/sheets.h"
 #include "fuzz/fuzz_support.h"
 #include "input/initial_data.h"
@@ -70,8 +71,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string message = error[0].substr(14);
     for (const eco::FieldInfo& f : eco::kFields) {
       const std::string& t = input.Get(f.field);
-      if (message == "'" + t + "' is not a valid integer value" ||
-          message == "'" + t + "' is not a valid floating point value") {
+      if (message == eco::QuotedText(t) + " is not a valid integer value" ||
+          message == eco::QuotedText(t) + " is not a valid floating point value") {
         quoted = true;
       }
     }

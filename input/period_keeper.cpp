@@ -11,10 +11,14 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QTimer>
 #include <QUrl>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <stdexcept>
 #include <variant>
 #include <vector>
@@ -23,6 +27,7 @@
 #include "app/form_base.h"
 #include "app/to_qstring.h"
 #include "app/version.h"
+#include "input/durable_file.h"
 #include "input/input_rows.h"
 #include "input/period_file.h"
 #include "input/recent_periods.h"
@@ -106,14 +111,27 @@ std::optional<QByteArray> ReadFile(const QString& path, QString& why) {
     why = QStringLiteral("это папка, а не файл");
     return std::nullopt;
   }
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) {
-    why = file.error() == QFileDevice::PermissionsError
-              ? QStringLiteral("нет прав на чтение файла")
-              : QStringLiteral("файл не читается (%1)").arg(file.errorString());
+  // Opened without waiting, so that a FIFO cannot block the program, and
+  // refused unless it is a regular file: a pipe or a device has no period.
+  const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    why = errno == EACCES ? QStringLiteral("нет прав на чтение файла")
+                          : QStringLiteral("файл не читается (%1)").arg(ToQString(eco::RussianErrorText(errno)));
     return std::nullopt;
   }
-  // A pipe or a device may never end: never read past the limit.
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    why = QStringLiteral("это не обычный файл (канал, устройство или сокет)");
+    return std::nullopt;
+  }
+  QFile file;
+  if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+    ::close(fd);
+    why = QStringLiteral("файл не читается (%1)").arg(file.errorString());
+    return std::nullopt;
+  }
+  // A file that grows while it is read still ends at the limit.
   const qint64 most = static_cast<qint64>(eco::kLargestPeriodFile) + 1;
   QByteArray bytes;
   while (bytes.size() < most) {
@@ -290,16 +308,12 @@ bool PeriodKeeper::SaveTo(const QString& path) {
     Refuse(refused + QStringLiteral(": папки %1 нет").arg(Shown(info.absolutePath())));
     return false;
   }
-  // Written beside the old file and renamed over it: a full disk or a crash
-  // leaves the old period whole.
-  QSaveFile file(path);
-  const bool written = file.open(QIODevice::WriteOnly) &&
-                       file.write(text.data(), static_cast<qint64>(text.size())) == static_cast<qint64>(text.size()) &&
-                       file.commit();
-  if (!written) {
-    const QString reason = file.errorString();
-    file.cancelWriting();
-    Refuse(refused + QStringLiteral(": запись не удалась (%1)").arg(reason));
+  // Written beside the old file, synced and renamed over it: a full disk,
+  // a crash or a power cut leaves the old period whole.
+  try {
+    eco::WriteFileDurably(QFile::encodeName(path).toStdString(), text);
+  } catch (const eco::FileWriteError& e) {
+    Refuse(refused + QStringLiteral(": запись не удалась (%1)").arg(ToQString(e.Russian())));
     return false;
   }
   Remember(path, separator);

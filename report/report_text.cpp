@@ -216,8 +216,6 @@ std::vector<LabeledText> SignatureLines(const ReportHeading& h) {
   return lines;
 }
 
-std::string ErrnoText() { return std::strerror(errno); }
-
 void ThrowCannotCreate(const std::string& path, const std::string& reason) {
   throw EReportError("Не удалось создать файл отчета «" + path + "»: " + reason,
                      "Cannot create the report file \"" + path + "\": " + reason);
@@ -228,43 +226,45 @@ void ThrowCannotWrite(const std::string& path, const std::string& reason) {
                      "Cannot write the report file \"" + path + "\": " + reason);
 }
 
-PendingFile::PendingFile(std::string target) : target_(std::move(target)) {
-  std::vector<char> name(target_.begin(), target_.end());
-  for (char c : std::string_view(".part-XXXXXX")) name.push_back(c);
-  name.push_back('\0');
-  fd_ = ::mkstemp(name.data());
-  if (fd_ < 0) ThrowCannotCreate(target_, ErrnoText());
-  temp_ = name.data();
-  // mkstemp makes the file private; a report gets the usual permissions.
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  ::fchmod(fd_, 0666 & ~mask);
+void ThrowCannotWrite(const std::string& path, int error) {
+  throw EReportError("Не удалось записать файл отчета «" + path + "»: " + RussianErrorText(error),
+                     "Cannot write the report file \"" + path + "\": " + std::strerror(error));
 }
 
-PendingFile::~PendingFile() {
-  if (fd_ >= 0) ::close(fd_);
-  if (!committed_) ::unlink(temp_.c_str());
+namespace {
+// Russian reason in the Russian message, English in the English one.
+[[noreturn]] void Rethrow(const FileWriteError& e, bool creating) {
+  const std::string& path = e.Path();
+  if (creating)
+    throw EReportError("Не удалось создать файл отчета «" + path + "»: " + e.Russian(),
+                       "Cannot create the report file \"" + path + "\": " + e.English());
+  throw EReportError("Не удалось записать файл отчета «" + path + "»: " + e.Russian(),
+                     "Cannot write the report file \"" + path + "\": " + e.English());
+}
+}  // namespace
+
+PendingFile::PendingFile(std::string target) : target_(std::move(target)) {
+  try {
+    file_ = std::make_unique<DurableFile>(target_);
+  } catch (const FileWriteError& e) {
+    Rethrow(e, true);
+  }
 }
 
 void PendingFile::WriteAll(std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      ThrowCannotWrite(target_, ErrnoText());
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(n));
+  try {
+    file_->Write(bytes);
+  } catch (const FileWriteError& e) {
+    Rethrow(e, false);
   }
 }
 
 void PendingFile::Commit() {
-  if (fd_ >= 0) {
-    const int fd = fd_;
-    fd_ = -1;
-    if (::close(fd) != 0) ThrowCannotWrite(target_, ErrnoText());
+  try {
+    file_->Commit();
+  } catch (const FileWriteError& e) {
+    Rethrow(e, false);
   }
-  if (::rename(temp_.c_str(), target_.c_str()) != 0) ThrowCannotWrite(target_, ErrnoText());
-  committed_ = true;
 }
 
 }  // namespace eco::report

@@ -3,11 +3,14 @@
 #pragma once
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "report/report_model.h"
+
+#include "input/durable_file.h"
 
 namespace eco::report {
 
@@ -140,29 +143,26 @@ inline int Utf16Units(char32_t cp) { return cp > 0xFFFF ? 2 : 1; }
 // "Не удалось создать файл отчета «P»: R" / "Cannot create the report file "P": R".
 [[noreturn]] void ThrowCannotCreate(const std::string& path, const std::string& reason);
 [[noreturn]] void ThrowCannotWrite(const std::string& path, const std::string& reason);
-// The reason for the last failed C library call.
-std::string ErrnoText();
+// The same for a system error number, each language with its own wording:
+// "…»: на диске нет места" / "…": No space left on device".
+[[noreturn]] void ThrowCannotWrite(const std::string& path, int error);
 
-// A temporary file beside the target, renamed over it by Commit(); removed
-// when destroyed uncommitted.
+// The report file through eco::DurableFile (input/durable_file.h), its
+// failures as EReportError.
 class PendingFile {
  public:
   explicit PendingFile(std::string target);  // EReportError if it cannot be made
-  ~PendingFile();
   PendingFile(const PendingFile&) = delete;
   PendingFile& operator=(const PendingFile&) = delete;
 
-  const std::string& TempPath() const { return temp_; }
+  const std::string& TempPath() const { return file_->TempPath(); }
   const std::string& Target() const { return target_; }
-  // Writes the whole of bytes to the temporary file and closes it.
   void WriteAll(std::string_view bytes);
   void Commit();
 
  private:
   std::string target_;
-  std::string temp_;
-  int fd_ = -1;
-  bool committed_ = false;
+  std::unique_ptr<DurableFile> file_;
 };
 
 }  // namespace eco::report

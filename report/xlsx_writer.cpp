@@ -8,6 +8,7 @@
 #include <unzip.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cstdint>
 #include <cmath>
@@ -222,7 +223,12 @@ class Book {
   void Close() {
     lxw_workbook* book = book_;
     book_ = nullptr;
-    Check(workbook_close(book));
+    errno = 0;
+    const lxw_error error = workbook_close(book);
+    // A full disk or an I/O error: the system's reason says more than the
+    // library's "Zip generic error".
+    if (error != LXW_NO_ERROR && errno != 0) ThrowCannotWrite(target_, errno);
+    Check(error);
   }
 
   // numbers()[i]: the number cells of the (i+1)-th sheet, in writing order.
@@ -462,12 +468,15 @@ void RewritePackage(const std::string& from, const std::string& to, const std::v
   if (!in) ThrowCannotWrite(target, "cannot reopen the workbook");
   zipFile out = zipOpen64(to.c_str(), APPEND_STATUS_CREATE);
   if (!out) {
+    const int error = errno;
     unzClose(in);
-    ThrowCannotWrite(target, ErrnoText());
+    ThrowCannotWrite(target, error);
   }
   std::string failure;
+  int failed_errno = 0;
   std::string data;
   for (int rc = unzGoToFirstFile(in); rc == UNZ_OK && failure.empty(); rc = unzGoToNextFile(in)) {
+    errno = 0;
     unz_file_info64 info;
     char name[256];
     if (unzGetCurrentFileInfo64(in, &info, name, sizeof name, nullptr, 0, nullptr, 0) != UNZ_OK ||
@@ -498,11 +507,18 @@ void RewritePackage(const std::string& from, const std::string& to, const std::v
     if (zipOpenNewFileInZip64(out, name, &zi, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, Z_DEFAULT_COMPRESSION, 0) !=
             ZIP_OK ||
         zipWriteInFileInZip(out, data.data(), static_cast<unsigned>(data.size())) != ZIP_OK ||
-        zipCloseFileInZip(out) != ZIP_OK)
-      failure = ErrnoText();
+        zipCloseFileInZip(out) != ZIP_OK) {
+      failed_errno = errno != 0 ? errno : EIO;
+      failure = "write";
+    }
   }
   unzClose(in);
-  if (zipClose(out, nullptr) != ZIP_OK && failure.empty()) failure = ErrnoText();
+  errno = 0;
+  if (zipClose(out, nullptr) != ZIP_OK && failure.empty()) {
+    failed_errno = errno != 0 ? errno : EIO;
+    failure = "close";
+  }
+  if (failed_errno != 0) ThrowCannotWrite(target, failed_errno);
   if (!failure.empty()) ThrowCannotWrite(target, failure);
 }
 

@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include "cli/batch.h"
+#include "cli/fd_output.h"
+#include "input/period_file.h"
 #include "tests/cli/cli_runner.h"
 #include "tests/engine/test_support.h"
 #include "tests/engine/worked_example.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -199,8 +203,65 @@ INSTANTIATE_TEST_SUITE_P(
                   "Cars=1\nEdit44=2\n",
                   "строка 2: поле Cars («легковые») задано повторно («Edit44», впервые в строке 1)"},
         UsageCase{"MissingFile", {"air", "/nonexistent/inputs.txt"}, "", "cannot open '/nonexistent/inputs.txt'"},
-        UsageCase{"Directory", {"air", "/"}, "", "cannot read '/': is a directory"}),
+        UsageCase{"Directory", {"air", "/"}, "", "cannot read '/': is a directory"},
+        UsageCase{"Device", {"air", "/dev/zero"}, "", "cannot read '/dev/zero': is a device or a socket, not a file"},
+        UsageCase{"BatchFromDevice", {"batch", "air", "/dev/urandom"}, "", "is a device or a socket, not a file"},
+        // Refused at the limit, not read to the end.
+        UsageCase{"PeriodTooLarge",
+                  {"air"},
+                  "WorkedDays=" + std::string(kLargestPeriodFile, '1'),
+                  "стандартный ввод: файл больше 1048576 байт"},
+        UsageCase{"BatchRowTooLong",
+                  {"batch", "air", "-"},
+                  std::string(cli::kLongestBatchRecord + 1, '1') + "\n1\n",
+                  "standard input, line 1: a row longer than 1048576 bytes"},
+        UsageCase{"BatchQuotedRowTooLong",
+                  {"batch", "air", "-"},
+                  "\"" + std::string(cli::kLongestBatchRecord / 2, '1') + "\n" +
+                      std::string(cli::kLongestBatchRecord / 2, '1') + "\"\n",
+                  "standard input, line 1: a row longer than 1048576 bytes"},
+        // The second would silently win.
+        UsageCase{"OptionTwice", {"air", "--json", "--json"}, "", "option --json given twice"},
+        UsageCase{"SeparatorTwiceInEitherSpelling",
+                  {"air", "--separator=,", "--separator", "."},
+                  "",
+                  "option --separator given twice"},
+        UsageCase{"OutputTwice", {"report", "-o", "a.pdf", "--output", "b.pdf"}, "", "option --output given twice"},
+        UsageCase{"JobsTwice", {"batch", "air", "-", "--jobs=2", "--jobs=3"}, "", "option --jobs given twice"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A separator that can stand in a number would print 0,0079 as
+// "010079200000" or read "1E5" as 1,5.
+TEST(Cli, SeparatorThatCanBePartOfANumberIsRefused) {
+  for (const char* sep : {"0", "7", "+", "-", "E", "e", " ", "\t", "\x7f"}) {
+    const CliResult r = RunCli({"air", "--separator", sep});
+    EXPECT_EQ(r.status, 2) << sep;
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find("--separator takes a character that cannot be part of a number"), std::string::npos) << r.err;
+  }
+  for (const char* sep : {",", ".", ";", "x", "\xD9\xAB"})
+    EXPECT_EQ(RunCli({"air", "--separator", sep}, "WorkedDays=1\n").status, 0) << sep;
+}
+
+// Output that cannot be written is a failure with the reason, not status 0.
+TEST(Cli, OutputThatCannotBeWrittenFailsWithTheReason) {
+  const int full = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+  ASSERT_GE(full, 0);
+  for (const std::vector<std::string_view>& args :
+       std::vector<std::vector<std::string_view>>{{"air"}, {"template"}, {"--help"}, {"batch", "air", "-"}}) {
+    std::istringstream in(args[0] == "batch" ? "WorkedDays\n1\n2\n" : "WorkedDays=1\n");
+    std::ostringstream err;
+    int status = 0;
+    {
+      cli::FdOutput buffer(full);
+      std::ostream out(&buffer);
+      status = cli::Run(args, DecimalSeparator(','), in, out, err);
+    }
+    EXPECT_EQ(status, 2) << args[0];
+    EXPECT_EQ(err.str(), "ecocalc-cli: cannot write standard output: No space left on device\n") << args[0];
+  }
+  ::close(full);
+}
 
 TEST(Cli, HelpIsEnglishUsage) {
   const CliResult r = RunCli({"--help"});

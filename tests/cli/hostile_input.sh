@@ -32,19 +32,33 @@ run() {
 }
 
 # A 100 MB text on one line: no period is that large, so it is refused as
-# the desktop refuses it, without reading it all.
+# the desktop refuses it, at once and in little memory, without reading it all.
 python3 -c "import sys; sys.stdout.write('WorkedDays=' + '7' * 100_000_000 + '\n')" >"$work/huge.txt"
 run "100 MB line" 2 terrain "$work/huge.txt" --separator ,
 grep -q 'файл больше 1048576 байт' "$work/err" || fail "100 MB line: $(head -c 300 "$work/err")"
 below "$rss" 20000 "100 MB line"
 run "100 MB line, JSON" 2 terrain "$work/huge.txt" --json
 below "$rss" 20000 "100 MB line, JSON"
-rm -f "$work/huge.txt"
+# An input that never ends, through a pipe: the same, within a second.
+start=$(date +%s%N)
+run "endless pipe" 2 air <(yes WorkedDays=1)
+[ $(( ($(date +%s%N) - start) / 1000000 )) -lt 1000 ] || fail "endless pipe: not refused within a second"
+below "$rss" 20000 "endless pipe"
+run "a device" 2 air /dev/zero
+# A batch row of 100 MB: refused at 1 MiB, the rows before it printed.
+python3 -c "import sys; sys.stdout.write('WorkedDays\n1\n' + '7' * 100_000_000 + '\n')" >"$work/huge.csv"
+run "100 MB batch row" 2 batch terrain "$work/huge.csv" --separator ,
+grep -q "line 3: a row longer than 1048576 bytes" "$work/err" || fail "100 MB batch row: $(head -c 300 "$work/err")"
+[ "$(wc -l <"$work/out")" = 2 ] || fail "100 MB batch row: rows before the stop"
+below "$rss" 20000 "100 MB batch row"
+rm -f "$work/huge.txt" "$work/huge.csv"
 # Within the limit: a text of a megabyte less a little is refused by its
-# conversion and quoted whole.
-python3 -c "import sys; sys.stdout.write('WorkedDays=' + '7' * 1_000_000 + '\n')" >"$work/long.txt"
+# conversion and quoted by its first 100 characters and its length.
+python3 -c "import sys; sys.stdout.write('WorkedDays=' + 'x' * 1_000_000 + '\n')" >"$work/long.txt"
 run "1 MB line" 1 terrain "$work/long.txt" --separator ,
-[ "$(wc -c <"$work/err")" -ge 1000000 ] || fail "1 MB line: message does not quote the whole text"
+grep -qF "'$(printf 'x%.0s' $(seq 100))…' (1000000 characters) is not a valid integer value" "$work/err" ||
+  fail "1 MB line: $(head -c 300 "$work/err")"
+[ "$(wc -c <"$work/err")" -lt 1000 ] || fail "1 MB line: the message is not shortened"
 
 head -c 1000000 /dev/urandom >"$work/binary.bin"
 run "binary data" 2 air "$work/binary.bin"
@@ -78,6 +92,17 @@ for i in range(999_998): w('# comment %d\n' % i)
 w('WorkedDays=250\nHeadcount=12\n')" >"$work/million.txt"
 run "a million lines" 2 terrain "$work/million.txt" --separator ,
 below "$rss" 20000 "a million lines"
+# A period up to the limit is read; one byte more is refused.
+python3 -c "
+import sys
+body = 'WorkedDays=250\nHeadcount=12\n'
+comments = 1048576 - len(body)
+sys.stdout.write(('#' * 99 + '\n') * (comments // 100) + '#' * (comments % 100 - 1) + '\n' + body)" >"$work/limit.txt"
+[ "$(wc -c <"$work/limit.txt")" = 1048576 ] || fail "the limit file is not 1 MiB"
+run "a period of 1 MiB" 0 terrain "$work/limit.txt" --separator ,
+grep -q $'\t0,0643500000$' "$work/out" || fail "a period of 1 MiB: wrong result"
+echo "#" >>"$work/limit.txt"
+run "a period one byte over" 2 terrain "$work/limit.txt" --separator ,
 
 # Batch: a million rows stream through in flat memory.
 python3 -c "

@@ -118,6 +118,38 @@ TEST(ParseReal, HugeMantissaKeepsItsLastNonZeroDigit) {
 namespace eco {
 namespace {
 
+// A refused text of any length makes a message of a line: whole up to 256
+// characters, beyond that its first 100 characters and its length.
+TEST(RefusedText, LongTextIsQuotedShortenedWithItsLength) {
+  std::string cyrillic;
+  for (int i = 0; i < 300; ++i) cyrillic += "ж";
+  const struct {
+    const char* name;
+    std::string text;
+    std::string quoted;
+  } cases[] = {
+      {"empty", "", "''"},
+      {"at the limit", std::string(256, 'x'), "'" + std::string(256, 'x') + "'"},
+      {"one more", std::string(257, 'x'), "'" + std::string(100, 'x') + "\u2026' (257 characters)"},
+      {"two megabytes", std::string(2 << 20, '-'), "'" + std::string(100, '-') + "\u2026' (2097152 characters)"},
+      {"never half a character", cyrillic, "'" + cyrillic.substr(0, 200) + "\u2026' (300 characters)"},
+  };
+  for (const auto& c : cases) {
+    try {
+      ParseReal(c.text, DecimalSeparator(','));
+      ADD_FAILURE() << c.name;
+    } catch (const EConvertError& e) {
+      EXPECT_EQ(e.Message(), c.quoted + " is not a valid floating point value") << c.name;
+    }
+    try {
+      ParseInteger(c.text);
+      ADD_FAILURE() << c.name;
+    } catch (const EConvertError& e) {
+      EXPECT_EQ(e.Message(), c.quoted + " is not a valid integer value") << c.name;
+    }
+  }
+}
+
 // Which separator a run's numbers go by, for both fronts: what the user
 // says beats the period file, the period file beats the regional settings.
 TEST(ChosenSeparator, ExplicitThenFileThenRegional) {

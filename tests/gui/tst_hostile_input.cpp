@@ -52,7 +52,12 @@ class HostileInput : public QObject {
     Child<QPushButton>(terrain, "Button2")->click();
     QTRY_VERIFY(seen.found);
     QCOMPARE(seen.label_format, Qt::PlainText);
-    const QString message = QLatin1Char('\'') + text + QStringLiteral("' is not a valid integer value.");
+    // A text of more than 256 characters is quoted by its first 100 and its length.
+    const QString message =
+        text.size() <= 256
+            ? QLatin1Char('\'') + text + QStringLiteral("' is not a valid integer value.")
+            : QLatin1Char('\'') + text.left(100) +
+                  QStringLiteral("\u2026' (%1 characters) is not a valid integer value.").arg(text.size());
     if (message.size() <= 200) {
       QCOMPARE(seen.text, message);
     } else {

@@ -11,6 +11,7 @@
 #include <QUrl>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <csignal>
 #include <sstream>
@@ -256,7 +257,7 @@ class PeriodFiles : public QObject {
   }
 
   void aRefusedFileLeavesTheSheetAsItWas_data() {
-    QTest::addColumn<QByteArray>("contents");  // "<missing>", "<folder>" or the file
+    QTest::addColumn<QByteArray>("contents");  // "<missing>", "<folder>", "<fifo>", "<device>" or the file
     QTest::addColumn<QString>("problem");
     QTest::newRow("missing") << QByteArray("<missing>") << QStringLiteral(": файл не найден.");
     QTest::newRow("folder") << QByteArray("<folder>") << QStringLiteral(": это папка, а не файл.");
@@ -276,6 +277,10 @@ class PeriodFiles : public QObject {
         << QStringLiteral(
                ". Строка 2: поле Cars («легковые») задано повторно («Edit44», впервые в строке "
                "1)");
+    QTest::newRow("a FIFO") << QByteArray("<fifo>")
+                            << QStringLiteral(": это не обычный файл (канал, устройство или сокет)");
+    QTest::newRow("a device") << QByteArray("<device>")
+                              << QStringLiteral(": это не обычный файл (канал, устройство или сокет)");
     QTest::newRow("too large") << QByteArray(static_cast<qsizetype>(eco::kLargestPeriodFile) + 1, '#')
                                << QStringLiteral(": файл больше 1048576 байт, а период столько не занимает.");
     QTest::newRow("hidden field") << QByteArray("WorkedDays=5\nUnpavedArea=100\n")
@@ -296,6 +301,11 @@ class PeriodFiles : public QObject {
     QString path = dir.filePath(QStringLiteral("bad.ecocalc"));
     if (contents == "<folder>") {
       QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("bad.ecocalc")));
+    } else if (contents == "<fifo>") {
+      // Opening one waits for a writer: the sheet must not.
+      QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    } else if (contents == "<device>") {
+      path = QStringLiteral("/dev/zero");
     } else if (contents != "<missing>") {
       WriteFile(path, contents);
     }

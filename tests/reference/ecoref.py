@@ -170,9 +170,17 @@ HEX = DEC + "ABCDEFabcdef"
 INT_MIN, INT_MAX = -(2 ** 31), 2 ** 31 - 1
 
 
+def quoted(text):
+    """A refused text in its message: whole up to 256 characters, else its
+    first 100, an ellipsis and its length."""
+    if len(text) <= 256:
+        return "'%s'" % text
+    return "'%s\u2026' (%d characters)" % (text[:100], len(text))
+
+
 def parse_integer(text):
     def refuse():
-        raise ConvertError("'%s' is not a valid integer value" % text)
+        raise ConvertError("%s is not a valid integer value" % quoted(text))
 
     i = 0
     while i < len(text) and text[i] == " ":
@@ -203,7 +211,7 @@ def parse_integer(text):
 
 def parse_real(text, sep):
     def refuse():
-        raise ConvertError("'%s' is not a valid floating point value" % text)
+        raise ConvertError("%s is not a valid floating point value" % quoted(text))
 
     n = len(text)
     i = 0

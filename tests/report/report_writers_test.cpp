@@ -91,24 +91,22 @@ TEST_F(ReportWriters, FileThatCannotBeCreatedIsReportedWithItsName) {
       WriteReport(Small(), Path(name));
       ADD_FAILURE() << name << " reported as written";
     } catch (const EReportError& e) {
-      EXPECT_EQ(std::string(e.what()),
-                "Не удалось создать файл отчета «" + Path(name) + "»: No such file or directory");
+      EXPECT_EQ(std::string(e.what()), "Не удалось создать файл отчета «" + Path(name) + "»: нет такой папки");
       EXPECT_EQ(e.english(), "Cannot create the report file \"" + Path(name) + "\": No such file or directory");
     }
   }
 }
 
-// The target is a directory: everything is written, the final rename fails;
-// the error says so and the temporary file is gone.
-TEST_F(ReportWriters, FailureAtTheEndLeavesNothingBehind) {
+// A folder, a FIFO or a device in the report's place is refused before
+// anything is written, and stays what it was.
+TEST_F(ReportWriters, TargetThatIsNoRegularFileIsRefusedAndKept) {
   for (const char* name : {"d.html", "d.xlsx", "d.pdf"}) {
     fs::create_directories(dir_ / name / "keep");
     try {
       WriteReport(Small(), Path(name));
       ADD_FAILURE() << name << " reported as written";
     } catch (const EReportError& e) {
-      EXPECT_NE(std::string(e.what()).find("Не удалось записать файл отчета «" + Path(name) + "»"), std::string::npos)
-          << e.what();
+      EXPECT_EQ(std::string(e.what()), "Не удалось создать файл отчета «" + Path(name) + "»: это папка");
     }
     EXPECT_TRUE(fs::is_directory(dir_ / name / "keep"));
   }
