@@ -209,7 +209,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Refused at the limit, not read to the end.
         UsageCase{"PeriodTooLarge",
                   {"air"},
-                  "WorkedDays=" + std::string(kLargestPeriodFile, '1'),
+                  std::string("WorkedDays=").append(kLargestPeriodFile, '1'),
                   "стандартный ввод: файл больше 1048576 байт"},
         UsageCase{"BatchRowTooLong",
                   {"batch", "air", "-"},
@@ -217,8 +217,11 @@ INSTANTIATE_TEST_SUITE_P(
                   "standard input, line 1: a row longer than 1048576 bytes"},
         UsageCase{"BatchQuotedRowTooLong",
                   {"batch", "air", "-"},
-                  "\"" + std::string(cli::kLongestBatchRecord / 2, '1') + "\n" +
-                      std::string(cli::kLongestBatchRecord / 2, '1') + "\"\n",
+                  std::string("\"")
+                      .append(cli::kLongestBatchRecord / 2, '1')
+                      .append("\n")
+                      .append(cli::kLongestBatchRecord / 2, '1')
+                      .append("\"\n"),
                   "standard input, line 1: a row longer than 1048576 bytes"},
         // The second would silently win.
         UsageCase{"OptionTwice", {"air", "--json", "--json"}, "", "option --json given twice"},

@@ -112,11 +112,14 @@ TEST_F(DurableFileTest, RefusesWhatIsNoRegularFileAndLeavesItAlone) {
 // The longest name a folder takes is still written: the temporary name is
 // cut, not the target's, and never splits a character.
 TEST_F(DurableFileTest, TargetNameAtTheLimitIsWritten) {
-  for (const std::string& name : {std::string(NAME_MAX - 5, 'a') + ".html", std::string(NAME_MAX % 2, 'b') + [] {
-                                    std::string cyrillic;
-                                    for (int i = 0; i < (NAME_MAX - 5) / 2; ++i) cyrillic += "ж";
-                                    return cyrillic;
-                                  }() + ".pdf"}) {
+  // Names built by appending: GCC 12 at -O3 warns falsely (-Wrestrict) on
+  // string + string.
+  std::string latin(NAME_MAX - 5, 'a');
+  latin.append(".html");
+  std::string cyrillic(NAME_MAX % 2, 'b');
+  for (int i = 0; i < (NAME_MAX - 5) / 2; ++i) cyrillic.append("ж");
+  cyrillic.append(".pdf");
+  for (const std::string& name : {latin, cyrillic}) {
     ASSERT_LE(name.size(), std::size_t{NAME_MAX});
     DurableFile file(Path(name));
     const std::string temp = fs::path(file.TempPath()).filename().string();
@@ -132,7 +135,7 @@ TEST_F(DurableFileTest, TargetNameAtTheLimitIsWritten) {
 // A temporary left by a killed run goes at the next write in its folder;
 // one a running writer holds stays, and so does a file merely like one.
 TEST_F(DurableFileTest, TemporariesOfDeadRunsAreRemovedAtTheNextWrite) {
-  const std::string stale = "." + std::string("r.pdf") + std::string(kTemporaryMarker) + "a1B2c3";
+  const std::string stale = std::string(".r.pdf").append(kTemporaryMarker).append("a1B2c3");
   Put(Path(stale), "%PDF- half");
   DurableFile running(Path("other.pdf"));
   running.Write("busy");
