@@ -116,13 +116,16 @@ DurableFile::DurableFile(const std::string& target) : target_(target), final_(ta
 
   RemoveStaleTemporaries(folder_);
 
-  const std::string stem = folder_ + "/." +
-                           std::string(CutName(name, NAME_MAX - 1 - kTemporaryMarker.size() - kRandomPart)) +
-                           std::string(kTemporaryMarker);
+  // Built by appending: GCC 12 at -O3 warns falsely (-Wrestrict) on a chain of +.
+  std::string stem = folder_;
+  stem.append("/.")
+      .append(CutName(name, NAME_MAX - 1 - kTemporaryMarker.size() - kRandomPart))
+      .append(kTemporaryMarker);
   // A cleaner in another process may take a new temporary for a stale one
   // in the moment before it is locked; then it is gone and another is made.
   for (int attempt = 0;; ++attempt) {
-    std::string path = stem + std::string(kRandomPart, 'X');
+    std::string path = stem;
+    path.append(kRandomPart, 'X');
     const int fd = ::mkostemp(path.data(), O_CLOEXEC);
     if (fd < 0) Fail(errno);
     const int lock_fd = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
