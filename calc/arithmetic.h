@@ -66,13 +66,21 @@ class InputReader {
  public:
   using Numbers = Plain;
 
-  InputReader(const InitialData& data, DecimalSeparator separator) noexcept : data_(data), separator_(separator) {}
+  InputReader(const InitialData& data, DecimalSeparator separator) noexcept : data_(&data), separator_(separator) {}
+  // Over the texts by box number, which outlive the reader.
+  InputReader(std::span<const std::string_view, kFieldCount> texts, DecimalSeparator separator) noexcept
+      : texts_(texts.data()), separator_(separator) {}
 
   std::int32_t ReadInteger(Field f);
   Real ReadReal(Field f);
 
  private:
-  const InitialData& data_;
+  std::string_view Text(Field f) const noexcept {
+    return texts_ != nullptr ? texts_[BoxNumber(f) - 1] : std::string_view(data_->Get(f));
+  }
+
+  const InitialData* data_ = nullptr;
+  const std::string_view* texts_ = nullptr;
   DecimalSeparator separator_;
   std::uint64_t have_int_ = 0;
   std::uint64_t have_real_ = 0;

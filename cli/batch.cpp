@@ -1,9 +1,13 @@
 #include "cli/batch.h"
 
 #include <sched.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <condition_variable>
 #include <cstring>
 #include <exception>
@@ -41,25 +45,39 @@ BatchInputError LineTooLong(std::size_t line) {
   return {line, "a row longer than " + std::to_string(kLongestBatchRecord) + " bytes"};
 }
 
-// Whether s holds only bytes 0x01 to 0x7F: valid UTF-8 without NUL, so
-// TextProblem would find nothing in any part of it. Eight bytes a step.
-bool PlainAscii(std::string_view s) noexcept {
-  constexpr std::uint64_t kLow = 0x0101010101010101, kHigh = 0x8080808080808080;
-  const char* p = s.data();
-  const char* const end = p + s.size();
-  std::uint64_t any_high = 0, any_zero = 0;
-  for (; end - p >= 8; p += 8) {
-    std::uint64_t w;
-    std::memcpy(&w, p, 8);
-    any_high |= w;
-    any_zero |= (w - kLow) & ~w;
+// Splits a line at the delimiter into `cells` (appended), and says in the
+// same pass whether the line holds only bytes 0x01 to 0x7F: valid UTF-8
+// without NUL, so that TextProblem would find nothing in any of its cells.
+// Sixteen bytes a step where the processor has the instructions for it.
+bool SplitPlainAscii(std::string_view line, char delimiter, std::vector<std::string_view>& cells) {
+  const char* p = line.data();
+  const char* const end = p + line.size();
+  const char* cell = p;
+  unsigned bad = 0;
+#if defined(__SSE2__)
+  const __m128i delimiters = _mm_set1_epi8(delimiter);
+  const __m128i zero = _mm_setzero_si128();
+  for (; end - p >= 16; p += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    // A high bit, or NUL turned into all bits by the comparison.
+    bad |= static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(bytes, _mm_cmpeq_epi8(bytes, zero))));
+    for (auto at = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, delimiters))); at != 0; at &= at - 1) {
+      const char* d = p + std::countr_zero(at);
+      cells.emplace_back(cell, static_cast<std::size_t>(d - cell));
+      cell = d + 1;
+    }
   }
+#endif
   for (; p < end; ++p) {
     const auto c = static_cast<unsigned char>(*p);
-    any_high |= c;
-    any_zero |= c == 0 ? kHigh : 0;
+    bad |= c >= 0x80 || c == 0 ? 1u : 0u;
+    if (*p == delimiter) {
+      cells.emplace_back(cell, static_cast<std::size_t>(p - cell));
+      cell = p + 1;
+    }
   }
-  return ((any_high | any_zero) & kHigh) == 0;
+  cells.emplace_back(cell, static_cast<std::size_t>(end - cell));
+  return bad == 0;
 }
 
 struct Record {
@@ -93,22 +111,9 @@ struct Block {
   // of ASCII without NUL, checked once for all its cells).
   bool Cells(const Record& r, char delimiter, std::vector<std::string_view>& cells) const {
     cells.clear();
-    if (!r.unsplit) {
-      for (std::size_t i = 0; i < r.cells; ++i) cells.push_back(Cell(r.first_cell + i));
-      return false;
-    }
-    std::string_view rest = Cell(r.first_cell);
-    const bool plain = PlainAscii(rest);
-    for (;;) {
-      const void* d = std::memchr(rest.data(), delimiter, rest.size());
-      if (d == nullptr) {
-        cells.push_back(rest);
-        return plain;
-      }
-      const auto k = static_cast<std::size_t>(static_cast<const char*>(d) - rest.data());
-      cells.push_back(rest.substr(0, k));
-      rest.remove_prefix(k + 1);
-    }
+    if (r.unsplit) return SplitPlainAscii(Cell(r.first_cell), delimiter, cells);
+    for (std::size_t i = 0; i < r.cells; ++i) cells.push_back(Cell(r.first_cell + i));
+    return false;
   }
 
   void Reset() {
@@ -362,6 +367,16 @@ class RowSink final : public ResultSink {
     ++count_;
   }
 
+  // A delimited result's text is written straight into the output.
+  void WriteNumber(const ResultRow& row, double value, DecimalSeparator separator) override {
+    if (json_ || quote_) return Write(row, value, FormatResult(value, separator));
+    char room[kResultTextRoom];
+    const std::size_t size = WriteResult(value, separator, room);
+    room[size] = delimiter_;
+    out_->append(room, size + 1);
+    ++count_;
+  }
+
  private:
   std::string* out_ = nullptr;
   bool json_;
@@ -384,7 +399,9 @@ struct Layout {
 class Worker {
  public:
   explicit Worker(const Layout& layout)
-      : layout_(layout), sink_(layout.options.json, layout.delimiter, layout.quote_results) {}
+      : layout_(layout), sink_(layout.options.json, layout.delimiter, layout.quote_results) {
+    for (int box = 1; box <= kFieldCount; ++box) texts_[static_cast<std::size_t>(box - 1)] = data_.Get(Field(box));
+  }
 
   // Fills block.out with the rows up to the first malformed one, which
   // goes into block.row_error; never throws.
@@ -419,7 +436,7 @@ class Worker {
       if (l.columns[i].kind == Column::kId)
         id = cell;
       else
-        data_.Assign(l.columns[i].field, cell);
+        texts_[static_cast<std::size_t>(BoxNumber(l.columns[i].field) - 1)] = cell;
     }
     std::string& out = block.out;
     results_.clear();
@@ -436,7 +453,7 @@ class Worker {
     };
     std::string error_text;
     try {
-      RunSheet(o.sheet, data_, o.separator, sink_);
+      RunSheet(o.sheet, texts_, o.separator, sink_);
       if (o.json) append_json(nullptr);
     } catch (const EngineError& e) {
       if (o.json)
@@ -454,9 +471,14 @@ class Worker {
 
   // The message, after the field whose text was refused: a press explained
   // anew finds it, so only rows that stop pay for it.
-  std::string ErrorCell(const EngineError& e) const {
+  std::string ErrorCell(const EngineError& e) {
     const BatchOptions& o = layout_.options;
     if (dynamic_cast<const EConvertError*>(&e) == nullptr) return DisplayMessage(e.Message());
+    // Only here the row's texts go into the record; the other fields keep
+    // the initial texts that texts_ shows.
+    for (std::size_t i = 0; i < cells_.size(); ++i) {
+      if (layout_.columns[i].kind == Column::kField) data_.Assign(layout_.columns[i].field, cells_[i]);
+    }
     const ExplainedSheet explained = ExplainSheet(o.sheet, data_, o.separator);
     if (!explained.stop || !explained.stop->field) return DisplayMessage(e.Message());
     const Field field = *explained.stop->field;
@@ -467,8 +489,11 @@ class Worker {
   }
 
   const Layout& layout_;
-  // Every row sets the same columns, so one record serves all rows.
+  // The initial texts, and a row's once it stops at a refused text.
   InitialData data_;
+  // Each field's text for this row: its cell, or data_'s initial text for
+  // a field with no column (every row sets the same columns).
+  std::array<std::string_view, kFieldCount> texts_;
   std::string results_;  // this row's JSON results
   RowSink sink_;
   std::vector<std::string_view> cells_;
