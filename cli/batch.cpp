@@ -80,6 +80,43 @@ bool SplitPlainAscii(std::string_view line, char delimiter, std::vector<std::str
   return bad == 0;
 }
 
+// A block's output: result texts are written in place into its room, so
+// it keeps its length apart from its storage's, which only grows.
+class RowText {
+ public:
+  // Room for n more bytes at the end; Commit takes what was written.
+  char* Room(std::size_t n) {
+    if (storage_.size() - size_ < n) storage_.resize(std::max(2 * storage_.size(), size_ + n));
+    return storage_.data() + size_;
+  }
+  void Commit(std::size_t n) noexcept { size_ += n; }
+
+  RowText& operator+=(std::string_view s) {
+    if (!s.empty()) std::memcpy(Room(s.size()), s.data(), s.size());
+    size_ += s.size();
+    return *this;
+  }
+  RowText& operator+=(char c) {
+    *Room(1) = c;
+    ++size_;
+    return *this;
+  }
+  void append(std::size_t n, char c) {
+    if (n != 0) std::memset(Room(n), c, n);
+    size_ += n;
+  }
+
+  std::string_view View() const noexcept { return {storage_.data(), size_}; }
+  void Clear() {
+    size_ = 0;
+    if (storage_.size() > kLargestKeptBuffer) std::string().swap(storage_);
+  }
+
+ private:
+  std::string storage_;
+  std::size_t size_ = 0;
+};
+
 struct Record {
   std::size_t line;  // the physical line where it starts
   std::size_t first_cell;  // index into Block::ends
@@ -96,7 +133,7 @@ struct Block {
   std::exception_ptr read_failure;  // reading failed otherwise
   bool last = false;
   // Output: the rows' text, up to the first malformed row if any.
-  std::string out;
+  RowText out;
   std::optional<BatchInputError> row_error;
   std::exception_ptr row_failure;
 
@@ -117,10 +154,9 @@ struct Block {
   }
 
   void Reset() {
-    for (std::string* s : {&text, &out}) {
-      s->clear();
-      if (s->capacity() > kLargestKeptBuffer) s->shrink_to_fit();
-    }
+    text.clear();
+    if (text.capacity() > kLargestKeptBuffer) text.shrink_to_fit();
+    out.Clear();
     ends.clear();
     records.clear();
     read_error.reset();
@@ -314,7 +350,8 @@ char GuessDelimiter(std::string_view header) {
   return kCandidates[best];
 }
 
-void AppendCsvCell(std::string& out, std::string_view cell, char delimiter) {
+template <class Out>
+void AppendCsvCell(Out& out, std::string_view cell, char delimiter) {
   bool plain = true;
   for (const char c : cell) {
     if (c == delimiter || c == '"' || c == '\r' || c == '\n') {
@@ -343,43 +380,50 @@ struct Column {
 // writes its boxes in that order); JSON results or delimited cells.
 class RowSink final : public ResultSink {
  public:
-  RowSink(bool json, char delimiter, bool quote_results) : json_(json), delimiter_(delimiter), quote_(quote_results) {}
+  RowSink(char delimiter, bool quote_results) : delimiter_(delimiter), quote_(quote_results) {}
 
-  // The next row's results go to the end of out.
-  void Reset(std::string& out) {
-    out_ = &out;
+  // The next row's results go to the end of a delimited row, or of a JSON
+  // row's results.
+  void Reset(RowText& out) {
+    row_ = &out;
+    json_ = nullptr;
+    count_ = 0;
+  }
+  void Reset(std::string& json) {
+    row_ = nullptr;
+    json_ = &json;
     count_ = 0;
   }
   std::size_t Count() const { return count_; }
 
   void Write(const ResultRow& row, double value, const std::string& text) override {
-    if (json_) {
-      AppendJsonResult(*out_, row, value, text, count_ == 0);
+    if (json_ != nullptr) {
+      AppendJsonResult(*json_, row, value, text, count_ == 0);
     } else {
       // Result texts hold digits, signs, 'E' and the separator: they need
       // quotes only when the separator holds the delimiter.
       if (quote_)
-        AppendCsvCell(*out_, text, delimiter_);
+        AppendCsvCell(*row_, text, delimiter_);
       else
-        *out_ += text;
-      *out_ += delimiter_;
+        *row_ += text;
+      *row_ += delimiter_;
     }
     ++count_;
   }
 
   // A delimited result's text is written straight into the output.
   void WriteNumber(const ResultRow& row, double value, DecimalSeparator separator) override {
-    if (json_ || quote_) return Write(row, value, FormatResult(value, separator));
-    char room[kResultTextRoom];
+    if (json_ != nullptr || quote_) return Write(row, value, FormatResult(value, separator));
+    char* const room = row_->Room(kResultTextRoom);
     const std::size_t size = WriteResult(value, separator, room);
     room[size] = delimiter_;
-    out_->append(room, size + 1);
+    row_->Commit(size + 1);
     ++count_;
   }
 
  private:
-  std::string* out_ = nullptr;
-  bool json_;
+  RowText* row_ = nullptr;
+  std::string* json_ = nullptr;
   char delimiter_;
   bool quote_;
   std::size_t count_ = 0;
@@ -398,8 +442,7 @@ struct Layout {
 // Computes the rows of one block after another, with a record of its own.
 class Worker {
  public:
-  explicit Worker(const Layout& layout)
-      : layout_(layout), sink_(layout.options.json, layout.delimiter, layout.quote_results) {
+  explicit Worker(const Layout& layout) : layout_(layout), sink_(layout.delimiter, layout.quote_results) {
     for (int box = 1; box <= kFieldCount; ++box) texts_[static_cast<std::size_t>(box - 1)] = data_.Get(Field(box));
   }
 
@@ -438,18 +481,24 @@ class Worker {
       else
         texts_[static_cast<std::size_t>(BoxNumber(l.columns[i].field) - 1)] = cell;
     }
-    std::string& out = block.out;
-    results_.clear();
+    RowText& out = block.out;
     // Delimited results go straight into the output, after the id.
-    if (!o.json && l.has_id) {
-      AppendCsvCell(out, id, l.delimiter);
-      out += l.delimiter;
+    if (o.json) {
+      results_.clear();
+      sink_.Reset(results_);
+    } else {
+      if (l.has_id) {
+        AppendCsvCell(out, id, l.delimiter);
+        out += l.delimiter;
+      }
+      sink_.Reset(out);
     }
-    sink_.Reset(o.json ? results_ : out);
     // A JSON row is written in the handler, so the message is not copied.
     const auto append_json = [&](const EngineError* error) {
-      AppendRunJson(out, l.has_id ? std::optional<std::string_view>(id) : std::nullopt, o.sheet, o.separator, results_,
-                    error);
+      json_row_.clear();
+      AppendRunJson(json_row_, l.has_id ? std::optional<std::string_view>(id) : std::nullopt, o.sheet, o.separator,
+                    results_, error);
+      out += json_row_;
     };
     std::string error_text;
     try {
@@ -495,13 +544,15 @@ class Worker {
   // a field with no column (every row sets the same columns).
   std::array<std::string_view, kFieldCount> texts_;
   std::string results_;  // this row's JSON results
+  std::string json_row_;  // and the whole row
   RowSink sink_;
   std::vector<std::string_view> cells_;
 };
 
 // Prints a computed block; throws what ended the input at it.
 void Emit(Block& block, std::ostream& out) {
-  out << block.out;
+  const std::string_view text = block.out.View();
+  out.write(text.data(), static_cast<std::streamsize>(text.size()));
   if (block.row_failure) std::rethrow_exception(block.row_failure);
   if (block.row_error) throw *block.row_error;
   if (block.read_failure) std::rethrow_exception(block.read_failure);
