@@ -213,6 +213,16 @@ void Spell(Expansion& x) noexcept {
   std::memset(x.digits + kExpansionDigits, '0', sizeof x.digits - kExpansionDigits);
 }
 
+// Spell for at most ten digits (a result's), one step shorter; the same
+// places as Spell writes.
+void SpellTen(Expansion& x) noexcept {
+  static_assert(kResultPrecision == 10);
+  const std::uint64_t v = x.value * kPow10[static_cast<std::size_t>(kResultPrecision - x.count)];
+  AppendPairs(x.digits, static_cast<std::uint32_t>(v / 100000000), 1);
+  AppendPairs(x.digits + 2, static_cast<std::uint32_t>(v % 100000000), 4);
+  std::memset(x.digits + kResultPrecision, '0', sizeof x.digits - kResultPrecision);
+}
+
 void AppendExponentForm(const Expansion& x, DecimalSeparator sep, TextBuffer& out) {
   if (x.negative) out.Append('-');
   out.Append(x.digits[0]);
@@ -262,10 +272,10 @@ void ResultText(double value, DecimalSeparator separator, Route route, TextBuffe
   if (x.exp10 > kResultIntegerDigits) {
     // Only this form writes as many digits as are left without zeros.
     DropTrailingZeros(x);
-    Spell(x);
+    SpellTen(x);
     return AppendExponentForm(x, separator, out);
   }
-  Spell(x);
+  SpellTen(x);
   if (x.negative) out.Append('-');
   if (x.exp10 <= 0) {
     out.Append('0');

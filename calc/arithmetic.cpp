@@ -4,13 +4,6 @@
 
 namespace eco::calc {
 
-double ToResult(Real x) noexcept {
-  // Magnitudes from DBL_MAX + half an ulp upwards round to infinity.
-  const Real first_overflow = Real(std::numeric_limits<double>::max()) + Real(0x1p970);
-  if (!IsFinite(x) || Abs(x) >= first_overflow) return std::numeric_limits<double>::infinity();
-  return static_cast<double>(x);
-}
-
 std::int32_t InputReader::ReadInteger(Field f) {
   const int n = BoxNumber(f);
   const std::uint64_t bit = std::uint64_t{1} << n;

@@ -54,7 +54,14 @@ struct Plain {
 // Rounds a finished result to double. An infinite value marks an overflow:
 // the extended value was not finite (an intermediate overflow) or does not
 // fit in a double.
-double ToResult(Real x) noexcept;
+// Inline, so that the extended value stays in a register.
+inline double ToResult(Real x) noexcept {
+  // Magnitudes from DBL_MAX + half an ulp upwards round to infinity; so do
+  // infinities, and NaNs, which fail every comparison.
+  const Real first_overflow = Real(std::numeric_limits<double>::max()) + Real(0x1p970);
+  if (!(Abs(x) < first_overflow)) return std::numeric_limits<double>::infinity();
+  return static_cast<double>(x);
+}
 
 constexpr bool IsOverflow(double result) noexcept { return result == std::numeric_limits<double>::infinity(); }
 
