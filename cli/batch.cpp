@@ -37,6 +37,8 @@ constexpr char kCandidates[] = {';', '\t', ','};
 // writer prints it; a block is a few hundred rows, so a fixed number of
 // them bounds the memory whatever the size of the file.
 constexpr std::size_t kBlockRows = 512;
+// Blocks in flight per worker.
+constexpr std::size_t kBlocksPerJob = 8;
 constexpr std::size_t kBlockBytes = std::size_t{1} << 17;
 // A block whose buffers grew beyond this (a huge cell) gives them back.
 constexpr std::size_t kLargestKeptBuffer = 4 * kBlockBytes;
@@ -573,14 +575,18 @@ void RunInOrder(CsvReader& reader, const Layout& layout, std::ostream& out) {
 // One reader thread, `jobs` workers and the calling thread as the writer,
 // around a ring of blocks: the reader fills block i once block i - ring
 // size is printed, workers take blocks in turn, the writer prints them in
-// the order read.
+// the order read. Each waits on a condition of its own and is woken only
+// when what it waits for may be there: on a busy machine every needless
+// wake-up costs a turn of the scheduler. The ring holds several blocks per
+// worker, so that a worker the machine holds up for a while does not stop
+// the others.
 class Pipeline {
  public:
   // As many workers as can start, up to `jobs`; Started() is false when
   // not even the reader and one worker could (too little memory, a limit on
   // threads), and the caller computes on its own thread instead.
   Pipeline(CsvReader& reader, const Layout& layout, unsigned jobs)
-      : reader_(reader), layout_(layout), ring_(2 * std::size_t{jobs} + 2) {
+      : reader_(reader), layout_(layout), ring_(kBlocksPerJob * std::size_t{jobs} + 2) {
     // Workers first: the reader takes input, which must not be lost when
     // the pipeline gives up.
     try {
@@ -606,7 +612,9 @@ class Pipeline {
       const std::lock_guard lock(mutex_);
       stop_ = true;
     }
-    changed_.notify_all();
+    space_.notify_all();
+    work_.notify_all();
+    computed_.notify_all();
     for (std::thread& t : threads_) t.join();
   }
 
@@ -615,7 +623,7 @@ class Pipeline {
       Slot& slot = ring_[i % ring_.size()];
       {
         std::unique_lock lock(mutex_);
-        changed_.wait(lock, [&] { return i < read_ && slot.computed; });
+        computed_.wait(lock, [&] { return slot.computed; });
       }
       Emit(slot.block, out);
       if (slot.block.last || !out) return;  // output that fails ends the batch
@@ -624,7 +632,7 @@ class Pipeline {
         slot.computed = false;
         written_ = i + 1;
       }
-      changed_.notify_all();
+      space_.notify_one();  // only the reader waits for a free slot
     }
   }
 
@@ -638,7 +646,7 @@ class Pipeline {
     for (std::size_t i = 0;; ++i) {
       {
         std::unique_lock lock(mutex_);
-        changed_.wait(lock, [&] { return stop_ || i - written_ < ring_.size(); });
+        space_.wait(lock, [&] { return stop_ || i - written_ < ring_.size(); });
         if (stop_) return;
       }
       Block& block = ring_[i % ring_.size()].block;
@@ -649,8 +657,11 @@ class Pipeline {
         read_ = i + 1;
         read_all_ = block.last;
       }
-      changed_.notify_all();
-      if (block.last) return;
+      if (block.last) {
+        work_.notify_all();  // the workers left waiting end
+        return;
+      }
+      work_.notify_one();
     }
   }
 
@@ -660,17 +671,19 @@ class Pipeline {
       std::size_t i;
       {
         std::unique_lock lock(mutex_);
-        changed_.wait(lock, [&] { return stop_ || taken_ < read_ || read_all_; });
+        work_.wait(lock, [&] { return stop_ || taken_ < read_ || read_all_; });
         if (stop_ || taken_ == read_) return;
         i = taken_++;
       }
       Slot& slot = ring_[i % ring_.size()];
       worker.Compute(slot.block);
+      bool awaited;
       {
         const std::lock_guard lock(mutex_);
         slot.computed = true;
+        awaited = i == written_;  // the block the writer waits for
       }
-      changed_.notify_all();
+      if (awaited) computed_.notify_one();
     }
   }
 
@@ -678,7 +691,9 @@ class Pipeline {
   const Layout& layout_;
   std::vector<Slot> ring_;
   std::mutex mutex_;
-  std::condition_variable changed_;
+  std::condition_variable space_;  // the reader waits for a printed block
+  std::condition_variable work_;  // workers wait for a block read
+  std::condition_variable computed_;  // the writer waits for the next block
   std::size_t read_ = 0;  // blocks filled
   std::size_t taken_ = 0;  // blocks handed to a worker
   std::size_t written_ = 0;  // blocks printed, their slots free again
