@@ -11,6 +11,7 @@
 #include "input/period_file.h"
 #include "tests/cli/cli_runner.h"
 #include "tests/engine/period_fixtures.h"
+#include "tests/engine/period_read_back.h"
 #include "tests/engine/test_support.h"
 
 namespace eco {
@@ -18,15 +19,6 @@ namespace {
 
 const DecimalSeparator kComma(',');
 const DecimalSeparator kArabic = *DecimalSeparator::FromUtf8("\xD9\xAB");
-
-Period ReadBack(const std::string& file) {
-  auto result = ReadPeriod(file);
-  if (auto* refusal = std::get_if<PeriodRefusal>(&result)) {
-    ADD_FAILURE() << "refused at line " << refusal->line << ": " << refusal->English();
-    return {};
-  }
-  return std::move(std::get<Period>(result));
-}
 
 // Both fronts read through ReadPeriod and DeriveTotals; the desktop's side
 // is in tests/engine/period_file_test.cpp.

@@ -9,6 +9,7 @@
 
 #include "input/input_rows.h"
 #include "tests/engine/period_fixtures.h"
+#include "tests/engine/period_read_back.h"
 #include "tests/engine/test_support.h"
 
 namespace eco {
@@ -56,15 +57,6 @@ PeriodIdentity RomashkaIdentity() {
   id.Set(IdentityField::ResponsiblePosition, "# инженер-эколог");
   id.Set(IdentityField::ResponsiblePhone, "+7 4822 00-00-00");
   return id;
-}
-
-Period ReadBack(const std::string& file) {
-  auto result = ReadPeriod(file);
-  if (auto* refusal = std::get_if<PeriodRefusal>(&result)) {
-    ADD_FAILURE() << "refused at line " << refusal->line << ": " << refusal->English();
-    return {};
-  }
-  return std::move(std::get<Period>(result));
 }
 
 TEST(PeriodFile, RoundTripKeepsEveryTextAndTheSeparator) {
