@@ -252,8 +252,9 @@ TEST(Year, QuartersOfEitherSeparatorSumAlikeAndAnOverflowNamesItsResult) {
   const QuarterStop& stop = y.sheets[0].stops[0];
   EXPECT_FALSE(stop.field);
   EXPECT_NE(StopText(stop).find("2 кв. («q2»), результат "), std::string::npos) << StopText(stop);
-  EXPECT_NE(StopText(stop).find("(" + BoxName(stop.row->box) + "): Floating point overflow."), std::string::npos)
-      << StopText(stop);
+  std::string named = "(";
+  named.append(BoxName(stop.row->box)).append("): Floating point overflow.");
+  EXPECT_NE(StopText(stop).find(named), std::string::npos) << StopText(stop);
 }
 
 }  // namespace
