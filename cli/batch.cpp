@@ -38,7 +38,7 @@ constexpr char kCandidates[] = {';', '\t', ','};
 // them bounds the memory whatever the size of the file.
 constexpr std::size_t kBlockRows = 512;
 // Blocks in flight per worker.
-constexpr std::size_t kBlocksPerJob = 8;
+constexpr std::size_t kBlocksPerJob = 4;
 constexpr std::size_t kBlockBytes = std::size_t{1} << 17;
 // A block whose buffers grew beyond this (a huge cell) gives them back.
 constexpr std::size_t kLargestKeptBuffer = 4 * kBlockBytes;
