@@ -253,9 +253,15 @@ void Expand(const Decoded& d, Route route, Expansion& x) {
   detail::ExpandExact(d, x);
 }
 
-void ResultText(double value, DecimalSeparator separator, Route route, TextBuffer& out) {
+// Returns the text's length. The buffer is a local of its own, so that its
+// length stays in a register while bytes are stored through char pointers.
+std::size_t ResultText(double value, DecimalSeparator separator, Route route, char* room) {
+  TextBuffer out(room);
   const Decoded d = detail::DecodeDouble(value);
-  if (const char* special = SpecialText(d, value != value)) return out.AppendWhole(special);
+  if (const char* special = SpecialText(d, value != value)) {
+    out.AppendWhole(special);
+    return out.Size();
+  }
   Expansion x;
   if (d.mantissa != 0 && detail::FloorLog2(d.mantissa, d.exponent) >= kResultVanishesBelowLog2) {
     Expand(d, route, x);
@@ -267,13 +273,14 @@ void ResultText(double value, DecimalSeparator separator, Route route, TextBuffe
     out.Append('0');
     out.Append(separator);
     out.AppendZeros(kResultDecimals);
-    return;
+    return out.Size();
   }
   if (x.exp10 > kResultIntegerDigits) {
     // Only this form writes as many digits as are left without zeros.
     DropTrailingZeros(x);
     SpellTen(x);
-    return AppendExponentForm(x, separator, out);
+    AppendExponentForm(x, separator, out);
+    return out.Size();
   }
   SpellTen(x);
   if (x.negative) out.Append('-');
@@ -287,9 +294,10 @@ void ResultText(double value, DecimalSeparator separator, Route route, TextBuffe
     out.Append(separator);
     AppendDigits(x, x.exp10, x.exp10 + kResultDecimals, out);
   }
+  return out.Size();
 }
 
-void RealText(Extended value, DecimalSeparator separator, Route route, TextBuffer& out) {
+void AppendRealText(Extended value, DecimalSeparator separator, Route route, TextBuffer& out) {
   const Decoded d = detail::Decode(value);
   if (const char* special = SpecialText(d, IsNan(value))) return out.AppendWhole(special);
   Expansion x;
@@ -314,12 +322,16 @@ void RealText(Extended value, DecimalSeparator separator, Route route, TextBuffe
   }
 }
 
+std::size_t RealText(Extended value, DecimalSeparator separator, Route route, char* room) {
+  TextBuffer out(room);
+  AppendRealText(value, separator, route, out);
+  return out.Size();
+}
+
 template <class Text, class Value>
 std::string TextOf(Text text, Value value, DecimalSeparator separator, Route route) {
   char room[TextBuffer::kCapacity];
-  TextBuffer out(room);
-  text(value, separator, route, out);
-  return std::string(room, out.Size());
+  return std::string(room, text(value, separator, route, room));
 }
 
 }  // namespace
@@ -328,9 +340,7 @@ std::string FormatResult(double value, DecimalSeparator separator) {
   return TextOf(ResultText, value, separator, Route::kFastWherePossible);
 }
 std::size_t WriteResult(double value, DecimalSeparator separator, char* room) noexcept {
-  TextBuffer out(room);
-  ResultText(value, separator, Route::kFastWherePossible, out);
-  return out.Size();
+  return ResultText(value, separator, Route::kFastWherePossible, room);
 }
 std::string FormatReal(Extended value, DecimalSeparator separator) {
   return TextOf(RealText, value, separator, Route::kFastWherePossible);
