@@ -63,10 +63,17 @@ for i in range(int(sys.argv[1])):
 PY
 # Batch on 1, 2, 4, 8 cores (taskset -c 0..N-1, --jobs N), interleaved
 # rounds; medians of the times and of the per-round speed-ups over one job.
+# Each round also times a trivial awk over the same file on one core, the
+# floor of reading it line by line and splitting every line.
 rounds=${ROUNDS:-5}
 jobs_list=${JOBS:-1 2 4 8}
 : >"$work/times"
+: >"$work/awk"
 for round in $(seq "$rounds"); do
+  start=$EPOCHREALTIME
+  taskset -c 0 awk -F';' '{ s += $5 } END { print s }' "$work/rows.csv" >/dev/null
+  end=$EPOCHREALTIME
+  awk -v r="$round" -v s="$start" -v e="$end" 'BEGIN { printf "%d %.6f\n", r, e - s }' >>"$work/awk"
   for j in $jobs_list; do
     start=$EPOCHREALTIME
     taskset -c "0-$((j - 1))" "$cli" batch air "$work/rows.csv" --separator , --jobs "$j" >/dev/null
@@ -76,6 +83,7 @@ for round in $(seq "$rounds"); do
 done
 t_single=$t_cli
 awk -v n="$rows" -v one="$t_single" '
+  FNR == NR { a[$1] = $2; next }
   { t[$2, $1] = $3; js[$2] = 1; rs[$1] = 1 }
   function median(a, k,   i, j, x) {
     for (i = 2; i <= k; i++) { x = a[i]; for (j = i - 1; j >= 1 && a[j] > x; j--) a[j + 1] = a[j]; a[j + 1] = x }
@@ -91,5 +99,8 @@ awk -v n="$rows" -v one="$t_single" '
       tm = median(times, k)
       printf "%-8d %12.3f %14.0f %10.2f\n", j, tm, n / tm, median(ratio, m)
     }
+    k = 0
+    for (r in rs) { ratio[++k] = t[order[1], r] / a[r] }
+    printf "one job against awk over the same file: %.2f times its time\n", median(ratio, k)
     printf "(target: 500000 rows/s on one core, 5x that on 8; single runs give %.0f rows/s)\n", 1000 / one
-  }' "$work/times"
+  }' "$work/awk" "$work/times"
