@@ -2,7 +2,7 @@
 # One ecocalc-cli process next to /bin/true and to a program that only loads
 # QtCore (built here), and batch mode's rows per second next to single runs.
 #
-#   bench/cli.sh [BUILD_DIR]      (default build/release; RUNS=50 ROWS=200000 ROUNDS=5 JOBS="1 2 4 8")
+#   bench/cli.sh [BUILD_DIR]      (default build/release; RUNS=50 ROWS=200000 ROUNDS=5 JOBS="1 2 4 8" FIRST_CORE=0)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build/release}
@@ -61,22 +61,23 @@ for i in range(int(sys.argv[1])):
     row += ["%d,%d" % (random.randint(0, 1000), random.randint(0, 99)) for _ in range(21)]
     w(";".join(row) + "\n")
 PY
-# Batch on 1, 2, 4, 8 cores (taskset -c 0..N-1, --jobs N), interleaved
+# Batch on 1, 2, 4, 8 cores (taskset -c F..F+N-1 from FIRST_CORE F, --jobs N), interleaved
 # rounds; medians of the times and of the per-round speed-ups over one job.
 # Each round also times a trivial awk over the same file on one core, the
 # floor of reading it line by line and splitting every line.
 rounds=${ROUNDS:-5}
+first=${FIRST_CORE:-0}
 jobs_list=${JOBS:-1 2 4 8}
 : >"$work/times"
 : >"$work/awk"
 for round in $(seq "$rounds"); do
   start=$EPOCHREALTIME
-  taskset -c 0 awk -F';' '{ s += $5 } END { print s }' "$work/rows.csv" >/dev/null
+  taskset -c "$first" awk -F';' '{ s += $5 } END { print s }' "$work/rows.csv" >/dev/null
   end=$EPOCHREALTIME
   awk -v r="$round" -v s="$start" -v e="$end" 'BEGIN { printf "%d %.6f\n", r, e - s }' >>"$work/awk"
   for j in $jobs_list; do
     start=$EPOCHREALTIME
-    taskset -c "0-$((j - 1))" "$cli" batch air "$work/rows.csv" --separator , --jobs "$j" >/dev/null
+    taskset -c "$first-$((first + j - 1))" "$cli" batch air "$work/rows.csv" --separator , --jobs "$j" >/dev/null
     end=$EPOCHREALTIME
     awk -v r="$round" -v j="$j" -v s="$start" -v e="$end" 'BEGIN { printf "%d %d %.6f\n", r, j, e - s }' >>"$work/times"
   done
