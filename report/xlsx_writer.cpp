@@ -3,6 +3,7 @@
 // and the number cells get the shortest text that gives back the exact
 // double (the library prints 16 significant digits, which loses the last bit
 // of about half of all doubles).
+#include <dlfcn.h>
 #include <xlsxwriter.h>
 #include <zip.h>
 #include <unzip.h>
@@ -18,6 +19,37 @@
 
 #include "report/report_text.h"
 #include "report/report_writers.h"
+
+namespace {
+
+// Set while libxlsxwriter packs the workbook that the number patch reads
+// back: its parts are then stored, not deflated, so that the package is
+// deflated once, when the patched copy is written.
+thread_local bool t_store_parts = false;
+
+}  // namespace
+
+// libxlsxwriter opens each part of the package through this function. The
+// module comes first in the lookup scope of the libraries it loads, so their
+// calls reach this definition before minizip's. Should they be bound to
+// minizip directly, the parts arrive deflated and are inflated again: the
+// same workbook, only slower.
+extern "C" __attribute__((visibility("default"))) int zipOpenNewFileInZip4_64(
+    zipFile file, const char* filename, const zip_fileinfo* zipfi, const void* extrafield_local,
+    uInt size_extrafield_local, const void* extrafield_global, uInt size_extrafield_global, const char* comment,
+    int method, int level, int raw, int windowBits, int memLevel, int strategy, const char* password,
+    uLong crcForCrypting, uLong versionMadeBy, uLong flagBase, int zip64) {
+  using Open = decltype(&zipOpenNewFileInZip4_64);
+  static const auto real = reinterpret_cast<Open>(::dlsym(RTLD_NEXT, "zipOpenNewFileInZip4_64"));
+  if (real == nullptr) return ZIP_INTERNALERROR;
+  if (t_store_parts && raw == 0) {
+    method = 0;
+    level = 0;
+  }
+  return real(file, filename, zipfi, extrafield_local, size_extrafield_local, extrafield_global, size_extrafield_global,
+              comment, method, level, raw, windowBits, memLevel, strategy, password, crcForCrypting, versionMadeBy,
+              flagBase, zip64);
+}
 
 namespace eco::report {
 namespace {
@@ -224,7 +256,9 @@ class Book {
     lxw_workbook* book = book_;
     book_ = nullptr;
     errno = 0;
+    t_store_parts = true;
     const lxw_error error = workbook_close(book);
+    t_store_parts = false;
     // A full disk or an I/O error: the system's reason says more than the
     // library's "Zip generic error".
     if (error != LXW_NO_ERROR && errno != 0) ThrowCannotWrite(target_, errno);
