@@ -4,6 +4,8 @@
 // double (the library prints 16 significant digits, which loses the last bit
 // of about half of all doubles).
 #include <dlfcn.h>
+#include <sys/mman.h>
+#include <unistd.h>
 #include <xlsxwriter.h>
 #include <zip.h>
 #include <unzip.h>
@@ -13,6 +15,7 @@
 #include <charconv>
 #include <cstdint>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -538,8 +541,9 @@ void RewritePackage(const std::string& from, const std::string& to, const std::v
     zi.tmz_date.tm_mday = info.tmu_date.tm_mday;
     zi.tmz_date.tm_mon = info.tmu_date.tm_mon;
     zi.tmz_date.tm_year = info.tmu_date.tm_year;
-    if (zipOpenNewFileInZip64(out, name, &zi, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, Z_DEFAULT_COMPRESSION, 0) !=
-            ZIP_OK ||
+    // The fastest level still packs the XML to about a quarter; the default
+    // one would take a tenth less room for twice the time.
+    if (zipOpenNewFileInZip64(out, name, &zi, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, Z_BEST_SPEED, 0) != ZIP_OK ||
         zipWriteInFileInZip(out, data.data(), static_cast<unsigned>(data.size())) != ZIP_OK ||
         zipCloseFileInZip(out) != ZIP_OK) {
       failed_errno = errno != 0 ? errno : EIO;
@@ -556,12 +560,43 @@ void RewritePackage(const std::string& from, const std::string& to, const std::v
   if (!failure.empty()) ThrowCannotWrite(target, failure);
 }
 
+// The package as libxlsxwriter writes it, before the patch: a file in
+// memory, named by its descriptor since the library opens it by name; where
+// that cannot be, a temporary file beside the target.
+class RawPackage {
+ public:
+  explicit RawPackage(const std::string& target) {
+    fd_ = ::memfd_create("ecocalc-workbook", MFD_CLOEXEC);
+    if (fd_ >= 0) {
+      path_ = "/proc/self/fd/";
+      path_ += std::to_string(fd_);
+      if (::access(path_.c_str(), R_OK | W_OK) == 0) return;
+      ::close(fd_);
+      fd_ = -1;
+    }
+    beside_.emplace(target);
+    path_ = beside_->TempPath();
+  }
+  ~RawPackage() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  RawPackage(const RawPackage&) = delete;
+  RawPackage& operator=(const RawPackage&) = delete;
+
+  const std::string& Path() const { return path_; }
+
+ private:
+  int fd_ = -1;
+  std::string path_;
+  std::optional<PendingFile> beside_;
+};
+
 }  // namespace
 
 void WriteXlsx(const Report& report, const std::string& path) {
-  PendingFile raw(path);
+  RawPackage raw(path);
   {
-    Book book(path, raw.TempPath());
+    Book book(path, raw.Path());
     // What the file is, for the file manager and the spreadsheet's properties.
     lxw_doc_properties properties{};
     const std::string& enterprise = report.heading.identity.Get(IdentityField::Enterprise);
@@ -578,7 +613,7 @@ void WriteXlsx(const Report& report, const std::string& path) {
     for (const ResultSheet& s : report.sheets) ResultsSheet(book, s, report.heading.decimal_separator);
     book.Close();
     PendingFile file(path);
-    RewritePackage(raw.TempPath(), file.TempPath(), book.Numbers(), path);
+    RewritePackage(raw.Path(), file.TempPath(), book.Numbers(), path);
     file.Commit();
   }
 }
