@@ -23,6 +23,7 @@
 #include <filesystem>
 #include <iostream>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -131,14 +132,17 @@ int main(int argc, char** argv) {
   if (format == eco::report::ReportFormat::kPdf) return HandOnToReportWriter(argv);
 #endif
   std::jthread preload;
-  if (format) {
-    // The report's writers allocate and free buffers over and over (a
-    // compressor's state for each part of a workbook); giving that memory
-    // back to the system each time only costs a process that ends soon.
+  if (format == eco::report::ReportFormat::kXlsx) {
+    // The workbook writer allocates and frees a compressor's state for each
+    // part; giving that memory back to the system each time only costs a
+    // process that ends soon.
     ::mallopt(M_TRIM_THRESHOLD, 64 << 20);
-    // The workbook writer's module and its libraries load while the period
-    // is read and computed.
-    if (format == eco::report::ReportFormat::kXlsx) preload = std::jthread(eco::report::PreloadXlsxModule);
+    // Its module and their libraries load while the period is read and
+    // computed; without a thread, when first used.
+    try {
+      preload = std::jthread(eco::report::PreloadXlsxModule);
+    } catch (const std::system_error&) {
+    }
   }
   const int status = eco::cli::Run(args, eco::SeparatorOf(QLocale::system()), std::cin, output, std::cerr,
                                    WritePeriodReport, WriteYear);

@@ -15,6 +15,7 @@
 #include <charconv>
 #include <cstdint>
 #include <cmath>
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -52,6 +53,19 @@ extern "C" __attribute__((visibility("default"))) int zipOpenNewFileInZip4_64(
   return real(file, filename, zipfi, extrafield_local, size_extrafield_local, extrafield_global, size_extrafield_global,
               comment, method, level, raw, windowBits, memLevel, strategy, password, crcForCrypting, versionMadeBy,
               flagBase, zip64);
+}
+
+// libxlsxwriter keeps each part in a temporary file until it packs it; here
+// a file in memory, not one made and removed in the temporary folder.
+extern "C" __attribute__((visibility("default"))) FILE* lxw_tmpfile(char* tmpdir) {
+  const int fd = ::memfd_create("ecocalc-workbook-part", MFD_CLOEXEC);
+  if (fd >= 0) {
+    if (FILE* file = ::fdopen(fd, "w+b")) return file;
+    ::close(fd);
+  }
+  using Make = decltype(&lxw_tmpfile);
+  static const auto real = reinterpret_cast<Make>(::dlsym(RTLD_NEXT, "lxw_tmpfile"));
+  return real == nullptr ? nullptr : real(tmpdir);
 }
 
 namespace eco::report {
