@@ -11,7 +11,7 @@
 # time and of the per-round ratios to the plain run.
 #
 #   bench/report.sh [BUILD_DIR]        # default build/release
-#   taskset -c 9 bench/report.sh       # pinned, as figures are compared
+#   taskset -c 1-3 bench/report.sh     # pinned, as figures are compared
 #
 # Targets on this kind of machine: HTML and XLSX under 50 ms, PDF under 200 ms;
 # as whole processes, HTML at most 1.5 and XLSX at most 2 times the plain run.
