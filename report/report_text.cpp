@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -171,9 +170,8 @@ std::string UnroundedText(double value, std::string_view separator) {
   // first 17 are the exact ones and nonzero digits follow them.
   constexpr int kRounded = 20;
   char digits[40];
-  const auto [end, ec] =
-      std::to_chars(digits, digits + sizeof digits, value, std::chars_format::scientific, kRounded - 1);
-  const std::string_view sci(digits, ec == std::errc() ? static_cast<std::size_t>(end - digits) : 0);
+  const int n = std::snprintf(digits, sizeof digits, "%.*e", kRounded - 1, value);
+  const std::string_view sci(digits, n > 0 && n < static_cast<int>(sizeof digits) ? static_cast<std::size_t>(n) : 0);
   const std::size_t e = sci.find('e');
   const std::size_t first = value < 0 ? 1 : 0;  // "-d.ddd…e±x"
   if (e == std::string_view::npos || e != first + kRounded + 1 || sci.substr(e - 3, 3) == "000")
@@ -192,10 +190,7 @@ std::string UnroundedText(double value, std::string_view separator) {
     text.append(sci.substr(e));
     return UnroundedFrom(text, false, separator);
   }
-  int exponent = 0;  // -20 to 19
-  const char* at = sci.data() + e + 1;
-  if (*at == '+') ++at;
-  std::from_chars(at, sci.data() + sci.size(), exponent);
+  const int exponent = std::atoi(digits + e + 1);  // -20 to 19
   if (exponent < 0) {
     text += "0.";
     text.append(static_cast<std::size_t>(-exponent - 1), '0');
