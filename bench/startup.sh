@@ -16,11 +16,17 @@
 #
 #   bench/startup.sh [BUILD_DIR]      (default build/release)
 #
+# CPUS (a taskset list, say 12-14) pins the whole measurement, the X server,
+# the window manager and the programs, to those cores, so that a shared
+# machine's other work disturbs it less.
 # Needs Xvfb, openbox, xprop and the X11 and XDamage headers (scripts/setup.sh
 # installs them).
 # QUIET_MS (default 300) sets the quiet period that ends a paint.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+if [ -n "${CPUS:-}" ] && [ -z "${STARTUP_PINNED:-}" ]; then
+  STARTUP_PINNED=1 exec taskset -c "$CPUS" "$0" "$@"
+fi
 build=${1:-build/release}
 runs=${RUNS:-15}
 quiet=${QUIET_MS:-300}
