@@ -23,7 +23,7 @@ using X = AirInputsOf<N>;
 
 template <class N>
 constexpr KeyedFormula<X<N>> kFormulaTable[] = {
-    {1,  // 301
+    {{1},  // 301
      [](const X<N>& x) -> R<N> {
        return calc::VehicleSum(VehicleRatesOf("301"), x.vehicles, true) + x.NaturalGas * ECO_K(kNaturalGas_301) +
               x.FuelOil * ECO_K(kFuelOil_301) + x.Coal * ECO_K(kCoal_301) + x.Firewood * ECO_K(kFirewood_301) +
@@ -31,89 +31,89 @@ constexpr KeyedFormula<X<N>> kFormulaTable[] = {
               x.ElectrodesAno3Ano6 * ECO_K(kElectrodesAno3Ano6_301) + x.CalciumCarbide * ECO_K(kCalciumCarbide_301) +
               x.Propane * ECO_K(kPropane_301);
      }},
-    {2,  // 328
+    {{2},  // 328
      [](const X<N>& x) -> R<N> {
        return calc::VehicleSum(VehicleRatesOf("328"), x.vehicles, true) + x.FuelOil * ECO_K(kFuelOil_328) +
               x.DieselFuel * ECO_K(kDieselFuel_328);
      }},
-    {3,  // 330
+    {{3},  // 330
      [](const X<N>& x) -> R<N> {
        return calc::VehicleSum(VehicleRatesOf("330"), x.vehicles, true) + x.NaturalGas * ECO_K(kNaturalGas_330) +
               x.FuelOil * ECO_K(kFuelOil_330) + x.Coal * ECO_K(kCoal_330) + x.Firewood * ECO_K(kFirewood_330) +
               x.StoveFuel * ECO_K(kFuelOil_330) + x.DieselFuel * ECO_K(kDieselFuel_330);
      }},
-    {4,  // 337
+    {{4},  // 337
      [](const X<N>& x) -> R<N> {
        return calc::VehicleSum(VehicleRatesOf("337"), x.vehicles, true) + x.NaturalGas * ECO_K(kNaturalGas_337) +
               x.FuelOil * ECO_K(kFuelOil_337) + x.Coal * ECO_K(kCoal_337) + x.Firewood * ECO_K(kFirewood_337) +
               x.StoveFuel * ECO_K(kFuelOil_337) + x.DieselFuel * ECO_K(kDieselFuel_337) +
               x.ElectrodesAno3Ano6 * ECO_K(kElectrodesAno3Ano6_337);
      }},
-    {5,  // 342
+    {{5},  // 342
      [](const X<N>& x) -> R<N> { return x.ElectrodesAno3Ano6 * ECO_K(kElectrodesAno3Ano6_342); }},
-    {6,  // 343
+    {{6},  // 343
      [](const X<N>& x) -> R<N> { return x.ElectrodesAno3Ano6 * ECO_K(kElectrodesAno3Ano6_343); }},
-    {7,  // 703
+    {{7},  // 703
      [](const X<N>& x) -> R<N> {
        return calc::VehicleSum(VehicleRatesOf("703"), x.vehicles, true) + x.NaturalGas * ECO_K(kNaturalGas_703) +
               x.FuelOil * ECO_K(kFuelOil_703) + x.Coal * ECO_K(kCoal_703) + x.Firewood * ECO_K(kFirewood_703) +
               x.StoveFuel * ECO_K(kFuelOil_703) + x.DieselFuel * ECO_K(kDieselFuel_703);
      }},
-    {8,  // 2704
+    {{8},  // 2704
      [](const X<N>& x) -> R<N> { return calc::VehicleSum(VehicleRatesOf("2704"), x.vehicles, true); }},
-    {9,  // 5023
+    {{9},  // 5023
      [](const X<N>& x) -> R<N> { return x.Coal * ECO_K(kCoal_5023); }},
-    {10,  // 3714
+    {{10},  // 3714
      [](const X<N>& x) -> R<N> { return x.Coal * ECO_K(kCoal_3714); }},
-    {11,  // 2902
+    {{11},  // 2902
      [](const X<N>& x) -> R<N> { return x.Coal * ECO_K(kCoal_2902); }},
-    {12,  // 2904
+    {{12},  // 2904
      [](const X<N>& x) -> R<N> { return (x.FuelOil + x.StoveFuel) * ECO_K(kFuelOil_2904); }},
-    {13,  // 621
+    {{13},  // 621
      [](const X<N>& x) -> R<N> { return x.NitroPaint * ECO_K(kNitroPaint_621) + x.Solvent * ECO_K(kSolvent_621); }},
-    {14,  // 1042
+    {{14},  // 1042
      [](const X<N>& x) -> R<N> {
        return x.NitroPaint * ECO_K(kNitroPaint_1042) + x.Solvent * ECO_K(kSolvent_1042) +
               x.Enamel * ECO_K(kEnamel_1042);
      }},
-    {15,  // 1061
+    {{15},  // 1061
      [](const X<N>& x) -> R<N> { return x.NitroPaint * ECO_K(kNitroPaint_1061) + x.Solvent * ECO_K(kSolvent_1061); }},
-    {16,  // 1119
+    {{16},  // 1119
      [](const X<N>& x) -> R<N> {
        return x.NitroPaint * ECO_K(kNitroPaint_1119) + x.Solvent * ECO_K(kSolvent_1119) +
               x.Enamel * ECO_K(kEnamel_1119);
      }},
-    {17,  // 1210
+    {{17},  // 1210
      [](const X<N>& x) -> R<N> { return x.NitroPaint * ECO_K(kNitroPaint_1210) + x.Solvent * ECO_K(kSolvent_1210); }},
-    {18,  // 1401
+    {{18},  // 1401
      [](const X<N>& x) -> R<N> { return x.NitroPaint * ECO_K(kNitroPaint_1401) + x.Solvent * ECO_K(kSolvent_1401); }},
-    {19,  // 2750
+    {{19},  // 2750
      [](const X<N>& x) -> R<N> { return x.Enamel * ECO_K(kEnamel_2750); }},
-    {20,  // 2752
+    {{20},  // 2752
      [](const X<N>& x) -> R<N> { return x.OilPaint * ECO_K(kOilPaint_2752) + x.Enamel * ECO_K(kEnamel_2752); }},
-    {21,  // 2902
+    {{21},  // 2902
      [](const X<N>& x) -> R<N> {
        return x.OilPaint * ECO_K(kOilPaint_2902) + x.Enamel * ECO_K(kEnamel_2902) +
               x.NitroPaint * ECO_K(kNitroPaint_2902) + x.Firewood * ECO_K(kFirewood_2902);
      }},
-    {22,  // 2907
+    {{22},  // 2907
      [](const X<N>& x) -> R<N> {
        return x.Concrete * ECO_K(kConcrete_2907) + x.Sand * ECO_K(kSand_2907) +
               x.ElectrodesAno4 * ECO_K(kElectrodesAno4_2907);
      }},
-    {23,  // 2908
+    {{23},  // 2908
      [](const X<N>& x) -> R<N> {
        return x.Concrete * ECO_K(kConcrete_2908) + x.SandGravel * ECO_K(kSandGravel_2908) +
               x.ElectrodesAno3Ano6 * ECO_K(kElectrodesAno3Ano6_2908);
      }},
-    {24,  // 123
+    {{24},  // 123
      [](const X<N>& x) -> R<N> {
        return MachineTerm(x.MetalMachines, x.MetalMachineHours, ECO_K(kMetalMachines_123)) +
               x.ElectrodesAno3Ano6 * ECO_K(kElectrodesAno3Ano6_123) + x.ElectrodesAno4 * ECO_K(kElectrodesAno4_123);
      }},
-    {25,  // 2936
+    {{25},  // 2936
      [](const X<N>& x) -> R<N> { return MachineTerm(x.WoodMachines, x.WoodMachineHours, ECO_K(kWoodMachines_2936)); }},
-    {26,  // 143
+    {{26},  // 143
      [](const X<N>& x) -> R<N> { return x.ElectrodesAno3Ano6 * ECO_K(kElectrodesAno3Ano6_143); }},
 };
 
@@ -122,7 +122,7 @@ constexpr auto kFormulas = InWriteOrder(kWriteOrder, kFormulaTable<N>);
 
 // The box of the first result with this code.
 consteval int BoxOf(std::string_view code) {
-  return FindEntry(kWriteOrder, [code](const ResultRow* row) { return row->code == code; })->box;
+  return FindEntry(kWriteOrder, [code](const ResultRow* row) { return row->code == code; })->box.number;
 }
 
 }  // namespace

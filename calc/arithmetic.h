@@ -40,7 +40,7 @@ constexpr Real operator*(Real x, Coef k) noexcept { return x * k.value; }
 
 // A result row's coefficient, by the row's result box.
 struct BoxRate {
-  int box;
+  ResultBox box;
   Coef rate;
 };
 

@@ -11,7 +11,7 @@ using namespace combined;
 template <class N>
 using X = CombinedInputsOf<N>;
 
-constexpr std::string_view CodeOf(int box) {
+constexpr std::string_view CodeOf(ResultBox box) {
   return FindEntry(kAirRows, [box](const ResultRow& row) { return row.box == box; }).code;
 }
 
@@ -21,7 +21,7 @@ template <int Box, class N>
 typename N::Real RoadVehicles(const X<N>& x) {
   const calc::VehicleCountsOf<typename N::Int> v{x.WorkedDays, x.Cars, x.DieselTrucks, x.PetrolTrucks, x.Buses, {},
                                                  {},           {}};
-  static constexpr calc::VehicleRates kRates = air::VehicleRatesAt(CodeOf(Box));
+  static constexpr calc::VehicleRates kRates = air::VehicleRatesAt(CodeOf({Box}));
   return calc::VehicleSum(kRates, v, false);
 }
 
@@ -42,29 +42,29 @@ typename N::Real GoodsTrade(const X<N>& x) {
 
 template <class N>
 constexpr KeyedFormula<X<N>> kFormulaTable[] = {
-    {1, RoadVehicles<1, N>},
-    {2, RoadVehicles<2, N>},
-    {3, RoadVehicles<3, N>},
-    {4, RoadVehicles<4, N>},
-    {5, RoadVehicles<5, N>},
-    {6, RoadVehicles<6, N>},
-    {7, terrain::Formula<7, X<N>>},
-    {8, terrain::Formula<8, X<N>>},
-    {9, terrain::Formula<9, X<N>>},
-    {10, terrain::Formula<10, X<N>>},
-    {11, terrain::Formula<11, X<N>>},
-    {12, terrain::Formula<12, X<N>>},
-    {16, waste::MercuryLamps<X<N>>},
-    {17, waste::VehicleWaste<17, X<N>>},
-    {18, waste::VehicleWaste<18, X<N>>},
-    {19, waste::VehicleWaste<19, X<N>>},
-    {20, waste::VehicleWaste<20, X<N>>},
-    {21, waste::VehicleWaste<21, X<N>>},
-    {22, OfficeRubbish<N>},
-    {23, waste::VehicleWaste<23, X<N>>},
-    {24, waste::VehicleWaste<24, X<N>>},
-    {25, FoodTrade<N>},
-    {26, GoodsTrade<N>},
+    {{1}, RoadVehicles<1, N>},
+    {{2}, RoadVehicles<2, N>},
+    {{3}, RoadVehicles<3, N>},
+    {{4}, RoadVehicles<4, N>},
+    {{5}, RoadVehicles<5, N>},
+    {{6}, RoadVehicles<6, N>},
+    {{7}, terrain::Formula<7, X<N>>},
+    {{8}, terrain::Formula<8, X<N>>},
+    {{9}, terrain::Formula<9, X<N>>},
+    {{10}, terrain::Formula<10, X<N>>},
+    {{11}, terrain::Formula<11, X<N>>},
+    {{12}, terrain::Formula<12, X<N>>},
+    {{16}, waste::MercuryLamps<X<N>>},
+    {{17}, waste::VehicleWaste<17, X<N>>},
+    {{18}, waste::VehicleWaste<18, X<N>>},
+    {{19}, waste::VehicleWaste<19, X<N>>},
+    {{20}, waste::VehicleWaste<20, X<N>>},
+    {{21}, waste::VehicleWaste<21, X<N>>},
+    {{22}, OfficeRubbish<N>},
+    {{23}, waste::VehicleWaste<23, X<N>>},
+    {{24}, waste::VehicleWaste<24, X<N>>},
+    {{25}, FoodTrade<N>},
+    {{26}, GoodsTrade<N>},
 };
 
 template <class N>

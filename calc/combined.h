@@ -29,7 +29,8 @@ inline constexpr auto kAirRows = [] {
     for (const ResultRow& row : air::kRows) {
       if (row.code == air::kVehicleRates[i].code) rows[i] = row;
     }
-    rows[i].box = rows[i].copy_button = static_cast<int>(i) + 1;
+    rows[i].box = {static_cast<int>(i) + 1};
+    rows[i].copy_button = static_cast<int>(i) + 1;
   }
   return rows;
 }();

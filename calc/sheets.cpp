@@ -39,7 +39,9 @@ const SheetInfo& SheetInfoOf(Sheet sheet) noexcept { return *kSheets[static_cast
 
 std::span<const Sheet> AllSheets() noexcept { return kAllSheets; }
 
-const ResultRow* FindRow(Sheet sheet, int box) noexcept {
+std::string BoxName(ResultBox box) { return "Edit" + std::to_string(box.number); }
+
+const ResultRow* FindRow(Sheet sheet, ResultBox box) noexcept {
   for (const ResultRow& row : SheetInfoOf(sheet).rows) {
     if (row.box == box) return &row;
   }

@@ -22,8 +22,20 @@ enum class Sheet { Air, Terrain, Storm, Waste, Combined };
 // Sections of the combined sheet; the other sheets have one table.
 enum class Section { Air, Terrain, Storm, Waste };
 
+// A result sheet's box EditN. Each sheet numbers its own boxes from 1; the
+// type keeps them apart from copy buttons, columns and input fields, while
+// the row tables write it in its own braces: {{7}, "1", ...}.
+struct ResultBox {
+  int number;
+
+  friend constexpr auto operator<=>(ResultBox, ResultBox) = default;
+};
+constexpr int BoxNumber(ResultBox box) noexcept { return box.number; }
+// The box's name on its sheet: "Edit7".
+std::string BoxName(ResultBox box);
+
 struct ResultRow {
-  int box;  // result box EditN
+  ResultBox box;  // result box EditN
   std::string_view code;  // code label ("" where none)
   std::array<std::string_view, 3> names;  // name label lines, unused ones empty
   int copy_button;  // SpeedButtonN, 0 where there is none
@@ -44,7 +56,7 @@ struct SheetInfo {
   // The rows "Расчет" writes, in the order it writes them (by box number);
   // points into `rows`.
   std::span<const ResultRow* const> write_order;
-  std::span<const int> emptied_on_close;  // boxes "Закрыть" empties, by box number
+  std::span<const ResultBox> emptied_on_close;  // boxes "Закрыть" empties, by box number
   // What users call the sheet: the text of the input sheet's button that
   // opens it (the combined sheet, which no button opens: its caption).
   std::string_view button_text;
@@ -53,7 +65,7 @@ struct SheetInfo {
 const SheetInfo& SheetInfoOf(Sheet sheet) noexcept;
 std::span<const Sheet> AllSheets() noexcept;
 // The row whose result box is EditN, or nullptr.
-const ResultRow* FindRow(Sheet sheet, int box) noexcept;
+const ResultRow* FindRow(Sheet sheet, ResultBox box) noexcept;
 
 // Receives each result the moment it is computed, in write order.
 class ResultSink {
@@ -97,7 +109,7 @@ constexpr std::array<const ResultRow*, N> WriteOrderOf(const std::array<ResultRo
 // over the sheet's converted inputs X (X::Real is the result's type).
 template <class X>
 struct KeyedFormula {
-  int box;
+  ResultBox box;
   typename X::Real (*compute)(const X&);
 };
 
@@ -163,7 +175,7 @@ class FormulaWriter {
   // The number of results whose box comes before EditBox.
   static constexpr std::size_t PlaceOf(int box) {
     std::size_t place = 0;
-    while (place < Order.size() && Order[place]->box < box) ++place;
+    while (place < Order.size() && BoxNumber(Order[place]->box) < box) ++place;
     return place;
   }
 
@@ -179,8 +191,8 @@ FormulaWriter<Order, Formulas, X, Writer> WriterFor(const X& inputs, Writer& out
 
 // Every row's box, by box number.
 template <std::size_t N>
-constexpr std::array<int, N> BoxesOf(const std::array<ResultRow, N>& table) {
-  std::array<int, N> boxes{};
+constexpr std::array<ResultBox, N> BoxesOf(const std::array<ResultRow, N>& table) {
+  std::array<ResultBox, N> boxes{};
   for (std::size_t i = 0; i < N; ++i) boxes[i] = table[i].box;
   std::sort(boxes.begin(), boxes.end());
   return boxes;

@@ -26,22 +26,22 @@ R RunoffTerm(const R& area, const I& precipitation) {
   return a * p;
 }
 
-constexpr calc::Coef RateOf(int box) {
+constexpr calc::Coef RateOf(ResultBox box) {
   return FindEntry(kRates, [box](const calc::BoxRate& r) { return r.box == box; }).rate;
 }
 
 // The row in EditBox: the runoff term × its rate.
 template <int Box, class N>
 typename N::Real Formula(const X<N>& x) {
-  static constexpr calc::Coef kRate = RateOf(Box);
+  static constexpr calc::Coef kRate = RateOf({Box});
   return x.Runoff * kRate;
 }
 
 template <class N>
 constexpr KeyedFormula<X<N>> kFormulaTable[] = {
-    {13, Formula<13, N>},
-    {14, Formula<14, N>},
-    {15, Formula<15, N>},
+    {{13}, Formula<13, N>},
+    {{14}, Formula<14, N>},
+    {{15}, Formula<15, N>},
 };
 
 template <class N>

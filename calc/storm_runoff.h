@@ -24,9 +24,9 @@ constexpr Extended kSquareMetresPerHectare = 10000;
 // Rows top to bottom. {box, code, name lines, copy button, column, section}
 // clang-format off
 inline constexpr auto kRows = std::to_array<ResultRow>({
-    {13, "48", {"Нефть и нефтепродукты в раств.", "", ""}, 7, 0, Section::Storm},
-    {14, "110", {"БПК полн.", "", ""}, 8, 0, Section::Storm},
-    {15, "13", {"Взвешенные вещества (к фону)", "", ""}, 9, 0, Section::Storm},
+    {{13}, "48", {"Нефть и нефтепродукты в раств.", "", ""}, 7, 0, Section::Storm},
+    {{14}, "110", {"БПК полн.", "", ""}, 8, 0, Section::Storm},
+    {{15}, "13", {"Взвешенные вещества (к фону)", "", ""}, 9, 0, Section::Storm},
 });
 // clang-format on
 inline constexpr auto kWriteOrder = WriteOrderOf(kRows);
@@ -37,9 +37,9 @@ inline constexpr SheetInfo kSheet{Sheet::Storm, "storm",     "Form6", "Сбро�
 // Each row's rate, by the row's result box.
 // clang-format off
 inline constexpr calc::BoxRate kRates[] = {
-    {13, ECO_K(kPavedArea_OilProducts)},
-    {14, ECO_K(kPavedArea_Bod)},
-    {15, ECO_K(kPavedArea_SuspendedSolids)},
+    {{13}, ECO_K(kPavedArea_OilProducts)},
+    {{14}, ECO_K(kPavedArea_Bod)},
+    {{15}, ECO_K(kPavedArea_SuspendedSolids)},
 };
 // clang-format on
 }  // namespace storm

@@ -18,8 +18,8 @@ using X = TerrainInputsOf<N>;
 
 template <class N>
 constexpr KeyedFormula<X<N>> kFormulaTable[] = {
-    {7, Formula<7, X<N>>},   {8, Formula<8, X<N>>},   {9, Formula<9, X<N>>},
-    {10, Formula<10, X<N>>}, {11, Formula<11, X<N>>}, {12, Formula<12, X<N>>},
+    {{7}, Formula<7, X<N>>},   {{8}, Formula<8, X<N>>},   {{9}, Formula<9, X<N>>},
+    {{10}, Formula<10, X<N>>}, {{11}, Formula<11, X<N>>}, {{12}, Formula<12, X<N>>},
 };
 
 template <class N>

@@ -15,7 +15,7 @@ using X = WasteInputsOf<N>;
 template <class N>
 typename N::Real LeadBatteries(const X<N>& x) {
   return calc::MileageMass(x.PetrolTruckMileageReal + x.DieselTruckMileageReal, x.CarMileageReal, x.BusMileage,
-                           MileageRatesOf(17));
+                           MileageRatesOf({17}));
 }
 
 template <class N>
@@ -36,10 +36,10 @@ typename N::Real GoodsTrade(const X<N>& x) {
 
 template <class N>
 constexpr KeyedFormula<X<N>> kFormulaTable[] = {
-    {16, MercuryLamps<X<N>>},     {17, LeadBatteries<N>},       {18, VehicleWaste<18, X<N>>},
-    {19, VehicleWaste<19, X<N>>}, {20, VehicleWaste<20, X<N>>}, {21, VehicleWaste<21, X<N>>},
-    {22, OfficeRubbish<N>},       {23, VehicleWaste<23, X<N>>}, {24, VehicleWaste<24, X<N>>},
-    {25, FoodTrade<N>},           {26, GoodsTrade<N>},
+    {{16}, MercuryLamps<X<N>>},     {{17}, LeadBatteries<N>},       {{18}, VehicleWaste<18, X<N>>},
+    {{19}, VehicleWaste<19, X<N>>}, {{20}, VehicleWaste<20, X<N>>}, {{21}, VehicleWaste<21, X<N>>},
+    {{22}, OfficeRubbish<N>},       {{23}, VehicleWaste<23, X<N>>}, {{24}, VehicleWaste<24, X<N>>},
+    {{25}, FoodTrade<N>},           {{26}, GoodsTrade<N>},
 };
 
 template <class N>

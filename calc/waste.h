@@ -41,17 +41,17 @@ constexpr double kGoodsStoreArea_GoodsTradeRubbish = 0.00011450381679389313;  //
 // Rows top to bottom. {box, code, name lines, copy button, column, section}
 // clang-format off
 inline constexpr auto kRows = std::to_array<ResultRow>({
-    {16, "3533010013011", {"Ртутные лампы, люминесцентные", "", ""}, 13, 0, Section::Waste},
-    {17, "9211010113012", {"Аккумуляторы свинцовые отработанные", "", ""}, 14, 0, Section::Waste},
-    {18, "5210010102012", {"Кислота аккумуляторная серная отработанная", "", ""}, 15, 0, Section::Waste},
-    {19, "5460000000000", {"Нефтешламы механическойотчистки сточных вод", "", ""}, 16, 0, Section::Waste},
-    {20, "5490270101033", {"Обтирочный материал, загрязненный маслами", "", ""}, 17, 0, Section::Waste},
-    {21, "5750020213004", {"Покрышки отработанные", "", ""}, 18, 0, Section::Waste},
-    {22, "9120040001004", {"Мусор от бытовых помещений организаций", "", ""}, 19, 0, Section::Waste},
-    {23, "5750010201005", {"Обрезки резины", "", ""}, 20, 0, Section::Waste},
-    {24, "3510000000000", {"Металлолом", "", ""}, 21, 0, Section::Waste},
-    {25, "9120110001005", {"Отходы (мусор) от уборки территории и", "помещений объектов оптово-розничной", "торговли продовольственными товарами"}, 22, 0, Section::Waste},
-    {26, "9120120001005", {"Отходы (мусор) от уборки территории и", "помещений объектов оптово-розничной", "торговли промышленными товарами"}, 23, 0, Section::Waste},
+    {{16}, "3533010013011", {"Ртутные лампы, люминесцентные", "", ""}, 13, 0, Section::Waste},
+    {{17}, "9211010113012", {"Аккумуляторы свинцовые отработанные", "", ""}, 14, 0, Section::Waste},
+    {{18}, "5210010102012", {"Кислота аккумуляторная серная отработанная", "", ""}, 15, 0, Section::Waste},
+    {{19}, "5460000000000", {"Нефтешламы механическойотчистки сточных вод", "", ""}, 16, 0, Section::Waste},
+    {{20}, "5490270101033", {"Обтирочный материал, загрязненный маслами", "", ""}, 17, 0, Section::Waste},
+    {{21}, "5750020213004", {"Покрышки отработанные", "", ""}, 18, 0, Section::Waste},
+    {{22}, "9120040001004", {"Мусор от бытовых помещений организаций", "", ""}, 19, 0, Section::Waste},
+    {{23}, "5750010201005", {"Обрезки резины", "", ""}, 20, 0, Section::Waste},
+    {{24}, "3510000000000", {"Металлолом", "", ""}, 21, 0, Section::Waste},
+    {{25}, "9120110001005", {"Отходы (мусор) от уборки территории и", "помещений объектов оптово-розничной", "торговли продовольственными товарами"}, 22, 0, Section::Waste},
+    {{26}, "9120120001005", {"Отходы (мусор) от уборки территории и", "помещений объектов оптово-розничной", "торговли промышленными товарами"}, 23, 0, Section::Waste},
 });
 // clang-format on
 inline constexpr auto kWriteOrder = WriteOrderOf(kRows);
@@ -61,12 +61,12 @@ inline constexpr SheetInfo kSheet{Sheet::Waste, "waste",     "Form7", "Отхо�
 
 // The vehicle-waste rows' three rates, by the row's result box.
 struct RowMileageRates {
-  int box;
+  ResultBox box;
   calc::MileageRates rates;
 };
-#define ECO_MILEAGE_ROW(box, result)                                                                 \
-  RowMileageRates {                                                                                  \
-    box, { ECO_K(kCarMileage_##result), ECO_K(kTruckMileage_##result), ECO_K(kBusMileage_##result) } \
+#define ECO_MILEAGE_ROW(box, result)                                                                   \
+  RowMileageRates {                                                                                    \
+    {box}, { ECO_K(kCarMileage_##result), ECO_K(kTruckMileage_##result), ECO_K(kBusMileage_##result) } \
   }
 inline constexpr RowMileageRates kMileageRates[] = {
     ECO_MILEAGE_ROW(17, LeadBatteries), ECO_MILEAGE_ROW(18, BatteryAcid), ECO_MILEAGE_ROW(19, OilSludge),
@@ -75,7 +75,7 @@ inline constexpr RowMileageRates kMileageRates[] = {
 };
 #undef ECO_MILEAGE_ROW
 
-constexpr calc::MileageRates MileageRatesOf(int box) {
+constexpr calc::MileageRates MileageRatesOf(ResultBox box) {
   return FindEntry(kMileageRates, [box](const RowMileageRates& r) { return r.box == box; }).rates;
 }
 
@@ -90,7 +90,7 @@ typename X::Real MercuryLamps(const X& x) {
 // The vehicle-waste row in EditBox, every mileage read as an integer.
 template <int Box, class X>
 typename X::Real VehicleWaste(const X& x) {
-  static constexpr calc::MileageRates kRates = MileageRatesOf(Box);
+  static constexpr calc::MileageRates kRates = MileageRatesOf({Box});
   return calc::MileageMass(x.PetrolTruckMileage, x.DieselTruckMileage, x.CarMileage, x.BusMileage, kRates);
 }
 // The four mileages as integers, in the order the vehicle-waste rows read them.

@@ -200,15 +200,15 @@ std::string StopText(const QuarterStop& stop) {
     where =
         "поле «" + OneLine(InputRowOf(*stop.field).caption) + "» (" + std::string(FieldInfoOf(*stop.field).box) + ")";
   else
-    where = "результат " + std::string(stop.row->code) + " «" + stop.row->JoinedName() + "» (Edit" +
-            std::to_string(stop.row->box) + ")";
+    where = "результат " + std::string(stop.row->code) + " «" + stop.row->JoinedName() + "» (" +
+            BoxName(stop.row->box) + ")";
   return QuarterLabel(stop.quarter) + " («" + stop.file + "»), " + where + ": " + Shown(stop.message);
 }
 
 std::string StopEnglish(const QuarterStop& stop) {
   std::string where = stop.field ? "box " + std::string(FieldInfoOf(*stop.field).box) + " (" +
                                        std::string(FieldInfoOf(*stop.field).name) + ")"
-                                 : "result box Edit" + std::to_string(stop.row->box);
+                                 : "result box " + BoxName(stop.row->box);
   return "quarter " + std::to_string(stop.quarter) + " (\"" + stop.file + "\") stopped at " + where + ": " +
          Shown(stop.message);
 }

@@ -674,7 +674,8 @@ void RunBatch(const BatchOptions& options, std::istream& in, std::ostream& out) 
       if (options.names) {
         title = row->code.empty() ? row->JoinedName() : std::string(row->code) + " " + row->JoinedName();
       } else {
-        title = "Edit" + std::to_string(row->box) + " " + std::string(row->code);
+        title = BoxName(row->box);
+        title.append(" ").append(row->code);
       }
       AppendCsvCell(head, title, delimiter);
       head += delimiter;

@@ -361,7 +361,7 @@ class OutputSink final : public ResultSink {
     if (json_) {
       AppendJsonResult(results_, row, value, text, count_++ == 0);
     } else {
-      out_ << "Edit" << row.box << '\t' << row.code << '\t' << row.JoinedName() << '\t' << text << '\n';
+      out_ << BoxName(row.box) << '\t' << row.code << '\t' << row.JoinedName() << '\t' << text << '\n';
     }
   }
 
@@ -384,7 +384,7 @@ void PrintStop(Sheet sheet, const Period& period, std::string_view file, Decimal
   out.flush();
   err << "ecocalc-cli: " << SourceName(file);
   if (explained.stop && explained.stop->row != nullptr) {
-    err << ", результат Edit" << explained.stop->row->box << " (" << explained.stop->row->code << ' '
+    err << ", результат " << BoxName(explained.stop->row->box) << " (" << explained.stop->row->code << ' '
         << explained.stop->row->JoinedName() << ')';
   }
   err << ": " << e.Message() << (NeedsFullStop(e.Message()) ? ".\n" : "\n");
@@ -426,7 +426,7 @@ int ExplainSheetCommand(Sheet sheet, const Period& period, std::string_view file
       const Explanation explanation{r.formula, r.substituted};
       AppendJsonResult(results, *r.row, r.value, r.text, count++ == 0, &explanation, &out);
     } else {
-      out << "Edit" << r.row->box << '\t' << r.row->code << '\t' << r.row->JoinedName() << '\t' << r.text << '\n'
+      out << BoxName(r.row->box) << '\t' << r.row->code << '\t' << r.row->JoinedName() << '\t' << r.text << '\n'
           << "  formula: " << r.formula << '\n'
           << "  substituted: " << r.substituted << '\n';
     }

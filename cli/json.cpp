@@ -92,8 +92,8 @@ void AppendJsonEnd(std::string& out, const EngineError* error, std::ostream* str
 void AppendJsonResult(std::string& out, const ResultRow& row, double value, const std::string& text, bool first,
                       const Explanation* explanation, std::ostream* stream) {
   if (!first) out += ',';
-  out += "{\"box\":\"Edit";
-  out += std::to_string(row.box);
+  out += "{\"box\":\"";
+  out += BoxName(row.box);
   out += "\",\"code\":";
   AppendJsonString(out, row.code);
   out += ",\"name\":";
@@ -125,8 +125,8 @@ void AppendRunJson(std::string& out, std::optional<std::string_view> id, Sheet s
   out += results;
   out += ']';
   if (stop != nullptr) {
-    out += ",\"stopped_at\":{\"box\":\"Edit";
-    out += std::to_string(stop->row->box);
+    out += ",\"stopped_at\":{\"box\":\"";
+    out += BoxName(stop->row->box);
     out += "\",\"field\":";
     if (stop->field) {
       AppendJsonString(out, FieldInfoOf(*stop->field).name);

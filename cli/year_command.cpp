@@ -97,7 +97,7 @@ void PrintTable(const YearSummary& y, std::ostream& out) {
   out << '\n';
   for (const YearSheet& s : y.sheets) {
     for (const YearLine& l : s.lines) {
-      out << SheetInfoOf(s.sheet).cli_name << "\tEdit" << l.row->box << '\t' << l.row->code << '\t'
+      out << SheetInfoOf(s.sheet).cli_name << '\t' << BoxName(l.row->box) << '\t' << l.row->code << '\t'
           << l.row->JoinedName();
       for (int q : y.current.quarters) out << '\t' << Or(l.quarters[static_cast<std::size_t>(q - 1)], "не рассчитано");
       out << '\t' << Or(l.year, "не рассчитано");
@@ -142,7 +142,9 @@ void JsonStops(std::string& out, const std::vector<QuarterStop>& stops) {
     out += i ? ",{" : "{";
     out += "\"quarter\":" + std::to_string(s.quarter) + ",\"file\":";
     AppendJsonText(out, s.file);
-    out += ",\"result_box\":\"Edit" + std::to_string(s.row->box) + "\",\"box\":";
+    out += ",\"result_box\":\"";
+    out += BoxName(s.row->box);
+    out += "\",\"box\":";
     JsonText(out, s.field ? std::optional<std::string>(FieldInfoOf(*s.field).box) : std::nullopt);
     out += ",\"field\":";
     JsonText(out, s.field ? std::optional<std::string>(FieldInfoOf(*s.field).name) : std::nullopt);
@@ -171,8 +173,9 @@ void PrintJson(const YearSummary& y, std::ostream& out) {
     doc += "\",\"results\":[";
     for (std::size_t li = 0; li < s.lines.size(); ++li) {
       const YearLine& l = s.lines[li];
-      doc += li ? ",{\"box\":\"Edit" : "{\"box\":\"Edit";
-      doc += std::to_string(l.row->box) + "\",\"code\":";
+      doc += li ? ",{\"box\":\"" : "{\"box\":\"";
+      doc += BoxName(l.row->box);
+      doc += "\",\"code\":";
       AppendJsonText(doc, l.row->code);
       doc += ",\"name\":";
       AppendJsonText(doc, l.row->JoinedName());

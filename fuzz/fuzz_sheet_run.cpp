@@ -15,7 +15,7 @@
 namespace {
 
 struct Recorder final : eco::ResultSink {
-  std::vector<int> boxes;
+  std::vector<eco::ResultBox> boxes;
   std::vector<std::string> texts;
   void Write(const eco::ResultRow& row, double, const std::string& text) override {
     boxes.push_back(row.box);
@@ -23,8 +23,8 @@ struct Recorder final : eco::ResultSink {
   }
 };
 
-std::vector<int> FullOrder(eco::Sheet sheet) {
-  std::vector<int> boxes;
+std::vector<eco::ResultBox> FullOrder(eco::Sheet sheet) {
+  std::vector<eco::ResultBox> boxes;
   for (const eco::ResultRow* row : eco::SheetInfoOf(sheet).write_order) boxes.push_back(row->box);
   return boxes;
 }
@@ -46,10 +46,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (nl == std::string_view::npos) break;
     rest.remove_prefix(nl + 1);
   }
-  static const std::vector<int> kOrder[] = {FullOrder(eco::Sheet::Air), FullOrder(eco::Sheet::Terrain),
-                                            FullOrder(eco::Sheet::Storm), FullOrder(eco::Sheet::Waste),
-                                            FullOrder(eco::Sheet::Combined)};
-  const std::vector<int>& order = kOrder[static_cast<int>(sheet)];
+  static const std::vector<eco::ResultBox> kOrder[] = {FullOrder(eco::Sheet::Air), FullOrder(eco::Sheet::Terrain),
+                                                       FullOrder(eco::Sheet::Storm), FullOrder(eco::Sheet::Waste),
+                                                       FullOrder(eco::Sheet::Combined)};
+  const std::vector<eco::ResultBox>& order = kOrder[static_cast<int>(sheet)];
 
   Recorder first, second;
   std::string error[2];

@@ -48,30 +48,11 @@ class Page {
  public:
   // A text the user or the data supplied: escaped, its control characters
   // made visible.
-  void Text(std::string_view text) {
-    for (char c : VisibleText(text)) {
-      switch (c) {
-        case '&': out_ += "&amp;"; break;
-        case '<': out_ += "&lt;"; break;
-        case '>': out_ += "&gt;"; break;
-        case '"': out_ += "&quot;"; break;
-        case '\'': out_ += "&#39;"; break;
-        default: out_ += c;
-      }
-    }
-  }
+  void Text(std::string_view text) { AppendHtmlText(out_, text); }
   // Markup of this file's own, never user data.
   void Tag(std::string_view markup) { out_ += markup; }
   void Cell(std::string_view tag, std::string_view text, std::string_view cls = "u") {
-    out_ += '<';
-    out_ += tag;
-    out_ += " class=\"";
-    out_ += cls;
-    out_ += "\">";
-    Text(text);
-    out_ += "</";
-    out_ += tag;
-    out_ += '>';
+    AppendHtmlCell(out_, tag, text, cls);
   }
   const std::string& Bytes() const { return out_; }
 

@@ -80,6 +80,31 @@ std::string VisibleText(std::string_view text) {
   });
 }
 
+void AppendHtmlText(std::string& out, std::string_view text) {
+  for (char c : VisibleText(text)) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      case '\'': out += "&#39;"; break;
+      default: out += c;
+    }
+  }
+}
+
+void AppendHtmlCell(std::string& out, std::string_view tag, std::string_view text, std::string_view cls) {
+  out += '<';
+  out += tag;
+  out += " class=\"";
+  out += cls;
+  out += "\">";
+  AppendHtmlText(out, text);
+  out += "</";
+  out += tag;
+  out += '>';
+}
+
 std::string Isolated(std::string_view text) {
   std::string out;
   out.reserve(text.size() + kIsolateOpen.size() + kIsolateClose.size());

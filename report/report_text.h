@@ -137,6 +137,11 @@ std::string ValidUtf8(std::string_view text);
 // codes, ESC as "‹U+001B›"; valid UTF-8 out. The report fonts have every
 // character of these codes.
 std::string VisibleText(std::string_view text);
+// HTML: a text of the data appended escaped, its control characters made
+// visible: "a<b" -> "a&lt;b".
+void AppendHtmlText(std::string& out, std::string_view text);
+// HTML: <tag class="cls">text</tag>, the text as AppendHtmlText writes it.
+void AppendHtmlCell(std::string& out, std::string_view tag, std::string_view text, std::string_view cls);
 // UTF-16 units of a code point.
 inline int Utf16Units(char32_t cp) { return cp > 0xFFFF ? 2 : 1; }
 

@@ -41,30 +41,10 @@ svg { display: block; margin: 0.5em 0 1.5em 0; }
 }
 )css";
 
-// A text of the data: escaped, its control characters made visible.
-void Text(std::string& out, std::string_view text) {
-  for (char c : VisibleText(text)) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      case '\'': out += "&#39;"; break;
-      default: out += c;
-    }
-  }
-}
+void Text(std::string& out, std::string_view text) { AppendHtmlText(out, text); }
 
 void Cell(std::string& out, std::string_view tag, std::string_view text, std::string_view cls = "u") {
-  out += '<';
-  out += tag;
-  out += " class=\"";
-  out += cls;
-  out += "\">";
-  Text(out, text);
-  out += "</";
-  out += tag;
-  out += ">";
+  AppendHtmlCell(out, tag, text, cls);
 }
 
 void MassCell(std::string& out, const YearCell& cell, bool year = false) {

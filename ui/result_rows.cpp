@@ -39,9 +39,9 @@ QStringList WidestResults() {
   return texts;
 }
 
-QLineEdit* NewResultBox(int number, QWidget* parent) {
+QLineEdit* NewResultBox(eco::ResultBox number, QWidget* parent) {
   auto* box = new QLineEdit(parent);
-  box->setObjectName(QStringLiteral("Edit%1").arg(number));
+  box->setObjectName(QStringLiteral("Edit%1").arg(eco::BoxNumber(number)));
   box->setReadOnly(true);
   box->setEnabled(false);
   box->setFocusPolicy(Qt::NoFocus);

@@ -48,7 +48,7 @@ ResultSheet::ResultSheet(Navigation& navigation, const eco::InitialData& data, c
   CloseOnEscape();
 }
 
-QLineEdit* ResultSheet::ResultBox(int box) const {
+QLineEdit* ResultSheet::BoxOf(eco::ResultBox box) const {
   const auto found = boxes_.find(box);
   return found == boxes_.end() ? nullptr : found->second;
 }
@@ -118,7 +118,7 @@ void ResultSheet::Button2Click() {
 }
 
 void ResultSheet::Write(const eco::ResultRow& row, double, const std::string& text) {
-  if (QLineEdit* box = ResultBox(row.box)) box->setText(QString::fromStdString(text));
+  if (QLineEdit* box = BoxOf(row.box)) box->setText(QString::fromStdString(text));
 }
 
 void ResultSheet::Button1Click() { ReturnToInputSheet(); }
@@ -133,8 +133,8 @@ void ResultSheet::ReturnToInputSheet() {
 }
 
 void ResultSheet::EmptyBoxes() {
-  for (const int number : eco::SheetInfoOf(sheet_).emptied_on_close)
-    if (QLineEdit* box = ResultBox(number)) box->clear();
+  for (const eco::ResultBox emptied : eco::SheetInfoOf(sheet_).emptied_on_close)
+    if (QLineEdit* box = BoxOf(emptied)) box->clear();
 }
 
 void ResultSheet::SpeedButtonClick(int number) {
@@ -164,7 +164,7 @@ void ResultSheet::ShowNotice(QWidget* beside, const QString& text) {
 void ResultSheet::CopyTable() {
   std::vector<TableLine> lines;
   for (const eco::ResultRow& row : eco::SheetInfoOf(sheet_).rows) {
-    const QLineEdit* box = ResultBox(row.box);
+    const QLineEdit* box = BoxOf(row.box);
     lines.push_back({ToQString(row.code), ToQString(row.JoinedName()), box ? box->text() : QString()});
   }
   QGuiApplication::clipboard()->setMimeData(TableMimeData(lines).release(), QClipboard::Clipboard);

@@ -79,7 +79,7 @@ class ResultSheet : public FormBase, private eco::ResultSink {
 
  private:
   void Write(const eco::ResultRow& row, double value, const std::string& text) override;
-  QLineEdit* ResultBox(int box) const;
+  QLineEdit* BoxOf(eco::ResultBox box) const;
   void EmptyBoxes();
   void ReturnToInputSheet();
   void ShowNotice(QWidget* beside, const QString& text);
@@ -89,7 +89,7 @@ class ResultSheet : public FormBase, private eco::ResultSink {
   const eco::DecimalSeparator& separator_;
   const eco::Sheet sheet_;
   const CloseOrder close_order_;
-  std::map<int, QLineEdit*> boxes_;  // by box number
+  std::map<eco::ResultBox, QLineEdit*> boxes_;
   std::map<int, QLineEdit*> copy_sources_;  // by copy button number
   QAction* copy_table_ = nullptr;
   QMenu* table_menu_ = nullptr;

@@ -212,7 +212,9 @@ EMSCRIPTEN_KEEPALIVE const char* eco_describe() {
     for (std::size_t i = 0; i < info.rows.size(); ++i) {
       const ResultRow& r = info.rows[i];
       if (i) out += ',';
-      out += "{\"box\":\"Edit" + std::to_string(r.box) + "\",\"code\":";
+      out += "{\"box\":\"";
+      out += BoxName(r.box);
+      out += "\",\"code\":";
       Quote(out, r.code);
       out += ",\"name\":[";
       for (int k = 0; k < r.NameLineCount(); ++k) {

@@ -152,7 +152,7 @@ class Recorder final : public eco::ResultSink {
  public:
   explicit Recorder(model::Outcome& out) : out_(out) {}
   void Write(const eco::ResultRow& row, double value, const std::string& text) override {
-    out_.written.push_back({row.box, value, text});
+    out_.written.push_back({eco::BoxNumber(row.box), value, text});
   }
 
  private:

@@ -29,8 +29,9 @@ void ExpectSameAsRun(Sheet sheet, const Inputs& inputs) {
   for (const ExplainedResult& r : e.results) {
     if (!r.computed) continue;
     ++computed;
-    EXPECT_EQ(r.text, run.Text(r.row->box)) << "Edit" << r.row->box;
-    EXPECT_EQ(std::bit_cast<std::uint64_t>(r.value), std::bit_cast<std::uint64_t>(run.values.at(r.row->box)));
+    EXPECT_EQ(r.text, run.Text(BoxNumber(r.row->box))) << "Edit" << BoxNumber(r.row->box);
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(r.value),
+              std::bit_cast<std::uint64_t>(run.values.at(BoxNumber(r.row->box))));
     EXPECT_FALSE(r.formula.empty());
     EXPECT_FALSE(r.substituted.empty());
   }
@@ -148,14 +149,14 @@ TEST(Explain, StopNamesTheResultAndTheInput) {
     SCOPED_TRACE(c.what);
     const ExplainedSheet e = ExplainSheet(c.sheet, DataWith(c.inputs), DecimalSeparator(','));
     ASSERT_TRUE(e.stop.has_value());
-    EXPECT_EQ(e.stop->row->box, c.stop_box);
+    EXPECT_EQ(BoxNumber(e.stop->row->box), c.stop_box);
     EXPECT_EQ(e.stop->field, c.field);
     EXPECT_EQ(e.stop->type, c.type);
     EXPECT_EQ(e.stop->message, c.message);
     bool before = true;
     for (const ExplainedResult& r : e.results) {
       if (r.row == e.stop->row) before = false;
-      EXPECT_EQ(r.computed, before) << "Edit" << r.row->box;
+      EXPECT_EQ(r.computed, before) << BoxName(r.row->box);
     }
     ExpectSameAsRun(c.sheet, c.inputs);
   }

@@ -1,7 +1,7 @@
 // Period files as users' editors leave them, each with the outcome both
 // fronts must reach: the texts the record holds after reading (totals
-// derived), or the refusal. The engine tests run them through
-// ecocalc-cli, the desktop tests through opening the file.
+// derived), or the refusal. The engine tests read them, the command-line
+// tests run them through ecocalc-cli, the desktop tests open them.
 #pragma once
 
 #include <cstddef>

@@ -14,11 +14,11 @@ namespace {
 
 void ExpectSameRow(const ResultRow& got, const ResultRow& want) {
   EXPECT_EQ(got.box, want.box);
-  EXPECT_EQ(got.code, want.code) << "Edit" << want.box;
-  EXPECT_EQ(got.names, want.names) << "Edit" << want.box;
-  EXPECT_EQ(got.copy_button, want.copy_button) << "Edit" << want.box;
-  EXPECT_EQ(got.column, want.column) << "Edit" << want.box;
-  EXPECT_EQ(got.section, want.section) << "Edit" << want.box;
+  EXPECT_EQ(got.code, want.code) << BoxName(want.box);
+  EXPECT_EQ(got.names, want.names) << BoxName(want.box);
+  EXPECT_EQ(got.copy_button, want.copy_button) << BoxName(want.box);
+  EXPECT_EQ(got.column, want.column) << BoxName(want.box);
+  EXPECT_EQ(got.section, want.section) << BoxName(want.box);
 }
 
 const ResultRow* RowWithCode(Sheet sheet, std::string_view code) {
@@ -65,17 +65,19 @@ TEST(SheetDescription, WritesInBoxOrderAndEmptiesEveryBox) {
                                [](const ResultRow* a, const ResultRow* b) { return a->box < b->box; }))
         << info.form;
     std::vector<int> boxes;
-    for (const ResultRow& row : info.rows) boxes.push_back(row.box);
+    for (const ResultRow& row : info.rows) boxes.push_back(BoxNumber(row.box));
     std::sort(boxes.begin(), boxes.end());
-    EXPECT_EQ(std::vector<int>(info.emptied_on_close.begin(), info.emptied_on_close.end()), boxes) << info.form;
+    std::vector<int> emptied;
+    for (ResultBox box : info.emptied_on_close) emptied.push_back(BoxNumber(box));
+    EXPECT_EQ(emptied, boxes) << info.form;
   }
   // The air sheet shows Edit26 above Edit25 but writes Edit25 first.
   const SheetInfo& air = SheetInfoOf(Sheet::Air);
-  EXPECT_EQ(air.rows[24].box, 26);
-  EXPECT_EQ(air.write_order[24]->box, 25);
+  EXPECT_EQ(BoxNumber(air.rows[24].box), 26);
+  EXPECT_EQ(BoxNumber(air.write_order[24]->box), 25);
   // The combined sheet never writes its storm runoff boxes.
   std::vector<int> combined;
-  for (const ResultRow* row : SheetInfoOf(Sheet::Combined).write_order) combined.push_back(row->box);
+  for (const ResultRow* row : SheetInfoOf(Sheet::Combined).write_order) combined.push_back(BoxNumber(row->box));
   EXPECT_EQ(combined, Concat(Range(1, 12), Range(16, 26)));
 }
 

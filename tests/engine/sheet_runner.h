@@ -29,9 +29,9 @@ class RecordingSink final : public ResultSink {
  public:
   explicit RecordingSink(SheetRun& run) : run_(run) {}
   void Write(const ResultRow& row, double value, const std::string& text) override {
-    run_.boxes.push_back(row.box);
-    run_.texts[row.box] = text;
-    run_.values[row.box] = value;
+    run_.boxes.push_back(BoxNumber(row.box));
+    run_.texts[BoxNumber(row.box)] = text;
+    run_.values[BoxNumber(row.box)] = value;
   }
 
  private:

@@ -217,7 +217,8 @@ TEST(Year, StoppedQuarterLeavesItsSheetsYearNotComputedAndNamesTheBox) {
   for (const YearSheet& s : y.sheets) {
     const bool uses_headcount = !s.stops.empty();
     for (const YearLine& line : s.lines) {
-      EXPECT_EQ(line.year.has_value(), !uses_headcount) << SheetInfoOf(s.sheet).cli_name << " Edit" << line.row->box;
+      EXPECT_EQ(line.year.has_value(), !uses_headcount)
+          << SheetInfoOf(s.sheet).cli_name << " " << BoxName(line.row->box);
       EXPECT_TRUE(line.quarters[0].has_value());
     }
   }
@@ -240,7 +241,7 @@ TEST(Year, QuartersOfEitherSeparatorSumAlikeAndAnOverflowNamesItsResult) {
   files[1].data.Set(Field::NaturalGas, "12,5");
   YearSummary y = SumYear(files, {}, kComma);
   for (const YearLine& l : y.sheets[0].lines) {
-    EXPECT_EQ(l.quarters[0], l.quarters[1]) << "Edit" << l.row->box;
+    EXPECT_EQ(l.quarters[0], l.quarters[1]) << BoxName(l.row->box);
     ASSERT_TRUE(l.quarters[0] && l.year);
     EXPECT_NE(l.quarters[0]->find(','), std::string::npos);
     EXPECT_EQ(*l.year, (D(l.quarters[0]->c_str()) + D(l.quarters[1]->c_str())).Text(kComma));
@@ -251,9 +252,9 @@ TEST(Year, QuartersOfEitherSeparatorSumAlikeAndAnOverflowNamesItsResult) {
   const QuarterStop& stop = y.sheets[0].stops[0];
   EXPECT_FALSE(stop.field);
   EXPECT_NE(StopText(stop).find("2 кв. («q2»), результат "), std::string::npos) << StopText(stop);
-  EXPECT_NE(StopText(stop).find("(Edit" + std::to_string(stop.row->box) + "): Floating point overflow."),
-            std::string::npos)
-      << StopText(stop);
+  std::string named = "(";
+  named.append(BoxName(stop.row->box)).append("): Floating point overflow.");
+  EXPECT_NE(StopText(stop).find(named), std::string::npos) << StopText(stop);
 }
 
 }  // namespace

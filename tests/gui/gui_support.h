@@ -93,6 +93,7 @@ T* Child(const QWidget& form, const QString& name) {
 inline QLineEdit* Edit(const QWidget& form, int number) {
   return Child<QLineEdit>(form, QStringLiteral("Edit%1").arg(number));
 }
+inline QLineEdit* Edit(const QWidget& form, eco::ResultBox box) { return Edit(form, eco::BoxNumber(box)); }
 
 // Types into an input box as the user would; the record follows the box.
 inline void Type(QLineEdit* box, const QString& text) {

@@ -23,7 +23,7 @@ namespace {
 class Capture : public eco::ResultSink {
  public:
   void Write(const eco::ResultRow& row, double, const std::string& text) override {
-    texts[row.box] = QString::fromStdString(text);
+    texts[eco::BoxNumber(row.box)] = QString::fromStdString(text);
   }
   std::map<int, QString> texts;
 };
@@ -188,7 +188,7 @@ class ResultSheets : public QObject {
     Session s;
     auto& form = Open(s, eco::Sheet::Waste);
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    const eco::ResultRow* row = eco::FindRow(eco::Sheet::Waste, 25);
+    const eco::ResultRow* row = eco::FindRow(eco::Sheet::Waste, {25});
     QVERIFY(row && row->NameLineCount() == 3);
     QList<QLabel*> lines;
     for (int n = 0; n < 3; ++n)
@@ -217,7 +217,8 @@ class ResultSheets : public QObject {
       Calculate(form);
       QVERIFY(s.reports.empty());
       for (const eco::ResultRow& row : eco::SheetInfoOf(sheet).rows)
-        QCOMPARE(Edit(form, row.box)->text(), engine.texts.count(row.box) ? engine.texts[row.box] : QString());
+        QCOMPARE(Edit(form, row.box)->text(),
+                 engine.texts.count(eco::BoxNumber(row.box)) ? engine.texts[eco::BoxNumber(row.box)] : QString());
     }
     QVERIFY(form.isVisible());
   }

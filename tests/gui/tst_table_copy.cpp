@@ -27,7 +27,7 @@ using Cells = QList<QStringList>;
 class Capture : public eco::ResultSink {
  public:
   void Write(const eco::ResultRow& row, double, const std::string& text) override {
-    texts[row.box] = QString::fromStdString(text);
+    texts[eco::BoxNumber(row.box)] = QString::fromStdString(text);
   }
   std::map<int, QString> texts;
 };
@@ -61,7 +61,7 @@ Cells Expected(const Session& s, eco::Sheet sheet) {
   eco::RunSheet(sheet, s.Input().Data(), s.Input().Separator(), engine);
   Cells rows;
   for (const eco::ResultRow& row : eco::SheetInfoOf(sheet).rows)
-    rows << QStringList{ToQString(row.code), ToQString(row.JoinedName()), engine.texts[row.box]};
+    rows << QStringList{ToQString(row.code), ToQString(row.JoinedName()), engine.texts[eco::BoxNumber(row.box)]};
   return rows;
 }
 

@@ -16,7 +16,9 @@ namespace {
 
 class Texts final : public eco::ResultSink {
  public:
-  void Write(const eco::ResultRow& row, double, const std::string& text) override { by_box[row.box] = text; }
+  void Write(const eco::ResultRow& row, double, const std::string& text) override {
+    by_box[eco::BoxNumber(row.box)] = text;
+  }
   std::string by_box[27];
 };
 
@@ -42,7 +44,7 @@ TEST(PeriodReport, RowsStandAsTheSheetShowsThemWithItsTexts) {
     for (std::size_t r = 0; r < rows.size(); ++r) {
       EXPECT_EQ(lines[r].code, rows[r].code) << "sheet " << i << " row " << r;
       ASSERT_TRUE(lines[r].mass.has_value());
-      EXPECT_EQ(lines[r].mass->text, texts.by_box[rows[r].box]) << rows[r].code;
+      EXPECT_EQ(lines[r].mass->text, texts.by_box[eco::BoxNumber(rows[r].box)]) << rows[r].code;
       EXPECT_FALSE(lines[r].formula.empty()) << rows[r].code;
     }
   }
