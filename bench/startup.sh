@@ -26,10 +26,10 @@
 # installs them).
 # QUIET_MS (default 300) sets the quiet period that ends a paint.
 set -euo pipefail
-cd "$(dirname "$0")/.."
 if [ -n "${CPUS:-}" ] && [ -z "${STARTUP_PINNED:-}" ]; then
-  STARTUP_PINNED=1 exec taskset -c "$CPUS" "$0" "$@"
+  STARTUP_PINNED=1 exec taskset -c "$CPUS" bash "$(realpath "$0")" "$@"
 fi
+cd "$(dirname "$0")/.."
 build=${1:-build/release}
 runs=${RUNS:-15}
 quiet=${QUIET_MS:-300}
