@@ -15,6 +15,7 @@
 #include <locale.h>
 #endif
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -22,6 +23,8 @@
 #include <filesystem>
 #include <iostream>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "cli/cli_app.h"
@@ -123,11 +126,24 @@ int main(int argc, char** argv) {
   (void)argv;
   const int status = eco::cli::Run(args, RegionalSeparator(), std::cin, output, std::cerr);
 #else
+  const std::optional<std::string> out = eco::cli::ReportOutput(args);
+  const std::optional<eco::report::ReportFormat> format = out ? eco::report::ReportFormatOf(*out) : std::nullopt;
 #ifndef ECOCALC_WITH_REPORT
-  if (const std::optional<std::string> out = eco::cli::ReportOutput(args);
-      out && eco::report::ReportFormatOf(*out) == eco::report::ReportFormat::kPdf)
-    return HandOnToReportWriter(argv);
+  if (format == eco::report::ReportFormat::kPdf) return HandOnToReportWriter(argv);
 #endif
+  std::jthread preload;
+  if (format == eco::report::ReportFormat::kXlsx) {
+    // The workbook writer allocates and frees a compressor's state for each
+    // part; giving that memory back to the system each time only costs a
+    // process that ends soon.
+    ::mallopt(M_TRIM_THRESHOLD, 64 << 20);
+    // Its module and their libraries load while the period is read and
+    // computed; without a thread, when first used.
+    try {
+      preload = std::jthread(eco::report::PreloadXlsxModule);
+    } catch (const std::system_error&) {
+    }
+  }
   const int status = eco::cli::Run(args, eco::SeparatorOf(QLocale::system()), std::cin, output, std::cerr,
                                    WritePeriodReport, WriteYear);
 #endif

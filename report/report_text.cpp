@@ -114,18 +114,19 @@ std::string Isolated(std::string_view text) {
   return out;
 }
 
-std::string UnroundedText(double value, std::string_view separator) {
-  if (!std::isfinite(value)) return std::to_string(value);
-  if (value == 0) return "0";
-  constexpr int kShown = 17;  // significant digits
+namespace {
+
+constexpr int kShown = 17;  // significant digits of an unrounded text
+
+bool FixedPoint(double value) {
   const double magnitude = std::fabs(value);
-  const bool fixed = magnitude >= 1e-20 && magnitude < 1e20;
-  // Every double's decimal expansion ends within 1074 decimals (767
-  // significant digits), so glibc prints it exactly and the cut below never
-  // rounds.
-  static thread_local char buffer[1500];
-  const int n = std::snprintf(buffer, sizeof buffer, fixed ? "%.1100f" : "%.770e", value);
-  const std::string_view text(buffer, n > 0 ? static_cast<std::size_t>(n) : 0);
+  return magnitude >= 1e-20 && magnitude < 1e20;
+}
+
+// The unrounded text from `text`, the value printed by printf's %f (fixed)
+// or %e with at least every digit up to the first nonzero one after the
+// 17th significant digit.
+std::string UnroundedFrom(std::string_view text, bool fixed, std::string_view separator) {
   const std::size_t exponent_at = fixed ? text.size() : text.find('e');
   std::string out;
   int significant = 0;
@@ -172,6 +173,61 @@ std::string UnroundedText(double value, std::string_view separator) {
     out += std::to_string(std::atoi(text.data() + exponent_at + 1));
   }
   return out;
+}
+
+}  // namespace
+
+std::string UnroundedTextExact(double value, std::string_view separator) {
+  if (!std::isfinite(value)) return std::to_string(value);
+  if (value == 0) return "0";
+  const bool fixed = FixedPoint(value);
+  // Every double's decimal expansion ends within 1074 decimals (767
+  // significant digits), so glibc prints it exactly and the cut never rounds.
+  static thread_local char buffer[1500];
+  const int n = std::snprintf(buffer, sizeof buffer, fixed ? "%.1100f" : "%.770e", value);
+  return UnroundedFrom(std::string_view(buffer, n > 0 ? static_cast<std::size_t>(n) : 0), fixed, separator);
+}
+
+std::string UnroundedText(double value, std::string_view separator) {
+  if (!std::isfinite(value) || value == 0) return UnroundedTextExact(value, separator);
+  // 20 significant digits, rounded to nearest. Unless the last three are
+  // 000 (the rest may be zero, or a carry may have reached the 17th), the
+  // first 17 are the exact ones and nonzero digits follow them.
+  constexpr int kRounded = 20;
+  char digits[40];
+  const int n = std::snprintf(digits, sizeof digits, "%.*e", kRounded - 1, value);
+  const std::string_view sci(digits, n > 0 && n < static_cast<int>(sizeof digits) ? static_cast<std::size_t>(n) : 0);
+  const std::size_t e = sci.find('e');
+  const std::size_t first = value < 0 ? 1 : 0;  // "-d.ddd…e±x"
+  if (e == std::string_view::npos || e != first + kRounded + 1 || sci.substr(e - 3, 3) == "000")
+    return UnroundedTextExact(value, separator);
+  // The same text as printf's, with the 17 digits and a 1 for those after.
+  std::string kept;
+  kept += sci[first];
+  kept.append(sci.substr(first + 2, kShown - 1));
+  kept += '1';
+  std::string text = value < 0 ? "-" : "";
+  const bool fixed = FixedPoint(value);
+  if (!fixed) {
+    text += kept[0];
+    text += '.';
+    text.append(kept, 1);
+    text.append(sci.substr(e));
+    return UnroundedFrom(text, false, separator);
+  }
+  const int exponent = std::atoi(digits + e + 1);  // -20 to 19
+  if (exponent < 0) {
+    text += "0.";
+    text.append(static_cast<std::size_t>(-exponent - 1), '0');
+    text += kept;
+  } else {
+    const std::size_t whole = static_cast<std::size_t>(exponent) + 1;
+    if (kept.size() < whole) kept.append(whole - kept.size(), '0');
+    text.append(kept, 0, whole);
+    text += '.';
+    text.append(kept, whole);
+  }
+  return UnroundedFrom(text, true, separator);
 }
 
 SheetSummary Summarise(const ResultSheet& sheet, std::string_view separator) {

@@ -78,6 +78,10 @@ std::string Isolated(std::string_view text);
 //   UnroundedText(0.0010453348499999999, ",") == "0,0010453348499999999…" (illustrative)
 //   UnroundedText(0.5, ",") == "0,5"
 std::string UnroundedText(double value, std::string_view separator);
+// The same from every digit of the value as the C library prints it: the
+// route UnroundedText takes where 20 rounded digits cannot tell, and its
+// yardstick.
+std::string UnroundedTextExact(double value, std::string_view separator);
 
 // What the first page says of one result sheet.
 struct SheetSummary {

@@ -63,6 +63,11 @@ void WriteHtml(const Report& report, const std::string& path);
 // helper directory) on first use; a module that cannot be loaded is an
 // EReportError naming the report file, and nothing is written.
 void WriteXlsx(const Report& report, const std::string& path);
+// Loads the module now, as the first WriteXlsx or WriteYearXlsx would; safe
+// on any thread and at the same time as they are called, so a program that
+// knows a workbook is coming can load it while it computes the report. A
+// module that cannot be loaded is reported by the writers, not here.
+void PreloadXlsxModule();
 // Needs a QGuiApplication; see EnsureGuiApplication.
 void WritePdf(const Report& report, const std::string& path);
 

@@ -50,16 +50,25 @@ void Write(const Module<Entry>& module, const Model& report, const std::string& 
   if (!module.entry(&report, &path, &russian, &english)) throw EReportError(russian, english);
 }
 
+const Module<decltype(&ecocalc_write_xlsx)>& PeriodModule() {
+  static const auto module = Load<decltype(&ecocalc_write_xlsx)>(kEcocalcXlsxEntry);
+  return module;
+}
+
+const Module<decltype(&ecocalc_write_year_xlsx)>& YearModule() {
+  static const auto module = Load<decltype(&ecocalc_write_year_xlsx)>(kEcocalcYearXlsxEntry);
+  return module;
+}
+
 }  // namespace
 
-void WriteXlsx(const Report& report, const std::string& path) {
-  static const auto module = Load<decltype(&ecocalc_write_xlsx)>(kEcocalcXlsxEntry);
-  Write(module, report, path);
+void PreloadXlsxModule() {
+  PeriodModule();
+  YearModule();
 }
 
-void WriteYearXlsx(const YearReport& report, const std::string& path) {
-  static const auto module = Load<decltype(&ecocalc_write_year_xlsx)>(kEcocalcYearXlsxEntry);
-  Write(module, report, path);
-}
+void WriteXlsx(const Report& report, const std::string& path) { Write(PeriodModule(), report, path); }
+
+void WriteYearXlsx(const YearReport& report, const std::string& path) { Write(YearModule(), report, path); }
 
 }  // namespace eco::report

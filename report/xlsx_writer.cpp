@@ -3,6 +3,9 @@
 // and the number cells get the shortest text that gives back the exact
 // double (the library prints 16 significant digits, which loses the last bit
 // of about half of all doubles).
+#include <dlfcn.h>
+#include <sys/mman.h>
+#include <unistd.h>
 #include <xlsxwriter.h>
 #include <zip.h>
 #include <unzip.h>
@@ -12,12 +15,58 @@
 #include <charconv>
 #include <cstdint>
 #include <cmath>
+#include <cstdio>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "report/report_text.h"
 #include "report/report_writers.h"
+
+namespace {
+
+// Set while libxlsxwriter packs the workbook that the number patch reads
+// back: its parts are then stored, not deflated, so that the package is
+// deflated once, when the patched copy is written.
+thread_local bool t_store_parts = false;
+
+}  // namespace
+
+// libxlsxwriter opens each part of the package through this function. The
+// module comes first in the lookup scope of the libraries it loads, so their
+// calls reach this definition before minizip's. Should they be bound to
+// minizip directly, the parts arrive deflated and are inflated again: the
+// same workbook, only slower.
+extern "C" __attribute__((visibility("default"))) int zipOpenNewFileInZip4_64(
+    zipFile file, const char* filename, const zip_fileinfo* zipfi, const void* extrafield_local,
+    uInt size_extrafield_local, const void* extrafield_global, uInt size_extrafield_global, const char* comment,
+    int method, int level, int raw, int windowBits, int memLevel, int strategy, const char* password,
+    uLong crcForCrypting, uLong versionMadeBy, uLong flagBase, int zip64) {
+  using Open = decltype(&zipOpenNewFileInZip4_64);
+  static const auto real = reinterpret_cast<Open>(::dlsym(RTLD_NEXT, "zipOpenNewFileInZip4_64"));
+  if (real == nullptr) return ZIP_INTERNALERROR;
+  if (t_store_parts && raw == 0) {
+    method = 0;
+    level = 0;
+  }
+  return real(file, filename, zipfi, extrafield_local, size_extrafield_local, extrafield_global, size_extrafield_global,
+              comment, method, level, raw, windowBits, memLevel, strategy, password, crcForCrypting, versionMadeBy,
+              flagBase, zip64);
+}
+
+// libxlsxwriter keeps each part in a temporary file until it packs it; here
+// a file in memory, not one made and removed in the temporary folder.
+extern "C" __attribute__((visibility("default"))) FILE* lxw_tmpfile(char* tmpdir) {
+  const int fd = ::memfd_create("ecocalc-workbook-part", MFD_CLOEXEC);
+  if (fd >= 0) {
+    if (FILE* file = ::fdopen(fd, "w+b")) return file;
+    ::close(fd);
+  }
+  using Make = decltype(&lxw_tmpfile);
+  static const auto real = reinterpret_cast<Make>(::dlsym(RTLD_NEXT, "lxw_tmpfile"));
+  return real == nullptr ? nullptr : real(tmpdir);
+}
 
 namespace eco::report {
 namespace {
@@ -224,7 +273,9 @@ class Book {
     lxw_workbook* book = book_;
     book_ = nullptr;
     errno = 0;
+    t_store_parts = true;
     const lxw_error error = workbook_close(book);
+    t_store_parts = false;
     // A full disk or an I/O error: the system's reason says more than the
     // library's "Zip generic error".
     if (error != LXW_NO_ERROR && errno != 0) ThrowCannotWrite(target_, errno);
@@ -504,8 +555,9 @@ void RewritePackage(const std::string& from, const std::string& to, const std::v
     zi.tmz_date.tm_mday = info.tmu_date.tm_mday;
     zi.tmz_date.tm_mon = info.tmu_date.tm_mon;
     zi.tmz_date.tm_year = info.tmu_date.tm_year;
-    if (zipOpenNewFileInZip64(out, name, &zi, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, Z_DEFAULT_COMPRESSION, 0) !=
-            ZIP_OK ||
+    // The fastest level still packs the XML to about a quarter; the default
+    // one would take a tenth less room for twice the time.
+    if (zipOpenNewFileInZip64(out, name, &zi, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, Z_BEST_SPEED, 0) != ZIP_OK ||
         zipWriteInFileInZip(out, data.data(), static_cast<unsigned>(data.size())) != ZIP_OK ||
         zipCloseFileInZip(out) != ZIP_OK) {
       failed_errno = errno != 0 ? errno : EIO;
@@ -522,12 +574,43 @@ void RewritePackage(const std::string& from, const std::string& to, const std::v
   if (!failure.empty()) ThrowCannotWrite(target, failure);
 }
 
+// The package as libxlsxwriter writes it, before the patch: a file in
+// memory, named by its descriptor since the library opens it by name; where
+// that cannot be, a temporary file beside the target.
+class RawPackage {
+ public:
+  explicit RawPackage(const std::string& target) {
+    fd_ = ::memfd_create("ecocalc-workbook", MFD_CLOEXEC);
+    if (fd_ >= 0) {
+      path_ = "/proc/self/fd/";
+      path_ += std::to_string(fd_);
+      if (::access(path_.c_str(), R_OK | W_OK) == 0) return;
+      ::close(fd_);
+      fd_ = -1;
+    }
+    beside_.emplace(target);
+    path_ = beside_->TempPath();
+  }
+  ~RawPackage() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  RawPackage(const RawPackage&) = delete;
+  RawPackage& operator=(const RawPackage&) = delete;
+
+  const std::string& Path() const { return path_; }
+
+ private:
+  int fd_ = -1;
+  std::string path_;
+  std::optional<PendingFile> beside_;
+};
+
 }  // namespace
 
 void WriteXlsx(const Report& report, const std::string& path) {
-  PendingFile raw(path);
+  RawPackage raw(path);
   {
-    Book book(path, raw.TempPath());
+    Book book(path, raw.Path());
     // What the file is, for the file manager and the spreadsheet's properties.
     lxw_doc_properties properties{};
     const std::string& enterprise = report.heading.identity.Get(IdentityField::Enterprise);
@@ -544,7 +627,7 @@ void WriteXlsx(const Report& report, const std::string& path) {
     for (const ResultSheet& s : report.sheets) ResultsSheet(book, s, report.heading.decimal_separator);
     book.Close();
     PendingFile file(path);
-    RewritePackage(raw.TempPath(), file.TempPath(), book.Numbers(), path);
+    RewritePackage(raw.Path(), file.TempPath(), book.Numbers(), path);
     file.Commit();
   }
 }

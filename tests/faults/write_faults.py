@@ -202,6 +202,20 @@ class Runner:
             return "wrong"
         return "done"
 
+    def report_without_threads(self, name):
+        """A report when no thread can start (a workbook's module is loaded on
+        one): written all the same."""
+        folder = self.folder()
+        target = os.path.join(folder, name)
+        r = subprocess.run(self.writer_args(name, target), env=self.env(folder, "thread", 1, "EAGAIN", True),
+                           capture_output=True, timeout=120)
+        written = os.path.exists(target) and complete(name, open(target, "rb").read())
+        shutil.rmtree(folder)
+        if r.returncode != 0 or not written:
+            self.fail(f"report {name} without threads", f"status {r.returncode}, written {written}: {r.stderr[-300:]!r}")
+            return "wrong"
+        return "done"
+
     # -- SIGKILL at random moments -----------------------------------------
 
     def kill_runs(self, name, runs, rng):
@@ -306,6 +320,8 @@ def main():
                                      range(1, counts["thread"] + 1)))
             summary(f"batch --jobs 4: thread N=1..{counts['thread']} EAGAIN{' from N on' if persist else ''}",
                     outcomes)
+        for name in ("r.xlsx", "r.html"):
+            summary(f"report {name}: no thread can start", [runner.report_without_threads(name)])
         if args.kill:
             rng = random.Random(16)
             for name in WRITTEN:

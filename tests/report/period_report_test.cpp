@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -235,6 +238,28 @@ TEST(ReportText, UnroundedValueShowsWhichWayTheResultWasRounded) {
       {-1e19, "-10000000000000000000"},
   };
   for (const Case& c : cases) EXPECT_EQ(eco::report::UnroundedText(c.value, ","), c.text) << c.value;
+}
+
+// The fast route against every digit of the value: any bits, decimals as
+// typed (their expansions are exact or run on), and short binary fractions
+// whose tails end exactly after the 17th digit.
+TEST(ReportText, UnroundedValueFromTwentyDigitsIsTheExactOne) {
+  std::mt19937_64 random(20261225);
+  std::vector<double> values;
+  for (int i = 0; i < 10000; ++i) {
+    double bits;
+    const std::uint64_t word = random();
+    std::memcpy(&bits, &word, sizeof bits);
+    if (std::isfinite(bits)) values.push_back(bits);
+    values.push_back(static_cast<double>(random() % 100000000) / std::pow(10.0, static_cast<int>(random() % 25)));
+    values.push_back(std::ldexp(static_cast<double>(random() % (1u << 20)), -static_cast<int>(random() % 80)));
+    values.push_back(-std::nextafter(static_cast<double>(random() % 1000) / 8, 1e300));
+  }
+  for (double v : {1e20, std::nextafter(1e20, 0.0), 1e-20, std::nextafter(1e-20, 0.0), 9.9999999999999999e19,
+                   0.99999999999999999, 2.2250738585072014e-308, 4.9e-324})
+    values.push_back(v);
+  for (double v : values)
+    ASSERT_EQ(eco::report::UnroundedText(v, ","), eco::report::UnroundedTextExact(v, ",")) << std::hexfloat << v;
 }
 
 TEST(ReportText, SummaryAddsTheComputedMassesAsTheProgramAddsAndCountsTheNonZero) {
