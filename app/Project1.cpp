@@ -57,7 +57,9 @@ class AfterFirstPaint : public QObject {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  eco::desktop::FontConfigurationLoader fonts;
   QApplication application(argc, argv);
+  fonts.Wait();
   eco::desktop::PrepareApplication(application);
   // The input sheet is shown before the other sheets are made: they take
   // as long again as the sheet itself. They come one per turn of the event

@@ -7,6 +7,8 @@
 #include <QLocale>
 #include <QTranslator>
 
+#include <fontconfig/fontconfig.h>
+
 #include "app/form_base.h"
 #include "input/Unit1.h"
 #include "input/period_keeper.h"
@@ -45,6 +47,12 @@ void PrepareApplication(QApplication& application) {
   // Hiding one sheet to show another is no reason to stop; only the main
   // window's closing ends the program.
   application.setQuitOnLastWindowClosed(false);
+}
+
+FontConfigurationLoader::FontConfigurationLoader() : loading_([] { FcInit(); }) {}
+
+void FontConfigurationLoader::Wait() {
+  if (loading_.joinable()) loading_.join();
 }
 
 Program::Program() : Program(MainWindowFirst{}) { CreateSecondarySheets(); }

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <thread>
 
 #include "app/navigation.h"
 #include "app/regional_settings.h"
@@ -24,6 +25,22 @@ class TForm7;
 
 // Font, quitting and the like, set once before the sheets are made.
 void PrepareApplication(QApplication& application);
+
+// Reads the system's font configuration (some milliseconds of files) on a
+// thread of its own, made before the QApplication so that it overlaps the
+// connection to the display; Wait() before the first widget, which asks
+// for a font. Qt then finds the configuration loaded.
+class FontConfigurationLoader {
+ public:
+  FontConfigurationLoader();
+  ~FontConfigurationLoader() { Wait(); }
+  FontConfigurationLoader(const FontConfigurationLoader&) = delete;
+  FontConfigurationLoader& operator=(const FontConfigurationLoader&) = delete;
+  void Wait();
+
+ private:
+  std::thread loading_;
+};
 
 class Program final : public Navigation {
  public:

@@ -16,10 +16,19 @@
 #
 #   bench/startup.sh [BUILD_DIR]      (default build/release)
 #
+# CPUS (a taskset list, say 12-14) pins the whole measurement, the X server,
+# the window manager and the programs, to those cores, so that a shared
+# machine's other work disturbs it less. SESSION_BUS=1 gives the programs a
+# D-Bus session bus, as a desktop session has; without one, each program's
+# first widget waits for dbus-launch to find or start one (about 10 ms in
+# every program, yardsticks included).
 # Needs Xvfb, openbox, xprop and the X11 and XDamage headers (scripts/setup.sh
 # installs them).
 # QUIET_MS (default 300) sets the quiet period that ends a paint.
 set -euo pipefail
+if [ -n "${CPUS:-}" ] && [ -z "${STARTUP_PINNED:-}" ]; then
+  STARTUP_PINNED=1 exec taskset -c "$CPUS" bash "$(realpath "$0")" "$@"
+fi
 cd "$(dirname "$0")/.."
 build=${1:-build/release}
 runs=${RUNS:-15}
@@ -43,8 +52,10 @@ wm=
 stop() {  # pid -> ends that process and waits for it
   if [ -n "$1" ]; then kill "$1" 2>/dev/null || true; wait "$1" 2>/dev/null || true; fi
 }
+bus=
 cleanup() {
   stop "$wm"
+  stop "$bus"
   stop "$xvfb"
   rm -rf "$work"
 }
@@ -56,6 +67,15 @@ Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$wor
 xvfb=$!
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
 if [ ! -s "$work/display" ]; then cat "$work/xvfb.log" >&2; echo "Xvfb did not start" >&2; exit 1; fi
+
+if [ -n "${SESSION_BUS:-}" ]; then
+  dbus-daemon --session --nofork --print-address=4 4>"$work/bus" 2>>"$work/stderr" &
+  bus=$!
+  for _ in $(seq 100); do [ -s "$work/bus" ] && break; sleep 0.05; done
+  if [ ! -s "$work/bus" ]; then echo "startup.sh: dbus-daemon did not start" >&2; exit 1; fi
+  DBUS_SESSION_BUS_ADDRESS=$(head -1 "$work/bus")
+  export DBUS_SESSION_BUS_ADDRESS
+fi
 
 programs=(ecocalc one-label empty)
 run() {  # name -> "ms_complete ms_last ms_first rectangles box peak_kb"
@@ -131,12 +151,12 @@ quantiles='
            quantile(values, n, 0.75), note
   }'
 for setting in $settings; do
-  awk -v runs="$runs" -v quiet="$quiet" -v setting="$setting" "$quantiles"'
+  awk -v runs="$runs" -v quiet="$quiet" -v setting="$setting" -v bus="${SESSION_BUS:-}" "$quantiles"'
   { t[$2, $1] = $3; kb[$2, $1] = $8 }
   END {
     split("ecocalc one-label empty", names, " ")
-    printf "first complete paint, Xvfb + xcb, window manager: %s, %d interleaved rounds, %d ms quiet period\n",
-           setting, runs, quiet
+    printf "first complete paint, Xvfb + xcb, window manager: %s%s, %d interleaved rounds, %d ms quiet period\n",
+           setting, bus ? ", session bus" : "", runs, quiet
     printf "%-22s %8s %8s %8s %14s\n", "program (ms)", "median", "q1", "q3", "peak RSS (KB)"
     for (k = 1; k <= 3; k++) {
       split("", v); split("", m)

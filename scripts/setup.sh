@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
   g++ cmake ninja-build pkgconf
   libgtest-dev libgmock-dev libbenchmark-dev
-  qt6-base-dev qt6-base-dev-tools libgl-dev libxcb1-dev
+  qt6-base-dev qt6-base-dev-tools libgl-dev libxcb1-dev libfontconfig-dev
   libxlsxwriter-dev libminizip-dev poppler-utils
   fonts-liberation2 fonts-dejavu-core qt6-translations-l10n
   python3 python3-markdown locales time
