@@ -121,6 +121,15 @@ inline constexpr std::size_t kLongestIntegerText = 1 + 19;
 
 // Fixed point, 10 significant digits, 10 decimals; exponent form from 1E10.
 std::string FormatResult(double value, DecimalSeparator separator);
+// The room WriteResult needs: the longest text and the bytes the writer
+// may touch after a text while building it.
+inline constexpr std::size_t kResultTextRoom = 48;
+// FormatResult's text written into `room` (kResultTextRoom bytes, of which
+// only the text's are meaningful afterwards); returns the text's length.
+// For writers that put many results into one buffer:
+//   char room[kResultTextRoom];
+//   std::string_view(room, WriteResult(9999999999.5, DecimalSeparator(','), room)) == "1E10"
+std::size_t WriteResult(double value, DecimalSeparator separator, char* room) noexcept;
 // General form, 15 significant digits.
 std::string FormatReal(Extended value, DecimalSeparator separator);
 std::string FormatInteger(std::int64_t value);

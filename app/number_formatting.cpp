@@ -49,14 +49,17 @@ static_assert(DecimalDigits(kExtendedMaxExponent10) <= DecimalDigits(1 - kExtend
 static_assert(1 + 1 + kLongestUtf8Char - kRealFixedLowestExp10 + kRealPrecision <= kLongestRealText);
 static_assert(kLongestIntegerText == 1 + std::numeric_limits<std::int64_t>::digits10 + 1);
 
-// Fixed-size text under construction: a number text needs no heap until
-// it becomes the returned string (short ones not even then).
+// A number text under construction in fixed room (kResultTextRoom bytes
+// at least): a number text needs no heap until it becomes a returned string
+// (short ones not even then), and a caller may hand its own room.
 // Short pieces go in by moves of a fixed length, which need no call;
 // the room after the text takes what is copied beyond a piece.
 class TextBuffer {
  public:
   static constexpr std::size_t kLongestPiece = 16;
-  static constexpr std::size_t kCapacity = 48;
+  static constexpr std::size_t kCapacity = kResultTextRoom;
+
+  explicit TextBuffer(char* room) noexcept : data_(room) {}
 
   void Append(char c) noexcept { data_[size_++] = c; }
   // n <= kLongestPiece; p has kLongestPiece bytes to read.
@@ -78,10 +81,16 @@ class TextBuffer {
   void AppendInteger(long long v) noexcept {
     size_ = static_cast<std::size_t>(std::to_chars(data_ + size_, data_ + kCapacity, v).ptr - data_);
   }
-  std::string Text() const { return std::string(data_, size_); }
+  // A text of at most kLongestPiece bytes, NUL-terminated in static storage.
+  void AppendWhole(const char* s) noexcept {
+    const std::size_t n = std::strlen(s);
+    std::memcpy(data_ + size_, s, n);
+    size_ += n;
+  }
+  std::size_t Size() const noexcept { return size_; }
 
  private:
-  char data_[kCapacity];
+  char* data_;
   std::size_t size_ = 0;
 };
 static_assert(TextBuffer::kCapacity >=
@@ -145,8 +154,7 @@ void AppendPairs(char* out, std::uint32_t v, int pairs) noexcept {
 enum class Route { kFastWherePossible, kGeneral };
 
 // The second rounding: keep n = min(P, E + D) digits, half up on digit n+1.
-// Then trailing zeros go, and the digits left are spelled out.
-void Retain(Expansion& x, int precision, long decimals, Route route) {
+void Round(Expansion& x, int precision, long decimals, Route route) {
   if (x.count == 0) return;
   const long n = std::min<long>(precision, x.exp10 + decimals);
   if (n < 0) {
@@ -172,11 +180,14 @@ void Retain(Expansion& x, int precision, long decimals, Route route) {
       x.count = static_cast<int>(n);
     }
     x.value = kept;
-    if (kept == 0) {
-      x.count = 0;
-      return;
-    }
+    if (kept == 0) x.count = 0;
   }
+}
+
+// Trailing zeros leave the count of digits; the digits' places stay as
+// they are, so Spell writes the same text before or after.
+void DropTrailingZeros(Expansion& x) noexcept {
+  if (x.count == 0) return;
   // Two digits a step: the steps depend on each other.
   while (x.value % 100 == 0) {
     x.value /= 100;
@@ -186,6 +197,11 @@ void Retain(Expansion& x, int precision, long decimals, Route route) {
     x.value /= 10;
     --x.count;
   }
+}
+
+// The digits spelled out, '0' in every place after them.
+void Spell(Expansion& x) noexcept {
+  if (x.count == 0) return;
   // The digits moved to the top of 18 places, so the places after them
   // read '0'; written in independent pieces of two and eight digits (a
   // digit after another would wait for each division).
@@ -195,6 +211,16 @@ void Retain(Expansion& x, int precision, long decimals, Route route) {
   AppendPairs(x.digits + 2, static_cast<std::uint32_t>(high % 100000000), 4);
   AppendPairs(x.digits + 10, static_cast<std::uint32_t>(v % 100000000), 4);
   std::memset(x.digits + kExpansionDigits, '0', sizeof x.digits - kExpansionDigits);
+}
+
+// Spell for at most ten digits (a result's), one step shorter; the same
+// places as Spell writes.
+void SpellTen(Expansion& x) noexcept {
+  static_assert(kResultPrecision == 10);
+  const std::uint64_t v = x.value * kPow10[static_cast<std::size_t>(kResultPrecision - x.count)];
+  AppendPairs(x.digits, static_cast<std::uint32_t>(v / 100000000), 1);
+  AppendPairs(x.digits + 2, static_cast<std::uint32_t>(v % 100000000), 4);
+  std::memset(x.digits + kResultPrecision, '0', sizeof x.digits - kResultPrecision);
 }
 
 void AppendExponentForm(const Expansion& x, DecimalSeparator sep, TextBuffer& out) {
@@ -215,8 +241,8 @@ void AppendDigits(const Expansion& x, int from, int to, TextBuffer& out) {
 }
 
 // Never produced by a calculation; written recognisably all the same.
-std::optional<std::string> SpecialText(const Decoded& d, bool nan) {
-  if (!d.special) return std::nullopt;
+const char* SpecialText(const Decoded& d, bool nan) noexcept {
+  if (!d.special) return nullptr;
   if (nan) return "NAN";
   return d.negative ? "-INF" : "INF";
 }
@@ -227,27 +253,36 @@ void Expand(const Decoded& d, Route route, Expansion& x) {
   detail::ExpandExact(d, x);
 }
 
-std::string ResultText(double value, DecimalSeparator separator, Route route) {
+// Returns the text's length. The buffer is a local of its own, so that its
+// length stays in a register while bytes are stored through char pointers.
+std::size_t ResultText(double value, DecimalSeparator separator, Route route, char* room) {
+  TextBuffer out(room);
   const Decoded d = detail::DecodeDouble(value);
-  if (auto special = SpecialText(d, value != value)) return *special;
+  if (const char* special = SpecialText(d, value != value)) {
+    out.AppendWhole(special);
+    return out.Size();
+  }
   Expansion x;
   if (d.mantissa != 0 && detail::FloorLog2(d.mantissa, d.exponent) >= kResultVanishesBelowLog2) {
     Expand(d, route, x);
-    Retain(x, kResultPrecision, kResultDecimals, route);
+    Round(x, kResultPrecision, kResultDecimals, route);
   } else {
     x.negative = d.negative;
-  }
-  TextBuffer out;
-  if (x.count != 0 && x.exp10 > kResultIntegerDigits) {
-    AppendExponentForm(x, separator, out);
-    return out.Text();
   }
   if (x.count == 0) {
     out.Append('0');
     out.Append(separator);
     out.AppendZeros(kResultDecimals);
-    return out.Text();
+    return out.Size();
   }
+  if (x.exp10 > kResultIntegerDigits) {
+    // Only this form writes as many digits as are left without zeros.
+    DropTrailingZeros(x);
+    SpellTen(x);
+    AppendExponentForm(x, separator, out);
+    return out.Size();
+  }
+  SpellTen(x);
   if (x.negative) out.Append('-');
   if (x.exp10 <= 0) {
     out.Append('0');
@@ -259,21 +294,19 @@ std::string ResultText(double value, DecimalSeparator separator, Route route) {
     out.Append(separator);
     AppendDigits(x, x.exp10, x.exp10 + kResultDecimals, out);
   }
-  return out.Text();
+  return out.Size();
 }
 
-std::string RealText(Extended value, DecimalSeparator separator, Route route) {
+void AppendRealText(Extended value, DecimalSeparator separator, Route route, TextBuffer& out) {
   const Decoded d = detail::Decode(value);
-  if (auto special = SpecialText(d, IsNan(value))) return *special;
+  if (const char* special = SpecialText(d, IsNan(value))) return out.AppendWhole(special);
   Expansion x;
   Expand(d, route, x);
-  Retain(x, kRealPrecision, kAnyDecimals, route);
-  if (x.count == 0) return "0";
-  TextBuffer out;
-  if (x.exp10 > kRealFixedHighestExp10 || x.exp10 < kRealFixedLowestExp10) {
-    AppendExponentForm(x, separator, out);
-    return out.Text();
-  }
+  Round(x, kRealPrecision, kAnyDecimals, route);
+  if (x.count == 0) return out.Append('0');
+  DropTrailingZeros(x);
+  Spell(x);
+  if (x.exp10 > kRealFixedHighestExp10 || x.exp10 < kRealFixedLowestExp10) return AppendExponentForm(x, separator, out);
   if (x.negative) out.Append('-');
   if (x.exp10 >= 1) {
     AppendDigits(x, 0, x.exp10, out);
@@ -287,29 +320,44 @@ std::string RealText(Extended value, DecimalSeparator separator, Route route) {
     out.AppendZeros(static_cast<std::size_t>(-x.exp10));
     AppendDigits(x, 0, x.count, out);
   }
-  return out.Text();
+}
+
+std::size_t RealText(Extended value, DecimalSeparator separator, Route route, char* room) {
+  TextBuffer out(room);
+  AppendRealText(value, separator, route, out);
+  return out.Size();
+}
+
+template <class Text, class Value>
+std::string TextOf(Text text, Value value, DecimalSeparator separator, Route route) {
+  char room[TextBuffer::kCapacity];
+  return std::string(room, text(value, separator, route, room));
 }
 
 }  // namespace
 
 std::string FormatResult(double value, DecimalSeparator separator) {
-  return ResultText(value, separator, Route::kFastWherePossible);
+  return TextOf(ResultText, value, separator, Route::kFastWherePossible);
+}
+std::size_t WriteResult(double value, DecimalSeparator separator, char* room) noexcept {
+  return ResultText(value, separator, Route::kFastWherePossible, room);
 }
 std::string FormatReal(Extended value, DecimalSeparator separator) {
-  return RealText(value, separator, Route::kFastWherePossible);
+  return TextOf(RealText, value, separator, Route::kFastWherePossible);
 }
 
 std::string detail::FormatResultGeneral(double value, DecimalSeparator separator) {
-  return ResultText(value, separator, Route::kGeneral);
+  return TextOf(ResultText, value, separator, Route::kGeneral);
 }
 std::string detail::FormatRealGeneral(Extended value, DecimalSeparator separator) {
-  return RealText(value, separator, Route::kGeneral);
+  return TextOf(RealText, value, separator, Route::kGeneral);
 }
 
 std::string FormatInteger(std::int64_t value) {
-  TextBuffer out;
+  char room[TextBuffer::kCapacity];
+  TextBuffer out(room);
   out.AppendInteger(value);
-  return out.Text();
+  return std::string(room, out.Size());
 }
 
 }  // namespace eco

@@ -2,7 +2,7 @@
 # One ecocalc-cli process next to /bin/true and to a program that only loads
 # QtCore (built here), and batch mode's rows per second next to single runs.
 #
-#   bench/cli.sh [BUILD_DIR]      (default build/release; RUNS=50 ROWS=200000 ROUNDS=5 JOBS="1 2 4 8")
+#   bench/cli.sh [BUILD_DIR]      (default build/release; RUNS=50 ROWS=200000 ROUNDS=5 JOBS="1 2 4 8" FIRST_CORE=0)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build/release}
@@ -61,21 +61,30 @@ for i in range(int(sys.argv[1])):
     row += ["%d,%d" % (random.randint(0, 1000), random.randint(0, 99)) for _ in range(21)]
     w(";".join(row) + "\n")
 PY
-# Batch on 1, 2, 4, 8 cores (taskset -c 0..N-1, --jobs N), interleaved
+# Batch on 1, 2, 4, 8 cores (taskset -c F..F+N-1 from FIRST_CORE F, --jobs N), interleaved
 # rounds; medians of the times and of the per-round speed-ups over one job.
+# Each round also times a trivial awk over the same file on one core, the
+# floor of reading it line by line and splitting every line.
 rounds=${ROUNDS:-5}
+first=${FIRST_CORE:-0}
 jobs_list=${JOBS:-1 2 4 8}
 : >"$work/times"
+: >"$work/awk"
 for round in $(seq "$rounds"); do
+  start=$EPOCHREALTIME
+  taskset -c "$first" awk -F';' '{ s += $5 } END { print s }' "$work/rows.csv" >/dev/null
+  end=$EPOCHREALTIME
+  awk -v r="$round" -v s="$start" -v e="$end" 'BEGIN { printf "%d %.6f\n", r, e - s }' >>"$work/awk"
   for j in $jobs_list; do
     start=$EPOCHREALTIME
-    taskset -c "0-$((j - 1))" "$cli" batch air "$work/rows.csv" --separator , --jobs "$j" >/dev/null
+    taskset -c "$first-$((first + j - 1))" "$cli" batch air "$work/rows.csv" --separator , --jobs "$j" >/dev/null
     end=$EPOCHREALTIME
     awk -v r="$round" -v j="$j" -v s="$start" -v e="$end" 'BEGIN { printf "%d %d %.6f\n", r, j, e - s }' >>"$work/times"
   done
 done
 t_single=$t_cli
 awk -v n="$rows" -v one="$t_single" '
+  FNR == NR { a[$1] = $2; next }
   { t[$2, $1] = $3; js[$2] = 1; rs[$1] = 1 }
   function median(a, k,   i, j, x) {
     for (i = 2; i <= k; i++) { x = a[i]; for (j = i - 1; j >= 1 && a[j] > x; j--) a[j + 1] = a[j]; a[j + 1] = x }
@@ -91,5 +100,8 @@ awk -v n="$rows" -v one="$t_single" '
       tm = median(times, k)
       printf "%-8d %12.3f %14.0f %10.2f\n", j, tm, n / tm, median(ratio, m)
     }
+    k = 0
+    for (r in rs) { ratio[++k] = t[order[1], r] / a[r] }
+    printf "one job against awk over the same file: %.2f times its time\n", median(ratio, k)
     printf "(target: 500000 rows/s on one core, 5x that on 8; single runs give %.0f rows/s)\n", 1000 / one
-  }' "$work/times"
+  }' "$work/awk" "$work/times"

@@ -4,18 +4,11 @@
 
 namespace eco::calc {
 
-double ToResult(Real x) noexcept {
-  // Magnitudes from DBL_MAX + half an ulp upwards round to infinity.
-  const Real first_overflow = Real(std::numeric_limits<double>::max()) + Real(0x1p970);
-  if (!IsFinite(x) || Abs(x) >= first_overflow) return std::numeric_limits<double>::infinity();
-  return static_cast<double>(x);
-}
-
 std::int32_t InputReader::ReadInteger(Field f) {
   const int n = BoxNumber(f);
   const std::uint64_t bit = std::uint64_t{1} << n;
   if ((have_int_ & bit) == 0) {
-    ints_[n] = ParseInteger(data_.Get(f));
+    ints_[n] = ParseInteger(Text(f));
     have_int_ |= bit;
   }
   return ints_[n];
@@ -25,7 +18,7 @@ Real InputReader::ReadReal(Field f) {
   const int n = BoxNumber(f);
   const std::uint64_t bit = std::uint64_t{1} << n;
   if ((have_real_ & bit) == 0) {
-    reals_[n] = ParseReal(data_.Get(f), separator_);
+    reals_[n] = ParseReal(Text(f), separator_);
     have_real_ |= bit;
   }
   return reals_[n];
@@ -34,7 +27,7 @@ Real InputReader::ReadReal(Field f) {
 void ResultWriter::Write(double result) {
   if (IsOverflow(result)) throw EOverflow();
   const ResultRow& row = *order_[next_++];
-  sink_.Write(row, result, FormatResult(result, separator_));
+  sink_.WriteNumber(row, result, separator_);
 }
 
 }  // namespace eco::calc

@@ -54,7 +54,14 @@ struct Plain {
 // Rounds a finished result to double. An infinite value marks an overflow:
 // the extended value was not finite (an intermediate overflow) or does not
 // fit in a double.
-double ToResult(Real x) noexcept;
+// Inline, so that the extended value stays in a register.
+inline double ToResult(Real x) noexcept {
+  // Magnitudes from DBL_MAX + half an ulp upwards round to infinity; so do
+  // infinities, and NaNs, which fail every comparison.
+  const Real first_overflow = Real(std::numeric_limits<double>::max()) + Real(0x1p970);
+  if (!(Abs(x) < first_overflow)) return std::numeric_limits<double>::infinity();
+  return static_cast<double>(x);
+}
 
 constexpr bool IsOverflow(double result) noexcept { return result == std::numeric_limits<double>::infinity(); }
 
@@ -66,13 +73,21 @@ class InputReader {
  public:
   using Numbers = Plain;
 
-  InputReader(const InitialData& data, DecimalSeparator separator) noexcept : data_(data), separator_(separator) {}
+  InputReader(const InitialData& data, DecimalSeparator separator) noexcept : data_(&data), separator_(separator) {}
+  // Over the texts by box number, which outlive the reader.
+  InputReader(std::span<const std::string_view, kFieldCount> texts, DecimalSeparator separator) noexcept
+      : texts_(texts.data()), separator_(separator) {}
 
   std::int32_t ReadInteger(Field f);
   Real ReadReal(Field f);
 
  private:
-  const InitialData& data_;
+  std::string_view Text(Field f) const noexcept {
+    return texts_ != nullptr ? texts_[BoxNumber(f) - 1] : std::string_view(data_->Get(f));
+  }
+
+  const InitialData* data_ = nullptr;
+  const std::string_view* texts_ = nullptr;
   DecimalSeparator separator_;
   std::uint64_t have_int_ = 0;
   std::uint64_t have_real_ = 0;

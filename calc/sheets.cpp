@@ -68,4 +68,11 @@ void RunSheet(Sheet sheet, const InitialData& data, DecimalSeparator separator, 
   calc::RunResultSheet(sheet, in, out);
 }
 
+void RunSheet(Sheet sheet, std::span<const std::string_view, kFieldCount> texts, DecimalSeparator separator,
+              ResultSink& sink) {
+  calc::InputReader in(texts, separator);
+  calc::ResultWriter out(SheetInfoOf(sheet), separator, sink);
+  calc::RunResultSheet(sheet, in, out);
+}
+
 }  // namespace eco

@@ -71,6 +71,11 @@ const ResultRow* FindRow(Sheet sheet, ResultBox box) noexcept;
 class ResultSink {
  public:
   virtual void Write(const ResultRow& row, double value, const std::string& text) = 0;
+  // The same result before its text exists; a sink that puts the text into
+  // a buffer of its own writes it there with WriteResult, without a string.
+  virtual void WriteNumber(const ResultRow& row, double value, DecimalSeparator separator) {
+    Write(row, value, FormatResult(value, separator));
+  }
 
  protected:
   ~ResultSink() = default;
@@ -80,6 +85,10 @@ class ResultSink {
 // writes every result as soon as it exists, and stops at the first refused
 // text (EConvertError) or overflow (EOverflow) with the earlier boxes written.
 void RunSheet(Sheet sheet, const InitialData& data, DecimalSeparator separator, ResultSink& sink);
+// The same press over the fields' texts by box number (texts[0] is
+// Edit1's), for callers that hold them elsewhere: nothing is copied.
+void RunSheet(Sheet sheet, std::span<const std::string_view, kFieldCount> texts, DecimalSeparator separator,
+              ResultSink& sink);
 
 // Building a description from its row table, at compile time.
 

@@ -1,9 +1,13 @@
 #include "cli/batch.h"
 
 #include <sched.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <condition_variable>
 #include <cstring>
 #include <exception>
@@ -33,6 +37,8 @@ constexpr char kCandidates[] = {';', '\t', ','};
 // writer prints it; a block is a few hundred rows, so a fixed number of
 // them bounds the memory whatever the size of the file.
 constexpr std::size_t kBlockRows = 512;
+// Blocks in flight per worker.
+constexpr std::size_t kBlocksPerJob = 4;
 constexpr std::size_t kBlockBytes = std::size_t{1} << 17;
 // A block whose buffers grew beyond this (a huge cell) gives them back.
 constexpr std::size_t kLargestKeptBuffer = 4 * kBlockBytes;
@@ -41,26 +47,77 @@ BatchInputError LineTooLong(std::size_t line) {
   return {line, "a row longer than " + std::to_string(kLongestBatchRecord) + " bytes"};
 }
 
-// Whether s holds only bytes 0x01 to 0x7F: valid UTF-8 without NUL, so
-// TextProblem would find nothing in any part of it. Eight bytes a step.
-bool PlainAscii(std::string_view s) noexcept {
-  constexpr std::uint64_t kLow = 0x0101010101010101, kHigh = 0x8080808080808080;
-  const char* p = s.data();
-  const char* const end = p + s.size();
-  std::uint64_t any_high = 0, any_zero = 0;
-  for (; end - p >= 8; p += 8) {
-    std::uint64_t w;
-    std::memcpy(&w, p, 8);
-    any_high |= w;
-    any_zero |= (w - kLow) & ~w;
+// Splits a line at the delimiter into `cells` (appended), and says in the
+// same pass whether the line holds only bytes 0x01 to 0x7F: valid UTF-8
+// without NUL, so that TextProblem would find nothing in any of its cells.
+// Sixteen bytes a step where the processor has the instructions for it.
+bool SplitPlainAscii(std::string_view line, char delimiter, std::vector<std::string_view>& cells) {
+  const char* p = line.data();
+  const char* const end = p + line.size();
+  const char* cell = p;
+  unsigned bad = 0;
+#if defined(__SSE2__)
+  const __m128i delimiters = _mm_set1_epi8(delimiter);
+  const __m128i zero = _mm_setzero_si128();
+  for (; end - p >= 16; p += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    // A high bit, or NUL turned into all bits by the comparison.
+    bad |= static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(bytes, _mm_cmpeq_epi8(bytes, zero))));
+    for (auto at = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, delimiters))); at != 0; at &= at - 1) {
+      const char* d = p + std::countr_zero(at);
+      cells.emplace_back(cell, static_cast<std::size_t>(d - cell));
+      cell = d + 1;
+    }
   }
+#endif
   for (; p < end; ++p) {
     const auto c = static_cast<unsigned char>(*p);
-    any_high |= c;
-    any_zero |= c == 0 ? kHigh : 0;
+    bad |= c >= 0x80 || c == 0 ? 1u : 0u;
+    if (*p == delimiter) {
+      cells.emplace_back(cell, static_cast<std::size_t>(p - cell));
+      cell = p + 1;
+    }
   }
-  return ((any_high | any_zero) & kHigh) == 0;
+  cells.emplace_back(cell, static_cast<std::size_t>(end - cell));
+  return bad == 0;
 }
+
+// A block's output: result texts are written in place into its room, so
+// it keeps its length apart from its storage's, which only grows.
+class RowText {
+ public:
+  // Room for n more bytes at the end; Commit takes what was written.
+  char* Room(std::size_t n) {
+    if (storage_.size() - size_ < n) storage_.resize(std::max(2 * storage_.size(), size_ + n));
+    return storage_.data() + size_;
+  }
+  void Commit(std::size_t n) noexcept { size_ += n; }
+
+  RowText& operator+=(std::string_view s) {
+    if (!s.empty()) std::memcpy(Room(s.size()), s.data(), s.size());
+    size_ += s.size();
+    return *this;
+  }
+  RowText& operator+=(char c) {
+    *Room(1) = c;
+    ++size_;
+    return *this;
+  }
+  void append(std::size_t n, char c) {
+    if (n != 0) std::memset(Room(n), c, n);
+    size_ += n;
+  }
+
+  std::string_view View() const noexcept { return {storage_.data(), size_}; }
+  void Clear() {
+    size_ = 0;
+    if (storage_.size() > kLargestKeptBuffer) std::string().swap(storage_);
+  }
+
+ private:
+  std::string storage_;
+  std::size_t size_ = 0;
+};
 
 struct Record {
   std::size_t line;  // the physical line where it starts
@@ -78,7 +135,7 @@ struct Block {
   std::exception_ptr read_failure;  // reading failed otherwise
   bool last = false;
   // Output: the rows' text, up to the first malformed row if any.
-  std::string out;
+  RowText out;
   std::optional<BatchInputError> row_error;
   std::exception_ptr row_failure;
 
@@ -93,29 +150,15 @@ struct Block {
   // of ASCII without NUL, checked once for all its cells).
   bool Cells(const Record& r, char delimiter, std::vector<std::string_view>& cells) const {
     cells.clear();
-    if (!r.unsplit) {
-      for (std::size_t i = 0; i < r.cells; ++i) cells.push_back(Cell(r.first_cell + i));
-      return false;
-    }
-    std::string_view rest = Cell(r.first_cell);
-    const bool plain = PlainAscii(rest);
-    for (;;) {
-      const void* d = std::memchr(rest.data(), delimiter, rest.size());
-      if (d == nullptr) {
-        cells.push_back(rest);
-        return plain;
-      }
-      const auto k = static_cast<std::size_t>(static_cast<const char*>(d) - rest.data());
-      cells.push_back(rest.substr(0, k));
-      rest.remove_prefix(k + 1);
-    }
+    if (r.unsplit) return SplitPlainAscii(Cell(r.first_cell), delimiter, cells);
+    for (std::size_t i = 0; i < r.cells; ++i) cells.push_back(Cell(r.first_cell + i));
+    return false;
   }
 
   void Reset() {
-    for (std::string* s : {&text, &out}) {
-      s->clear();
-      if (s->capacity() > kLargestKeptBuffer) s->shrink_to_fit();
-    }
+    text.clear();
+    if (text.capacity() > kLargestKeptBuffer) text.shrink_to_fit();
+    out.Clear();
     ends.clear();
     records.clear();
     read_error.reset();
@@ -309,7 +352,8 @@ char GuessDelimiter(std::string_view header) {
   return kCandidates[best];
 }
 
-void AppendCsvCell(std::string& out, std::string_view cell, char delimiter) {
+template <class Out>
+void AppendCsvCell(Out& out, std::string_view cell, char delimiter) {
   bool plain = true;
   for (const char c : cell) {
     if (c == delimiter || c == '"' || c == '\r' || c == '\n') {
@@ -338,33 +382,50 @@ struct Column {
 // writes its boxes in that order); JSON results or delimited cells.
 class RowSink final : public ResultSink {
  public:
-  RowSink(bool json, char delimiter, bool quote_results) : json_(json), delimiter_(delimiter), quote_(quote_results) {}
+  RowSink(char delimiter, bool quote_results) : delimiter_(delimiter), quote_(quote_results) {}
 
-  // The next row's results go to the end of out.
-  void Reset(std::string& out) {
-    out_ = &out;
+  // The next row's results go to the end of a delimited row, or of a JSON
+  // row's results.
+  void Reset(RowText& out) {
+    row_ = &out;
+    json_ = nullptr;
+    count_ = 0;
+  }
+  void Reset(std::string& json) {
+    row_ = nullptr;
+    json_ = &json;
     count_ = 0;
   }
   std::size_t Count() const { return count_; }
 
   void Write(const ResultRow& row, double value, const std::string& text) override {
-    if (json_) {
-      AppendJsonResult(*out_, row, value, text, count_ == 0);
+    if (json_ != nullptr) {
+      AppendJsonResult(*json_, row, value, text, count_ == 0);
     } else {
       // Result texts hold digits, signs, 'E' and the separator: they need
       // quotes only when the separator holds the delimiter.
       if (quote_)
-        AppendCsvCell(*out_, text, delimiter_);
+        AppendCsvCell(*row_, text, delimiter_);
       else
-        *out_ += text;
-      *out_ += delimiter_;
+        *row_ += text;
+      *row_ += delimiter_;
     }
     ++count_;
   }
 
+  // A delimited result's text is written straight into the output.
+  void WriteNumber(const ResultRow& row, double value, DecimalSeparator separator) override {
+    if (json_ != nullptr || quote_) return Write(row, value, FormatResult(value, separator));
+    char* const room = row_->Room(kResultTextRoom);
+    const std::size_t size = WriteResult(value, separator, room);
+    room[size] = delimiter_;
+    row_->Commit(size + 1);
+    ++count_;
+  }
+
  private:
-  std::string* out_ = nullptr;
-  bool json_;
+  RowText* row_ = nullptr;
+  std::string* json_ = nullptr;
   char delimiter_;
   bool quote_;
   std::size_t count_ = 0;
@@ -383,8 +444,9 @@ struct Layout {
 // Computes the rows of one block after another, with a record of its own.
 class Worker {
  public:
-  explicit Worker(const Layout& layout)
-      : layout_(layout), sink_(layout.options.json, layout.delimiter, layout.quote_results) {}
+  explicit Worker(const Layout& layout) : layout_(layout), sink_(layout.delimiter, layout.quote_results) {
+    for (int box = 1; box <= kFieldCount; ++box) texts_[static_cast<std::size_t>(box - 1)] = data_.Get(Field(box));
+  }
 
   // Fills block.out with the rows up to the first malformed one, which
   // goes into block.row_error; never throws.
@@ -419,24 +481,30 @@ class Worker {
       if (l.columns[i].kind == Column::kId)
         id = cell;
       else
-        data_.Assign(l.columns[i].field, cell);
+        texts_[static_cast<std::size_t>(BoxNumber(l.columns[i].field) - 1)] = cell;
     }
-    std::string& out = block.out;
-    results_.clear();
+    RowText& out = block.out;
     // Delimited results go straight into the output, after the id.
-    if (!o.json && l.has_id) {
-      AppendCsvCell(out, id, l.delimiter);
-      out += l.delimiter;
+    if (o.json) {
+      results_.clear();
+      sink_.Reset(results_);
+    } else {
+      if (l.has_id) {
+        AppendCsvCell(out, id, l.delimiter);
+        out += l.delimiter;
+      }
+      sink_.Reset(out);
     }
-    sink_.Reset(o.json ? results_ : out);
     // A JSON row is written in the handler, so the message is not copied.
     const auto append_json = [&](const EngineError* error) {
-      AppendRunJson(out, l.has_id ? std::optional<std::string_view>(id) : std::nullopt, o.sheet, o.separator, results_,
-                    error);
+      json_row_.clear();
+      AppendRunJson(json_row_, l.has_id ? std::optional<std::string_view>(id) : std::nullopt, o.sheet, o.separator,
+                    results_, error);
+      out += json_row_;
     };
     std::string error_text;
     try {
-      RunSheet(o.sheet, data_, o.separator, sink_);
+      RunSheet(o.sheet, texts_, o.separator, sink_);
       if (o.json) append_json(nullptr);
     } catch (const EngineError& e) {
       if (o.json)
@@ -454,9 +522,14 @@ class Worker {
 
   // The message, after the field whose text was refused: a press explained
   // anew finds it, so only rows that stop pay for it.
-  std::string ErrorCell(const EngineError& e) const {
+  std::string ErrorCell(const EngineError& e) {
     const BatchOptions& o = layout_.options;
     if (dynamic_cast<const EConvertError*>(&e) == nullptr) return DisplayMessage(e.Message());
+    // Only here the row's texts go into the record; the other fields keep
+    // the initial texts that texts_ shows.
+    for (std::size_t i = 0; i < cells_.size(); ++i) {
+      if (layout_.columns[i].kind == Column::kField) data_.Assign(layout_.columns[i].field, cells_[i]);
+    }
     const ExplainedSheet explained = ExplainSheet(o.sheet, data_, o.separator);
     if (!explained.stop || !explained.stop->field) return DisplayMessage(e.Message());
     const Field field = *explained.stop->field;
@@ -467,16 +540,21 @@ class Worker {
   }
 
   const Layout& layout_;
-  // Every row sets the same columns, so one record serves all rows.
+  // The initial texts, and a row's once it stops at a refused text.
   InitialData data_;
+  // Each field's text for this row: its cell, or data_'s initial text for
+  // a field with no column (every row sets the same columns).
+  std::array<std::string_view, kFieldCount> texts_;
   std::string results_;  // this row's JSON results
+  std::string json_row_;  // and the whole row
   RowSink sink_;
   std::vector<std::string_view> cells_;
 };
 
 // Prints a computed block; throws what ended the input at it.
 void Emit(Block& block, std::ostream& out) {
-  out << block.out;
+  const std::string_view text = block.out.View();
+  out.write(text.data(), static_cast<std::streamsize>(text.size()));
   if (block.row_failure) std::rethrow_exception(block.row_failure);
   if (block.row_error) throw *block.row_error;
   if (block.read_failure) std::rethrow_exception(block.read_failure);
@@ -497,14 +575,18 @@ void RunInOrder(CsvReader& reader, const Layout& layout, std::ostream& out) {
 // One reader thread, `jobs` workers and the calling thread as the writer,
 // around a ring of blocks: the reader fills block i once block i - ring
 // size is printed, workers take blocks in turn, the writer prints them in
-// the order read.
+// the order read. Each waits on a condition of its own and is woken only
+// when what it waits for may be there: on a busy machine every needless
+// wake-up costs a turn of the scheduler. The ring holds several blocks per
+// worker, so that a worker the machine holds up for a while does not stop
+// the others.
 class Pipeline {
  public:
   // As many workers as can start, up to `jobs`; Started() is false when
   // not even the reader and one worker could (too little memory, a limit on
   // threads), and the caller computes on its own thread instead.
   Pipeline(CsvReader& reader, const Layout& layout, unsigned jobs)
-      : reader_(reader), layout_(layout), ring_(2 * std::size_t{jobs} + 2) {
+      : reader_(reader), layout_(layout), ring_(kBlocksPerJob * std::size_t{jobs} + 2) {
     // Workers first: the reader takes input, which must not be lost when
     // the pipeline gives up.
     try {
@@ -530,7 +612,9 @@ class Pipeline {
       const std::lock_guard lock(mutex_);
       stop_ = true;
     }
-    changed_.notify_all();
+    space_.notify_all();
+    work_.notify_all();
+    computed_.notify_all();
     for (std::thread& t : threads_) t.join();
   }
 
@@ -539,7 +623,7 @@ class Pipeline {
       Slot& slot = ring_[i % ring_.size()];
       {
         std::unique_lock lock(mutex_);
-        changed_.wait(lock, [&] { return i < read_ && slot.computed; });
+        computed_.wait(lock, [&] { return slot.computed; });
       }
       Emit(slot.block, out);
       if (slot.block.last || !out) return;  // output that fails ends the batch
@@ -548,7 +632,7 @@ class Pipeline {
         slot.computed = false;
         written_ = i + 1;
       }
-      changed_.notify_all();
+      space_.notify_one();  // only the reader waits for a free slot
     }
   }
 
@@ -562,7 +646,7 @@ class Pipeline {
     for (std::size_t i = 0;; ++i) {
       {
         std::unique_lock lock(mutex_);
-        changed_.wait(lock, [&] { return stop_ || i - written_ < ring_.size(); });
+        space_.wait(lock, [&] { return stop_ || i - written_ < ring_.size(); });
         if (stop_) return;
       }
       Block& block = ring_[i % ring_.size()].block;
@@ -573,8 +657,11 @@ class Pipeline {
         read_ = i + 1;
         read_all_ = block.last;
       }
-      changed_.notify_all();
-      if (block.last) return;
+      if (block.last) {
+        work_.notify_all();  // the workers left waiting end
+        return;
+      }
+      work_.notify_one();
     }
   }
 
@@ -584,17 +671,19 @@ class Pipeline {
       std::size_t i;
       {
         std::unique_lock lock(mutex_);
-        changed_.wait(lock, [&] { return stop_ || taken_ < read_ || read_all_; });
+        work_.wait(lock, [&] { return stop_ || taken_ < read_ || read_all_; });
         if (stop_ || taken_ == read_) return;
         i = taken_++;
       }
       Slot& slot = ring_[i % ring_.size()];
       worker.Compute(slot.block);
+      bool awaited;
       {
         const std::lock_guard lock(mutex_);
         slot.computed = true;
+        awaited = i == written_;  // the block the writer waits for
       }
-      changed_.notify_all();
+      if (awaited) computed_.notify_one();
     }
   }
 
@@ -602,7 +691,9 @@ class Pipeline {
   const Layout& layout_;
   std::vector<Slot> ring_;
   std::mutex mutex_;
-  std::condition_variable changed_;
+  std::condition_variable space_;  // the reader waits for a printed block
+  std::condition_variable work_;  // workers wait for a block read
+  std::condition_variable computed_;  // the writer waits for the next block
   std::size_t read_ = 0;  // blocks filled
   std::size_t taken_ = 0;  // blocks handed to a worker
   std::size_t written_ = 0;  // blocks printed, their slots free again

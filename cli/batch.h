@@ -41,7 +41,7 @@ struct BatchInputError {
 // Reads the CSV rows from `in` and writes one output row per input row as it
 // goes, in input order. Throws BatchInputError at the first malformed line;
 // the rows before it have been written, none after it. Memory holds a fixed
-// number of blocks of rows (2 * jobs + 2 of them, a few hundred rows each),
+// number of blocks of rows (4 * jobs + 2 of them, a few hundred rows each),
 // not the file.
 void RunBatch(const BatchOptions& options, std::istream& in, std::ostream& out);
 

@@ -1,10 +1,12 @@
 // FormatResult and FormatReal on arbitrary bit patterns: never a crash, and
-// every finite text reads back within half a unit of its last digit.
+// every finite text reads back within half a unit of its last digit;
+// WriteResult writes what FormatResult returns.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "app/conversions.h"
 #include "fuzz/fuzz_support.h"
@@ -34,6 +36,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string result = eco::FormatResult(d, sep);
   FUZZ_CHECK(!result.empty());
   if (std::isfinite(d) && d != 0) CheckReadsBack(d, result, sep, 10, true);
+  // The same text written in place.
+  char room[eco::kResultTextRoom];
+  FUZZ_CHECK(std::string_view(room, eco::WriteResult(d, sep, room)) == result);
 
   long double x = 0;
   std::memcpy(&x, data + 1, 10);

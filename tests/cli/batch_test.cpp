@@ -135,8 +135,38 @@ INSTANTIATE_TEST_SUITE_P(
                       kTerrainHeader},
         MalformedCase{"TextAfterQuote", "WorkedDays;Headcount\n\"1\"x;2\n",
                       "line 2: text after the closing quote of a cell", kTerrainHeader},
-        MalformedCase{"InvalidUtf8", "WorkedDays;Headcount\n1;\xFF\n", "line 2: invalid UTF-8", kTerrainHeader}),
+        MalformedCase{"InvalidUtf8", "WorkedDays;Headcount\n1;\xFF\n", "line 2: invalid UTF-8", kTerrainHeader},
+        // A line is split and checked sixteen bytes at a time, then byte by
+        // byte: a bad byte in either part, in the first or the last cell.
+        MalformedCase{"InvalidUtf8InALongLine",
+                      "WorkedDays;Headcount\n00000000000001;\xC3\x28" + std::string(30, '0') + "\n",
+                      "line 2: invalid UTF-8", kTerrainHeader},
+        MalformedCase{"NulInTheFirstSixteenBytes",
+                      "WorkedDays;Headcount\n" +
+                          std::string("00\0"
+                                      "000;",
+                                      7) +
+                          std::string(40, '1') + "\n",
+                      "line 2: NUL character", kTerrainHeader},
+        MalformedCase{
+            "NulAfterTheLastSixteen",
+            "WorkedDays;Headcount\n" + std::string(17, '0') + ";" + std::string(16, '1') + std::string("1\0", 2) + "\n",
+            "line 2: NUL character", kTerrainHeader}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Cells at every offset against the sixteen-byte steps: the same results
+// as the same texts one row at a time.
+TEST(Batch, CellsSplitAtEveryOffset) {
+  const std::string expected =
+      kTerrainHeader + "0,0000052800;0,0000016400;0,0000021000;0,0000059400;0,0000495000;0,0000429000;\r\n";
+  for (std::size_t pad = 0; pad < 40; ++pad) {
+    const std::string csv =
+        "WorkedDays;Headcount\n" + std::string(pad, '0') + "2;" + std::string(40 - pad, '0') + "1\n";
+    const CliResult r = Batch({"terrain", "--separator", ","}, csv);
+    EXPECT_EQ(r.status, 0) << pad;
+    EXPECT_EQ(r.out, expected) << pad;
+  }
+}
 
 TEST(Batch, Usage) {
   const CliResult missing = RunCli({"batch", "terrain"});

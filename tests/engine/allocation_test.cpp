@@ -2,10 +2,13 @@
 // (and a short result text fits in the string's own buffer).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <atomic>
 #include <cstdlib>
 #include <new>
 #include <string>
+#include <string_view>
 
 #include "app/conversions.h"
 #include "calc/sheets.h"
@@ -69,6 +72,35 @@ TEST(Allocations, APressAllocatesOnlyItsTexts) {
     void Write(const ResultRow&, double, const std::string&) override {}
   } sink;
   EXPECT_EQ(AllocationsOf([&] { RunSheet(Sheet::Air, data, kComma, sink); }), 0);
+}
+
+// Batch mode's road: long result texts (a mass of millions of tonnes takes
+// more than a string holds in itself) written in place, the inputs viewed
+// where they lie.
+TEST(Allocations, APressWrittenInPlaceAllocatesNothing) {
+  EXPECT_EQ(AllocationsOf([] {
+              char room[kResultTextRoom];
+              (void)WriteResult(-1.7976931348623157e308, kComma, room);
+              (void)WriteResult(1234567.891, kComma, room);
+            }),
+            0);
+  InitialData data;
+  data.Set(Field::WorkedDays, "250");
+  data.Set(Field::NaturalGas, "1E9");
+  std::array<std::string_view, kFieldCount> texts;
+  for (int box = 1; box <= kFieldCount; ++box) texts[static_cast<std::size_t>(box - 1)] = data.Get(Field(box));
+  struct Sink final : ResultSink {
+    void Write(const ResultRow&, double, const std::string&) override { ++strings; }
+    void WriteNumber(const ResultRow&, double value, DecimalSeparator separator) override {
+      longest = std::max(longest, WriteResult(value, separator, room));
+    }
+    char room[kResultTextRoom];
+    std::size_t longest = 0;
+    int strings = 0;
+  } sink;
+  EXPECT_EQ(AllocationsOf([&] { RunSheet(Sheet::Air, texts, kComma, sink); }), 0);
+  EXPECT_GT(sink.longest, 15u);
+  EXPECT_EQ(sink.strings, 0);
 }
 
 }  // namespace

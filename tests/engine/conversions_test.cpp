@@ -46,6 +46,10 @@ TEST_P(KnownAnswer, Holds) {
     }
   } else if (c.conversion == "FormatResult") {
     EXPECT_EQ(FormatResult(static_cast<double>(c.value), *sep), c.text);
+    // The same text written in place, whatever the room held before.
+    char room[kResultTextRoom];
+    std::memset(room, 'x', sizeof room);
+    EXPECT_EQ(std::string_view(room, WriteResult(static_cast<double>(c.value), *sep, room)), c.text);
   } else {
     EXPECT_EQ(FormatReal(FromLongDouble(c.value), *sep), c.text);
   }

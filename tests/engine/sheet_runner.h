@@ -1,12 +1,16 @@
 // Runs a sheet on a few typed inputs and records what it wrote.
 #pragma once
 
+#include <array>
 #include <initializer_list>
 #include <map>
+#include <string_view>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "calc/sheets.h"
 #include "input/initial_data.h"
@@ -44,16 +48,32 @@ inline InitialData DataWith(const Inputs& inputs) {
   return data;
 }
 
-inline SheetRun RunSheetWith(Sheet sheet, const Inputs& inputs, DecimalSeparator sep = DecimalSeparator(',')) {
+template <class Source>
+SheetRun RunSheetOn(Sheet sheet, const Source& texts, DecimalSeparator sep) {
   SheetRun run;
   RecordingSink sink(run);
-  const InitialData data = DataWith(inputs);
   try {
-    RunSheet(sheet, data, sep, sink);
+    RunSheet(sheet, texts, sep, sink);
   } catch (const EngineError& e) {
     run.error_type = e.TypeName();
     run.message = e.Message();
   }
+  return run;
+}
+
+// Every run goes both ways, over the record and over the texts alone
+// (batch mode's), which must write the same.
+inline SheetRun RunSheetWith(Sheet sheet, const Inputs& inputs, DecimalSeparator sep = DecimalSeparator(',')) {
+  const InitialData data = DataWith(inputs);
+  const SheetRun run = RunSheetOn(sheet, data, sep);
+  std::array<std::string_view, kFieldCount> texts;
+  for (int box = 1; box <= kFieldCount; ++box) texts[static_cast<std::size_t>(box - 1)] = data.Get(Field(box));
+  const SheetRun viewed = RunSheetOn(sheet, texts, sep);
+  EXPECT_EQ(viewed.boxes, run.boxes);
+  EXPECT_EQ(viewed.texts, run.texts);
+  EXPECT_EQ(viewed.values, run.values);
+  EXPECT_EQ(viewed.error_type, run.error_type);
+  EXPECT_EQ(viewed.message, run.message);
   return run;
 }
 
