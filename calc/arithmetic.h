@@ -73,8 +73,8 @@ class InputReader {
  public:
   using Numbers = Plain;
 
-  InputReader(const InitialData& data, DecimalSeparator separator) noexcept : data_(&data), separator_(separator) {}
-  // Over the texts by box number, which outlive the reader.
+  // Over the texts by box number (InitialData::Texts()), which outlive the
+  // reader.
   InputReader(std::span<const std::string_view, kFieldCount> texts, DecimalSeparator separator) noexcept
       : texts_(texts.data()), separator_(separator) {}
 
@@ -82,12 +82,9 @@ class InputReader {
   Real ReadReal(Field f);
 
  private:
-  std::string_view Text(Field f) const noexcept {
-    return texts_ != nullptr ? texts_[BoxNumber(f) - 1] : std::string_view(data_->Get(f));
-  }
+  std::string_view Text(Field f) const noexcept { return texts_[BoxNumber(f) - 1]; }
 
-  const InitialData* data_ = nullptr;
-  const std::string_view* texts_ = nullptr;
+  const std::string_view* texts_;
   DecimalSeparator separator_;
   std::uint64_t have_int_ = 0;
   std::uint64_t have_real_ = 0;

@@ -63,9 +63,7 @@ template void calc::RunResultSheet(Sheet, InputReader&, ResultWriter&);
 template void calc::RunResultSheet(Sheet, TracedReader&, ExplainWriter&);
 
 void RunSheet(Sheet sheet, const InitialData& data, DecimalSeparator separator, ResultSink& sink) {
-  calc::InputReader in(data, separator);
-  calc::ResultWriter out(SheetInfoOf(sheet), separator, sink);
-  calc::RunResultSheet(sheet, in, out);
+  RunSheet(sheet, data.Texts(), separator, sink);
 }
 
 void RunSheet(Sheet sheet, std::span<const std::string_view, kFieldCount> texts, DecimalSeparator separator,

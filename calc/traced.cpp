@@ -189,7 +189,8 @@ TracedInt IntSum(const TracedInt& a, const TracedInt& b) {
           Tape::Current().Operation(Tape::Kind::Add, a.node, b.node)};
 }
 
-TracedReader::TracedReader(const InitialData& data, DecimalSeparator separator) : data_(data), in_(data, separator) {
+TracedReader::TracedReader(const InitialData& data, DecimalSeparator separator)
+    : data_(data), texts_(data.Texts()), in_(texts_, separator) {
   std::fill(std::begin(int_leaves_), std::end(int_leaves_), -1);
   std::fill(std::begin(real_leaves_), std::end(real_leaves_), -1);
 }

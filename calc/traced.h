@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <array>
 #include <string_view>
 #include <vector>
 
@@ -118,6 +119,7 @@ class TracedReader {
   std::int32_t Leaf(std::int32_t* leaves, Field f);
 
   const InitialData& data_;
+  std::array<std::string_view, kFieldCount> texts_;  // before in_, which reads them
   InputReader in_;
   std::optional<Field> reading_;
   std::int32_t int_leaves_[kFieldCount + 1];

@@ -444,9 +444,8 @@ struct Layout {
 // Computes the rows of one block after another, with a record of its own.
 class Worker {
  public:
-  explicit Worker(const Layout& layout) : layout_(layout), sink_(layout.delimiter, layout.quote_results) {
-    for (int box = 1; box <= kFieldCount; ++box) texts_[static_cast<std::size_t>(box - 1)] = data_.Get(Field(box));
-  }
+  explicit Worker(const Layout& layout)
+      : layout_(layout), texts_(data_.Texts()), sink_(layout.delimiter, layout.quote_results) {}
 
   // Fills block.out with the rows up to the first malformed one, which
   // goes into block.row_error; never throws.

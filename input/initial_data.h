@@ -123,6 +123,13 @@ class InitialData {
   InitialData();
 
   const std::string& Get(Field f) const noexcept { return texts_[BoxNumber(f) - 1]; }
+  // Every field's text by box number (Edit1's first), as views that hold
+  // until the record changes.
+  std::array<std::string_view, kFieldCount> Texts() const noexcept {
+    std::array<std::string_view, kFieldCount> texts;
+    for (std::size_t i = 0; i < texts.size(); ++i) texts[i] = texts_[i];
+    return texts;
+  }
   void Set(Field f, std::string text);
   // Set, copying into the field's own storage: no allocation once it is as
   // long as the text (batch rows set the same fields row after row).

@@ -87,8 +87,7 @@ TEST(Allocations, APressWrittenInPlaceAllocatesNothing) {
   InitialData data;
   data.Set(Field::WorkedDays, "250");
   data.Set(Field::NaturalGas, "1E9");
-  std::array<std::string_view, kFieldCount> texts;
-  for (int box = 1; box <= kFieldCount; ++box) texts[static_cast<std::size_t>(box - 1)] = data.Get(Field(box));
+  const std::array<std::string_view, kFieldCount> texts = data.Texts();
   struct Sink final : ResultSink {
     void Write(const ResultRow&, double, const std::string&) override { ++strings; }
     void WriteNumber(const ResultRow&, double value, DecimalSeparator separator) override {

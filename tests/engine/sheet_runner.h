@@ -66,8 +66,7 @@ SheetRun RunSheetOn(Sheet sheet, const Source& texts, DecimalSeparator sep) {
 inline SheetRun RunSheetWith(Sheet sheet, const Inputs& inputs, DecimalSeparator sep = DecimalSeparator(',')) {
   const InitialData data = DataWith(inputs);
   const SheetRun run = RunSheetOn(sheet, data, sep);
-  std::array<std::string_view, kFieldCount> texts;
-  for (int box = 1; box <= kFieldCount; ++box) texts[static_cast<std::size_t>(box - 1)] = data.Get(Field(box));
+  const std::array<std::string_view, kFieldCount> texts = data.Texts();
   const SheetRun viewed = RunSheetOn(sheet, texts, sep);
   EXPECT_EQ(viewed.boxes, run.boxes);
   EXPECT_EQ(viewed.texts, run.texts);
