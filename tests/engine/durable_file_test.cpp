@@ -15,29 +15,15 @@
 #include <string>
 #include <vector>
 
+#include "tests/engine/scratch_folder.h"
+
 namespace eco {
 namespace {
 
 namespace fs = std::filesystem;
 
-class DurableFileTest : public ::testing::Test {
+class DurableFileTest : public ScratchFolderTest {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("ecocalc_durable_" + std::to_string(::getpid()) + "_" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override {
-    fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add);
-    fs::remove_all(dir_);
-  }
-
-  std::string Path(const std::string& name) const { return (dir_ / name).string(); }
-  static std::string Read(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-  }
   static void Put(const fs::path& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
   std::vector<std::string> Names() const {
     std::vector<std::string> names;
@@ -45,8 +31,6 @@ class DurableFileTest : public ::testing::Test {
     std::sort(names.begin(), names.end());
     return names;
   }
-
-  fs::path dir_;
 };
 
 TEST_F(DurableFileTest, ReplacesTheFileKeepingItsPermissionsAndLeavesNoTemporary) {

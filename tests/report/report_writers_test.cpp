@@ -15,6 +15,7 @@
 #include "report/report_text.h"
 #include "report/report_writers.h"
 #include "tests/report/sample_report.h"
+#include "tests/engine/scratch_folder.h"
 
 namespace eco::report {
 namespace {
@@ -22,24 +23,9 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::string_literals;
 
-class ReportWriters : public ::testing::Test {
+class ReportWriters : public ScratchFolderTest {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("ecocalc_report_test_" + std::to_string(::getpid()) + "_" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  std::string Path(const std::string& name) const { return (dir_ / name).string(); }
-  static std::string Read(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-  }
   std::size_t FileCount() const { return static_cast<std::size_t>(std::distance(fs::directory_iterator(dir_), {})); }
-
-  fs::path dir_;
 };
 
 Report Small() {

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "report/year_writers.h"
+#include "tests/engine/scratch_folder.h"
 
 namespace eco::report {
 namespace {
@@ -39,22 +40,7 @@ QuarterFile Quarter(const char* name, const char* year, int quarter, int scale) 
   return f;
 }
 
-class YearReportTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("ecocalc_year_test_" + std::to_string(::getpid()) + "_" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-  std::string Path(const std::string& name) const { return (dir_ / name).string(); }
-  static std::string Read(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-  }
-  fs::path dir_;
-};
+using YearReportTest = ScratchFolderTest;
 
 YearReport Compared() {
   return BuildYearReport(SumYear({Quarter("q1.ecocalc", "2026", 1, 2), Quarter("q2.ecocalc", "2026", 2, 3)},
