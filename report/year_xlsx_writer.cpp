@@ -11,32 +11,26 @@
 #include <vector>
 
 #include "report/report_text.h"
+#include "report/xlsx_cell_text.h"
 #include "report/year_writers.h"
 
 namespace eco::report {
 namespace {
 
-constexpr std::size_t kCellChars = 32000;  // below a cell's 32 767 UTF-16 units
 constexpr std::size_t kSheetNameChars = 31;
 constexpr lxw_color_t kThisYear[] = {0x1F4E79, 0x2E75B6, 0x5B9BD5, 0x9DC3E6};
 constexpr lxw_color_t kLastYear[] = {0x7F6000, 0xBF9000, 0xFFC000, 0xFFE699};
 
-// Valid UTF-8 that XML can carry: control characters as visible codes, the
-// non-characters U+FFFE and U+FFFF as U+FFFD; cut with a mark when too long.
-std::string CellText(std::string_view text) {
+// The year's cells show control characters as visible codes, as its page
+// does, and the non-characters U+FFFE and U+FFFF as U+FFFD; escaped and cut
+// to a cell's room as the quarter's workbook does it.
+std::string YearCellText(std::string_view text) {
   const std::string visible = VisibleText(text);
-  std::string out;
+  std::string shown;
   Utf8Reader reader(visible);
   char32_t cp;
-  std::size_t n = 0, total = 0;
-  while (reader.Next(cp)) {
-    if (++total > kCellChars) continue;
-    AppendUtf8(out, cp == 0xFFFE || cp == 0xFFFF ? char32_t{0xFFFD} : cp);
-    ++n;
-  }
-  if (total > kCellChars)
-    out += "… [обрезано: показано " + std::to_string(n) + " из " + std::to_string(total) + " знаков]";
-  return out;
+  while (reader.Next(cp)) AppendUtf8(shown, cp == 0xFFFE || cp == 0xFFFF ? char32_t{0xFFFD} : cp);
+  return CellText(shown);
 }
 
 // The title cut at a word to a sheet name's 31 characters; a number added
@@ -108,7 +102,7 @@ class YearBook {
     return sheet;
   }
   void Text(lxw_worksheet* s, lxw_row_t row, lxw_col_t col, std::string_view text, lxw_format* format) {
-    Check(worksheet_write_string(s, row, col, CellText(text).c_str(), format));
+    Check(worksheet_write_string(s, row, col, YearCellText(text).c_str(), format));
   }
   // A mass: a number cell, or the text where it is none.
   void Mass(lxw_worksheet* s, lxw_row_t row, lxw_col_t col, const YearCell& cell) {
@@ -253,7 +247,7 @@ void Sheet(YearBook& b, const YearReport& r, const YearReportSheet& ys) {
   }
   const lxw_row_t data_last = row - 1;
   lxw_chart* c = b.Chart();
-  chart_title_set_name(c, CellText(year_label::kChart).c_str());
+  chart_title_set_name(c, YearCellText(year_label::kChart).c_str());
   for (std::size_t i = 0; i < chart.series.size(); ++i) {
     const lxw_col_t col = static_cast<lxw_col_t>(2 + i);
     lxw_chart_series* series = chart_add_series(c, nullptr, nullptr);

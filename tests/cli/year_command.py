@@ -324,12 +324,33 @@ def formats(tmp):
     check(drawn >= 4, f"PDF: bars drawn on {drawn} pages, not on one per sheet")
 
 
+def long_cells(tmp):
+    # An enterprise name beyond a cell's 32 767 UTF-16 units (each character
+    # here takes two), which starts like one of the workbook's own escapes.
+    name = "_x0041_" + "\U0001D7D9" * 20000
+    files = []
+    for q in (1, 2):
+        p = os.path.join(tmp, f"long{q}.ecocalc")
+        write_period(p, 2026, q, {"WorkedDays": "60", "Headcount": "10"}, enterprise=name)
+        files.append(p)
+    out = os.path.join(tmp, "long.xlsx")
+    res = run("year", *files, "-o", out)
+    check(res.returncode == 0, f"long cells: exit {res.returncode} {res.stderr}")
+    with zipfile.ZipFile(out) as z:
+        shared = re.findall(r"<t[^>]*>([^<]*)</t>", z.read("xl/sharedStrings.xml").decode())
+    longest = max(len(t.encode("utf-16-le")) // 2 for t in shared)
+    check(longest <= 32767, f"XLSX: a cell of {longest} UTF-16 units, over a cell's room")
+    cut = [t for t in shared if t.startswith("_x005F_x0041_")]
+    check(len(cut) == 1 and "[обрезано: показано" in cut[0], "XLSX: the long name kept as typed and cut with a mark")
+
+
 def main():
     with tempfile.TemporaryDirectory() as tmp:
         random_years(tmp)
         q1, q2, q3 = refusals(tmp)
         stopped_quarter(tmp, q1, q3)
         formats(tmp)
+        long_cells(tmp)
     for f in failures[:40]:
         print("FAIL:", f)
     if failures:

@@ -1,0 +1,77 @@
+#include "report/xlsx_cell_text.h"
+
+#include <cstddef>
+
+#include "report/report_text.h"
+
+namespace eco::report {
+namespace {
+
+constexpr std::size_t kCellLimit = 32767;  // UTF-16 units of one cell
+
+bool IsHex(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+
+// "_x0041_" in a cell is read back as "A"; the underscore is escaped itself.
+bool StartsEscapeLookalike(std::string_view text, std::size_t at) {
+  if (at + 7 > text.size() || text[at] != '_' || (text[at + 1] != 'x' && text[at + 1] != 'X') || text[at + 6] != '_')
+    return false;
+  for (std::size_t i = at + 2; i < at + 6; ++i)
+    if (!IsHex(text[i])) return false;
+  return true;
+}
+
+void AppendEscape(std::string& out, char32_t cp) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  out += "_x";
+  for (int shift = 12; shift >= 0; shift -= 4) out += kDigits[(cp >> shift) & 0xF];
+  out += '_';
+}
+
+}  // namespace
+
+std::string CellText(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() < 4 * kCellLimit ? text.size() : 4 * kCellLimit);
+  std::size_t escaped_chars = 0;  // what the library counts
+  std::size_t units = 0;  // what the cell holds once read
+  std::size_t kept = 0, total = 0;
+  std::size_t cut_bytes = 0, cut_kept = 0;
+  bool over = false;
+  constexpr std::size_t kBudget = kCellLimit - 80;  // room for the mark
+  Utf8Reader reader(text);
+  char32_t cp;
+  while (true) {
+    const std::size_t at = reader.Offset();
+    if (!reader.Next(cp)) break;
+    ++total;
+    if (over) continue;
+    const std::size_t before = out.size();
+    if ((cp < 0x20 && cp != '\t' && cp != '\n') || cp == 0xFFFE || cp == 0xFFFF) {
+      AppendEscape(out, cp);
+      escaped_chars += 7;
+    } else if (cp == '_' && StartsEscapeLookalike(text, at)) {
+      AppendEscape(out, '_');
+      escaped_chars += 7;
+    } else {
+      AppendUtf8(out, cp);
+      escaped_chars += 1;
+    }
+    units += Utf16Units(cp);
+    ++kept;
+    if (escaped_chars <= kBudget && units <= kBudget) {
+      cut_bytes = out.size();
+      cut_kept = kept;
+    }
+    if (escaped_chars > kCellLimit || units > kCellLimit) {
+      over = true;
+      out.resize(before);
+    }
+  }
+  if (over) {
+    out.resize(cut_bytes);
+    out += "… [обрезано: показано " + std::to_string(cut_kept) + " из " + std::to_string(total) + " знаков]";
+  }
+  return out;
+}
+
+}  // namespace eco::report
