@@ -29,24 +29,7 @@ namespace eco::web {
 namespace {
 
 std::string g_answer;
-
-void Quote(std::string& out, std::string_view s) {
-  out += '"';
-  for (const char c : s) {
-    const auto u = static_cast<unsigned char>(c);
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += c;
-    } else if (u < 0x20) {
-      char buf[8];
-      std::snprintf(buf, sizeof buf, "\\u%04x", u);
-      out += buf;
-    } else {
-      out += c;
-    }
-  }
-  out += '"';
-}
+using cli::AppendJsonText;
 
 // `count` texts as the page sends them, each to `set`; false on a
 // malformed list.
@@ -84,7 +67,7 @@ void AppendTexts(std::string& out, const InitialData& data) {
   out += '[';
   for (const FieldInfo& f : kFields) {
     if (f.field != kFields[0].field) out += ',';
-    Quote(out, data.Get(f.field));
+    AppendJsonText(out, data.Get(f.field));
   }
   out += ']';
 }
@@ -122,25 +105,25 @@ extern "C" {
 // every result sheet with its rows.
 EMSCRIPTEN_KEEPALIVE const char* eco_describe() {
   std::string out = "{\"version\":";
-  Quote(out, kProgramVersion);
+  AppendJsonText(out, kProgramVersion);
   out += ",\"fields\":[";
   for (const FieldInfo& f : kFields) {
     if (f.field != kFields[0].field) out += ',';
     out += "{\"name\":";
-    Quote(out, f.name);
+    AppendJsonText(out, f.name);
     out += ",\"box\":";
-    Quote(out, f.box);
+    AppendJsonText(out, f.box);
     out += ",\"initial\":";
-    Quote(out, f.initial);
+    AppendJsonText(out, f.initial);
     out += '}';
   }
   out += "],\"groups\":[";
   for (int g = 0; g < 3; ++g) {
     if (g) out += ',';
     out += "{\"id\":";
-    Quote(out, kGroupNames[g]);
+    AppendJsonText(out, kGroupNames[g]);
     out += ",\"caption\":";
-    Quote(out, GroupCaption(static_cast<InputGroup>(g)));
+    AppendJsonText(out, GroupCaption(static_cast<InputGroup>(g)));
     out += '}';
   }
   out += "],\"rows\":[";
@@ -149,19 +132,19 @@ EMSCRIPTEN_KEEPALIVE const char* eco_describe() {
     if (!first) out += ',';
     first = false;
     out += "{\"group\":";
-    Quote(out, kGroupNames[static_cast<int>(r.group)]);
+    AppendJsonText(out, kGroupNames[static_cast<int>(r.group)]);
     out += ",\"line\":" + std::to_string(r.line) + ",\"slot\":";
-    Quote(out, kSlotNames[static_cast<int>(r.slot)]);
+    AppendJsonText(out, kSlotNames[static_cast<int>(r.slot)]);
     out += ",\"box\":";
-    Quote(out, FieldInfoOf(r.field).box);
+    AppendJsonText(out, FieldInfoOf(r.field).box);
     out += ",\"caption\":";
-    Quote(out, r.caption);
+    AppendJsonText(out, r.caption);
     out += ",\"unit\":";
-    Quote(out, r.unit);
+    AppendJsonText(out, r.unit);
     out += ",\"look\":";
-    Quote(out, kLookNames[static_cast<int>(r.role)]);
+    AppendJsonText(out, kLookNames[static_cast<int>(r.role)]);
     out += ",\"width\":";
-    Quote(out, kWidthNames[static_cast<int>(r.width)]);
+    AppendJsonText(out, kWidthNames[static_cast<int>(r.width)]);
     out += '}';
   }
   out += "],\"headings\":[";
@@ -170,11 +153,11 @@ EMSCRIPTEN_KEEPALIVE const char* eco_describe() {
     if (!first) out += ',';
     first = false;
     out += "{\"group\":";
-    Quote(out, kGroupNames[static_cast<int>(h.group)]);
+    AppendJsonText(out, kGroupNames[static_cast<int>(h.group)]);
     out += ",\"line\":" + std::to_string(h.line) + ",\"slot\":";
-    Quote(out, kSlotNames[static_cast<int>(h.slot)]);
+    AppendJsonText(out, kSlotNames[static_cast<int>(h.slot)]);
     out += ",\"text\":";
-    Quote(out, h.text);
+    AppendJsonText(out, h.text);
     out += ",\"hidden\":";
     out += h.hidden ? "true" : "false";
     out += '}';
@@ -184,13 +167,13 @@ EMSCRIPTEN_KEEPALIVE const char* eco_describe() {
     const TotalGroupInfo& t = TotalGroupInfoOf(static_cast<TotalGroup>(g));
     if (g) out += ',';
     out += "{\"id\":" + std::to_string(g) + ",\"name\":";
-    Quote(out, t.name);
+    AppendJsonText(out, t.name);
     out += ",\"total\":";
-    Quote(out, FieldInfoOf(t.total).box);
+    AppendJsonText(out, FieldInfoOf(t.total).box);
     out += ",\"members\":[";
     for (std::size_t i = 0; i < t.members.size(); ++i) {
       if (i) out += ',';
-      Quote(out, FieldInfoOf(t.members[i]).box);
+      AppendJsonText(out, FieldInfoOf(t.members[i]).box);
     }
     out += "]}";
   }
@@ -201,13 +184,13 @@ EMSCRIPTEN_KEEPALIVE const char* eco_describe() {
     if (!first) out += ',';
     first = false;
     out += "{\"id\":" + std::to_string(static_cast<int>(s)) + ",\"name\":";
-    Quote(out, info.cli_name);
+    AppendJsonText(out, info.cli_name);
     out += ",\"form\":";
-    Quote(out, info.form);
+    AppendJsonText(out, info.form);
     out += ",\"caption\":";
-    Quote(out, info.caption);
+    AppendJsonText(out, info.caption);
     out += ",\"button\":";
-    Quote(out, info.button_text);
+    AppendJsonText(out, info.button_text);
     out += ",\"rows\":[";
     for (std::size_t i = 0; i < info.rows.size(); ++i) {
       const ResultRow& r = info.rows[i];
@@ -215,11 +198,11 @@ EMSCRIPTEN_KEEPALIVE const char* eco_describe() {
       out += "{\"box\":\"";
       out += BoxName(r.box);
       out += "\",\"code\":";
-      Quote(out, r.code);
+      AppendJsonText(out, r.code);
       out += ",\"name\":[";
       for (int k = 0; k < r.NameLineCount(); ++k) {
         if (k) out += ',';
-        Quote(out, r.names[static_cast<std::size_t>(k)]);
+        AppendJsonText(out, r.names[static_cast<std::size_t>(k)]);
       }
       out += "],\"copy\":" + std::to_string(r.copy_button) + ",\"column\":" + std::to_string(r.column) +
              ",\"section\":" + std::to_string(static_cast<int>(r.section)) + '}';
@@ -258,9 +241,9 @@ EMSCRIPTEN_KEEPALIVE const char* eco_total(int group, const char* texts, const c
     RecomputeTotal(data, static_cast<TotalGroup>(group), SeparatorOf(separator));
   } catch (const EngineError& e) {
     error = "{\"type\":";
-    Quote(error, e.TypeName());
+    AppendJsonText(error, e.TypeName());
     error += ",\"message\":";
-    Quote(error, DisplayMessage(e.Message()));
+    AppendJsonText(error, DisplayMessage(e.Message()));
     error += '}';
   }
   AppendTexts(out, data);
@@ -279,12 +262,13 @@ EMSCRIPTEN_KEEPALIVE const char* eco_write_period(const char* texts, const char*
   for (const FieldInfo& f : kFields) {
     if (const char* why = UnwritableText(data.Get(f.field))) {
       std::string out = "{\"error\":";
-      Quote(out, std::string(f.box) + ": " + why);
+      AppendJsonText(out, std::string(f.box) + ": " + why);
       return Answer(out + '}');
     }
   }
   std::string out = "{\"file\":";
-  Quote(out, WritePeriod(data, identity, SeparatorOf(separator), "ecocalc " + std::string(kProgramVersion), written));
+  AppendJsonText(
+      out, WritePeriod(data, identity, SeparatorOf(separator), "ecocalc " + std::string(kProgramVersion), written));
   return Answer(out + '}');
 }
 
@@ -294,7 +278,8 @@ EMSCRIPTEN_KEEPALIVE const char* eco_read_period(const char* bytes, int size) {
   auto read = ReadPeriod(std::string_view(bytes, static_cast<std::size_t>(size)));
   if (const auto* refusal = std::get_if<PeriodRefusal>(&read)) {
     std::string out = "{\"error\":";
-    Quote(out, (refusal->line ? "строка " + std::to_string(refusal->line) + ": " : std::string()) + refusal->Russian());
+    AppendJsonText(
+        out, (refusal->line ? "строка " + std::to_string(refusal->line) + ": " : std::string()) + refusal->Russian());
     return Answer(out + '}');
   }
   const Period& p = std::get<Period>(read);
@@ -303,11 +288,11 @@ EMSCRIPTEN_KEEPALIVE const char* eco_read_period(const char* bytes, int size) {
   out += ",\"identity\":[";
   for (std::size_t i = 0; i < kIdentityFields.size(); ++i) {
     if (i) out += ',';
-    Quote(out, p.identity.Get(kIdentityFields[i].field));
+    AppendJsonText(out, p.identity.Get(kIdentityFields[i].field));
   }
   out += "],\"separator\":";
   if (p.separator) {
-    Quote(out, p.separator->Utf8());
+    AppendJsonText(out, p.separator->Utf8());
   } else {
     out += "null";
   }
@@ -329,7 +314,7 @@ EMSCRIPTEN_KEEPALIVE const char* eco_report_html(const char* texts, const char* 
     report::WriteHtml(report::BuildPeriodReport(data, SeparatorOf(separator), options), path);
   } catch (const report::EReportError& e) {
     std::string out = "{\"error\":";
-    Quote(out, e.what());
+    AppendJsonText(out, e.what());
     return Answer(out + '}');
   }
   std::ifstream in(path, std::ios::binary);
@@ -337,7 +322,7 @@ EMSCRIPTEN_KEEPALIVE const char* eco_report_html(const char* texts, const char* 
   s << in.rdbuf();
   std::remove(path.c_str());
   std::string out = "{\"html\":";
-  Quote(out, s.str());
+  AppendJsonText(out, s.str());
   return Answer(out + '}');
 }
 
