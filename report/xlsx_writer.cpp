@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "report/report_text.h"
-#include "report/xlsx_cell_text.h"
+#include "report/xlsx_shared.h"
 #include "report/report_writers.h"
 
 namespace {
@@ -31,6 +31,14 @@ namespace {
 // back: its parts are then stored, not deflated, so that the package is
 // deflated once, when the patched copy is written.
 thread_local bool t_store_parts = false;
+
+// While it lives, the parts libxlsxwriter packs are stored.
+struct StoredParts {
+  StoredParts() noexcept { t_store_parts = true; }
+  ~StoredParts() { t_store_parts = false; }
+  StoredParts(const StoredParts&) = delete;
+  StoredParts& operator=(const StoredParts&) = delete;
+};
 
 }  // namespace
 
@@ -206,14 +214,8 @@ class Book {
   void Close() {
     lxw_workbook* book = book_;
     book_ = nullptr;
-    errno = 0;
-    t_store_parts = true;
-    const lxw_error error = workbook_close(book);
-    t_store_parts = false;
-    // A full disk or an I/O error: the system's reason says more than the
-    // library's "Zip generic error".
-    if (error != LXW_NO_ERROR && errno != 0) ThrowCannotWrite(target_, errno);
-    Check(error);
+    const StoredParts stored;
+    CloseWorkbook(book, target_);
   }
 
   // numbers()[i]: the number cells of the (i+1)-th sheet, in writing order.

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "report/report_text.h"
-#include "report/xlsx_cell_text.h"
+#include "report/xlsx_shared.h"
 #include "report/year_writers.h"
 
 namespace eco::report {
@@ -123,7 +123,7 @@ class YearBook {
   void Close() {
     lxw_workbook* book = book_;
     book_ = nullptr;
-    Check(workbook_close(book));
+    CloseWorkbook(book, target_);
   }
   void Check(lxw_error error) {
     if (error != LXW_NO_ERROR) ThrowCannotWrite(target_, std::string("libxlsxwriter: ") + lxw_strerror(error));

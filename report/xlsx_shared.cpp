@@ -1,5 +1,6 @@
-#include "report/xlsx_cell_text.h"
+#include "report/xlsx_shared.h"
 
+#include <cerrno>
 #include <cstddef>
 
 #include "report/report_text.h"
@@ -72,6 +73,14 @@ std::string CellText(std::string_view text) {
     out += "… [обрезано: показано " + std::to_string(cut_kept) + " из " + std::to_string(total) + " знаков]";
   }
   return out;
+}
+
+void CloseWorkbook(lxw_workbook* book, const std::string& target) {
+  errno = 0;
+  const lxw_error error = workbook_close(book);
+  if (error == LXW_NO_ERROR) return;
+  if (errno != 0) ThrowCannotWrite(target, errno);
+  ThrowCannotWrite(target, std::string("libxlsxwriter: ") + lxw_strerror(error));
 }
 
 }  // namespace eco::report

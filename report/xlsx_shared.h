@@ -1,5 +1,7 @@
-// Texts as a workbook's cells hold them, for both XLSX writers.
+// What the quarter's and the year's XLSX writers share.
 #pragma once
+
+#include <xlsxwriter.h>
 
 #include <string>
 #include <string_view>
@@ -12,5 +14,10 @@ namespace eco::report {
 // escaped form that the library measures, is over a cell's 32 767 UTF-16
 // units: "a\x01b" -> "a_x0001_b".
 std::string CellText(std::string_view text);
+
+// Closes the workbook, which writes it out to its file; a failure is an
+// EReportError naming `target`, with the system's reason where there is one
+// (a full disk says more than the library's "Zip generic error").
+void CloseWorkbook(lxw_workbook* book, const std::string& target);
 
 }  // namespace eco::report
