@@ -75,6 +75,31 @@ std::string CellText(std::string_view text) {
   return out;
 }
 
+BaseFormats AddBaseFormats(lxw_workbook* book) {
+  BaseFormats f;
+  f.bold = workbook_add_format(book);
+  format_set_bold(f.bold);
+  f.title = workbook_add_format(book);
+  format_set_bold(f.title);
+  format_set_font_size(f.title, 13);
+  f.head = workbook_add_format(book);
+  format_set_bold(f.head);
+  format_set_border(f.head, LXW_BORDER_THIN);
+  format_set_bg_color(f.head, 0xE8E8E8);
+  f.cell = workbook_add_format(book);
+  format_set_border(f.cell, LXW_BORDER_THIN);
+  format_set_align(f.cell, LXW_ALIGN_VERTICAL_TOP);
+  return f;
+}
+
+lxw_format* AddMassFormat(lxw_workbook* book) {
+  lxw_format* f = workbook_add_format(book);
+  format_set_border(f, LXW_BORDER_THIN);
+  format_set_align(f, LXW_ALIGN_VERTICAL_TOP);
+  format_set_num_format(f, "0.0000000000");
+  return f;
+}
+
 void CloseWorkbook(lxw_workbook* book, const std::string& target) {
   errno = 0;
   const lxw_error error = workbook_close(book);

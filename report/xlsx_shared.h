@@ -15,6 +15,16 @@ namespace eco::report {
 // units: "a\x01b" -> "a_x0001_b".
 std::string CellText(std::string_view text);
 
+// The formats both workbooks start with, made in this order (the order of
+// a workbook's styles): bold, a 13-point bold title, a bold grey-filled
+// bordered heading, a bordered cell aligned to the top.
+struct BaseFormats {
+  lxw_format *bold, *title, *head, *cell;
+};
+BaseFormats AddBaseFormats(lxw_workbook* book);
+// A bordered cell aligned to the top that shows ten decimals.
+lxw_format* AddMassFormat(lxw_workbook* book);
+
 // Closes the workbook, which writes it out to its file; a failure is an
 // EReportError naming `target`, with the system's reason where there is one
 // (a full disk says more than the library's "Zip generic error").

@@ -157,22 +157,12 @@ class Book {
   Book(const std::string& target, const std::string& temp) : target_(target) {
     book_ = workbook_new(temp.c_str());
     if (!book_) ThrowCannotCreate(target, "libxlsxwriter");
-    bold_ = workbook_add_format(book_);
-    format_set_bold(bold_);
-    title_ = workbook_add_format(book_);
-    format_set_bold(title_);
-    format_set_font_size(title_, 13);
-    head_ = workbook_add_format(book_);
-    format_set_bold(head_);
-    format_set_border(head_, LXW_BORDER_THIN);
-    format_set_bg_color(head_, 0xE8E8E8);
-    cell_ = workbook_add_format(book_);
-    format_set_border(cell_, LXW_BORDER_THIN);
-    format_set_align(cell_, LXW_ALIGN_VERTICAL_TOP);
-    number_ = workbook_add_format(book_);
-    format_set_border(number_, LXW_BORDER_THIN);
-    format_set_align(number_, LXW_ALIGN_VERTICAL_TOP);
-    format_set_num_format(number_, "0.0000000000");
+    const BaseFormats base = AddBaseFormats(book_);
+    bold_ = base.bold;
+    title_ = base.title;
+    head_ = base.head;
+    cell_ = base.cell;
+    number_ = AddMassFormat(book_);
     general_ = workbook_add_format(book_);
     format_set_border(general_, LXW_BORDER_THIN);
     format_set_align(general_, LXW_ALIGN_VERTICAL_TOP);
