@@ -28,6 +28,8 @@
 
 #include <xcb/xcb.h>
 
+#include "app/painted_texts.h"
+
 namespace eco::desktop {
 
 int WidthToShow(const QLineEdit& box, const QStringList& texts, int at_least) {
@@ -120,7 +122,7 @@ QAccessibleInterface* AccessibleRole(const QString&, QObject* object) {
   if (auto* box = qobject_cast<QLineEdit*>(object); box && box->isReadOnly()) return new ReadOnlyBoxAccessible(box);
   if (auto* sheet = qobject_cast<FormBase*>(object)) return new WindowAccessible(sheet, QAccessible::Dialog);
   if (auto* box = qobject_cast<QMessageBox*>(object)) return new WindowAccessible(box, QAccessible::AlertMessage);
-  return nullptr;
+  return PaintedTextsGroupAccessible(object);
 }
 
 }  // namespace
