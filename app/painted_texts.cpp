@@ -83,8 +83,7 @@ class TextAccessible : public QAccessibleInterface {
   QObject* object() const override { return nullptr; }
   QWindow* window() const override { return owner_ ? owner_->window()->windowHandle() : nullptr; }
 
-  QList<QPair<QAccessibleInterface*, QAccessible::Relation>> relations(
-      QAccessible::Relation match) const override {
+  QList<QPair<QAccessibleInterface*, QAccessible::Relation>> relations(QAccessible::Relation match) const override {
     QList<QPair<QAccessibleInterface*, QAccessible::Relation>> found;
     if (!isValid()) return found;
     if (match & QAccessible::Label) {
@@ -92,7 +91,8 @@ class TextAccessible : public QAccessibleInterface {
           group && !group->title().isEmpty())
         found.append({QAccessible::queryAccessibleInterface(owner_->parentWidget()), QAccessible::Label});
     }
-    if ((match & QAccessible::Labelled) && Text().buddy)
+    // A caption labels its box; a unit after it only stands beside it.
+    if ((match & QAccessible::Labelled) && Text().buddy && !Text().after_buddy)
       found.append({QAccessible::queryAccessibleInterface(Text().buddy), QAccessible::Labelled});
     return found;
   }
@@ -152,7 +152,7 @@ class GroupAccessible : public QAccessibleWidget {
     if (!HasTexts()) return QAccessibleWidget::child(index);
     const auto children = Children();
     return index >= 0 && index < static_cast<int>(children.size()) ? children[static_cast<std::size_t>(index)]
-                                                                    : nullptr;
+                                                                   : nullptr;
   }
   int indexOfChild(const QAccessibleInterface* child) const override {
     if (!HasTexts()) return QAccessibleWidget::indexOfChild(child);
@@ -161,8 +161,7 @@ class GroupAccessible : public QAccessibleWidget {
       if (children[i] == child) return static_cast<int>(i);
     return -1;
   }
-  QList<QPair<QAccessibleInterface*, QAccessible::Relation>> relations(
-      QAccessible::Relation match) const override {
+  QList<QPair<QAccessibleInterface*, QAccessible::Relation>> relations(QAccessible::Relation match) const override {
     auto found = QAccessibleWidget::relations(match);
     if ((match & QAccessible::Labelled) && !Group().title().isEmpty())
       for (int i = 0; i < childCount(); ++i) found.append({child(i), QAccessible::Labelled});

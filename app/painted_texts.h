@@ -37,8 +37,9 @@ class PaintedTexts : public QWidget {
     Qt::Alignment alignment;
     bool bold = false;
     bool visible = true;
-    // The box a caption names; assistive tools list the text just before
-    // it (a unit: just after it). nullptr: before every control.
+    // The box a caption names and labels; assistive tools list the text
+    // just before it (a unit, after_buddy: just after it, labelling
+    // nothing). nullptr: before every control.
     QWidget* buddy = nullptr;
     bool after_buddy = false;
     QRect rect;  // in the group's coordinates, set by the layout
