@@ -5,14 +5,13 @@
 #include <QEvent>
 #include <QFontMetrics>
 #include <QGroupBox>
+#include <QLayout>
 #include <QLayoutItem>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QStyle>
 #include <QStyleOption>
-
-#include <optional>
 
 namespace eco::desktop {
 
@@ -36,22 +35,12 @@ class PaintedTextItem : public QLayoutItem {
  public:
   PaintedTextItem(PaintedTexts& owner, std::size_t index) : owner_(&owner), index_(index) {}
 
-  QSize sizeHint() const override {
-    if (isEmpty()) return {0, 0};
-    if (!hint_) {
-      const PaintedTexts::Text& text = Text();
-      // As QLabel measures: centring left out, so that no half pixel is lost.
-      const int flags = int(text.alignment & ~(Qt::AlignVCenter | Qt::AlignHCenter)) | Qt::TextExpandTabs;
-      hint_ = QFontMetrics(FontOf(*owner_, text)).boundingRect(0, 0, 2000, 2000, flags, text.text).size();
-    }
-    return *hint_;
-  }
+  QSize sizeHint() const override { return isEmpty() ? QSize(0, 0) : owner_->SizeOf(index_); }
   QSize minimumSize() const override { return sizeHint(); }
   QSize maximumSize() const override { return isEmpty() ? QSize(0, 0) : QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX); }
   Qt::Orientations expandingDirections() const override { return {}; }
   QSizePolicy::ControlTypes controlTypes() const override { return QSizePolicy::Label; }
   bool isEmpty() const override { return !Text().visible; }
-  void invalidate() override { hint_.reset(); }
   QRect geometry() const override { return Text().rect; }
   void setGeometry(const QRect& rect) override {
     if (isEmpty() || !owner_) return;
@@ -68,7 +57,6 @@ class PaintedTextItem : public QLayoutItem {
 
   QPointer<PaintedTexts> owner_;
   std::size_t index_;
-  mutable std::optional<QSize> hint_;
 };
 
 namespace {
@@ -194,6 +182,31 @@ QLayoutItem* PaintedTexts::Add(const QString& text, Qt::Alignment alignment, boo
   texts_.push_back({text, alignment, bold, visible, buddy, after_buddy, QRect()});
   accessible_ids_.push_back(0);
   return new PaintedTextItem(*this, texts_.size() - 1);
+}
+
+QSize PaintedTexts::SizeOf(std::size_t index) {
+  const Text& text = texts_[index];
+  // As QLabel measures: centring left out, so that no half pixel is lost.
+  const int flags = int(text.alignment & ~(Qt::AlignVCenter | Qt::AlignHCenter)) | Qt::TextExpandTabs;
+  // A sheet repeats its units ("т", "шт.", "км") many times: each is
+  // measured once.
+  const auto key = std::make_tuple(text.text, text.bold, flags);
+  auto found = sizes_.find(key);
+  if (found == sizes_.end())
+    found =
+        sizes_.emplace(key, QFontMetrics(FontOf(*this, text)).boundingRect(0, 0, 2000, 2000, flags, text.text).size())
+            .first;
+  return found->second;
+}
+
+void PaintedTexts::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  // New metrics: measured again, and the group laid out again.
+  if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
+    sizes_.clear();
+    if (QWidget* group = parentWidget(); group && group->layout()) group->layout()->invalidate();
+    update();
+  }
 }
 
 bool PaintedTexts::eventFilter(QObject* watched, QEvent* event) {

@@ -16,6 +16,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <map>
+#include <tuple>
 #include <vector>
 
 class QAccessibleInterface;
@@ -57,15 +59,19 @@ class PaintedTexts : public QWidget {
   static std::vector<QAccessibleInterface*> AccessibleChildren(QWidget& group);
 
  protected:
+  void changeEvent(QEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
 
  private:
   friend class PaintedTextItem;
   QAccessibleInterface* Accessible(std::size_t index);
+  // The size a QLabel of the text asks for.
+  QSize SizeOf(std::size_t index);
 
   std::vector<Text> texts_;
   std::vector<unsigned> accessible_ids_;  // one per text once asked for; 0 = not yet
+  std::map<std::tuple<QString, bool, int>, QSize> sizes_;
 };
 
 // Assistive tools' view of a group box (not a checkable one), with its
