@@ -28,6 +28,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/utf8.h"
 #include "report/report_text.h"
 #include "report/xlsx_shared.h"
 #include "report/report_writers.h"
@@ -373,12 +374,18 @@ class Book {
 
 constexpr std::size_t kWrapWidth = 40;  // characters of a wrapped formula column
 
+// The bytes of the character at `at` as Utf8Reader steps over them: an
+// invalid byte is a character of its own.
+std::size_t CharBytes(std::string_view text, std::size_t at) {
+  if (static_cast<unsigned char>(text[at]) < 0x80) return 1;
+  const std::size_t n = Utf8CharLength(text.substr(at));
+  return n == 0 ? 1 : n;
+}
+
 // About how many lines a text takes when wrapped at `width` characters.
 std::size_t WrappedLines(std::string_view text, std::size_t width) {
   std::size_t chars = 0;
-  Utf8Reader reader(text);
-  char32_t cp;
-  while (reader.Next(cp)) ++chars;
+  for (std::size_t at = 0; at < text.size(); at += CharBytes(text, at)) ++chars;
   // Words do not fill a line to its last character.
   return chars == 0 ? 1 : (chars * 6 / 5) / width + 1;
 }
@@ -389,13 +396,12 @@ class Widths {
  public:
   void See(lxw_col_t col, std::string_view text) {
     if (col >= widths_.size()) widths_.resize(col + 1, 8);
-    std::size_t line = 0;
-    Utf8Reader reader(text);
-    char32_t cp;
-    while (reader.Next(cp)) {
-      line = cp == '\n' ? 0 : line + 1;
-      widths_[col] = std::max(widths_[col], static_cast<double>(line) + 2);
+    std::size_t line = 0, longest = 0;
+    for (std::size_t at = 0; at < text.size(); at += CharBytes(text, at)) {
+      line = text[at] == '\n' ? 0 : line + 1;
+      longest = std::max(longest, line);
     }
+    if (!text.empty()) widths_[col] = std::max(widths_[col], static_cast<double>(longest) + 2);
   }
   // Columns from `wrapped` on hold long formulas: narrower, the rest wraps.
   void Apply(lxw_worksheet* s, double most = 60, std::size_t wrapped = SIZE_MAX) const {
