@@ -16,12 +16,7 @@
 #include <cstdint>
 #include <cmath>
 #include <cstdio>
-#include <condition_variable>
 #include <cstring>
-#include <deque>
-#include <exception>
-#include <mutex>
-#include <thread>
 #include <new>
 #include <optional>
 #include <string>
@@ -35,32 +30,17 @@
 
 namespace {
 
-// One part of the package as libxlsxwriter hands it to minizip, then as it
-// is packed.
+// One part of the package as libxlsxwriter hands it to minizip.
 struct TakenPart {
   std::string name;
   tm_zip date;
   std::string bytes;
-  std::string deflated;  // raw deflate of bytes
-  uLong crc = 0;  // of bytes
-  bool text = false;  // zlib took it for text, which the entry says
-};
-
-// Told of each part once the library has written all of it.
-class PartSink {
- public:
-  virtual void Taken(TakenPart& part) noexcept = 0;
-
- protected:
-  ~PartSink() = default;
 };
 
 // The parts of the workbook being closed on this thread, taken in memory
-// instead of being packed, read back and packed again. A deque: a part
-// handed to the sink stays where it is while the next ones are added.
+// instead of being packed, read back and packed again.
 struct TakenParts {
-  std::deque<TakenPart> parts;
-  PartSink* sink = nullptr;
+  std::vector<TakenPart> parts;
   bool opened = false;  // the library's package went here
   bool failed = false;
 };
@@ -104,7 +84,7 @@ extern "C" __attribute__((visibility("default"))) int zipOpenNewFileInZip4_64(
       return ZIP_PARAMERROR;
     }
     try {
-      taken->parts.push_back({filename, zipfi != nullptr ? zipfi->tmz_date : tm_zip{}, {}, {}, 0, false});
+      taken->parts.push_back({filename, zipfi != nullptr ? zipfi->tmz_date : tm_zip{}, {}});
     } catch (...) {
       taken->failed = true;
       return ZIP_INTERNALERROR;
@@ -134,11 +114,7 @@ extern "C" __attribute__((visibility("default"))) int zipWriteInFileInZip(zipFil
 }
 
 extern "C" __attribute__((visibility("default"))) int zipCloseFileInZip(zipFile file) {
-  if (TakenParts* taken = Taken(file)) {
-    if (taken->parts.empty()) return ZIP_PARAMERROR;
-    if (taken->sink != nullptr) taken->sink->Taken(taken->parts.back());
-    return ZIP_OK;
-  }
+  if (Taken(file) != nullptr) return ZIP_OK;
   static const auto real = Next<decltype(&zipCloseFileInZip)>("zipCloseFileInZip");
   return real == nullptr ? ZIP_INTERNALERROR : real(file);
 }
@@ -612,115 +588,6 @@ bool AddPart(zipFile out, const char* name, const tm_zip& date, const std::strin
          zipCloseFileInZip(out) == ZIP_OK;
 }
 
-// Patches and deflates the parts as the library hands them over, on a
-// thread of its own: while the library writes the next part, the last one
-// is packed. Where no thread can be started, on the caller's.
-class Deflater final : public PartSink {
- public:
-  Deflater(const std::vector<std::vector<NumberCell>>& numbers, const std::string& target)
-      : numbers_(numbers), target_(target) {
-    try {
-      thread_ = std::thread(&Deflater::Run, this);
-    } catch (const std::system_error&) {
-    }
-  }
-  ~Deflater() {
-    Stop();
-    if (stream_ready_) deflateEnd(&stream_);
-  }
-  Deflater(const Deflater&) = delete;
-  Deflater& operator=(const Deflater&) = delete;
-
-  void Taken(TakenPart& part) noexcept override {
-    if (!thread_.joinable()) return Pack(part);
-    try {
-      const std::lock_guard lock(mutex_);
-      queue_.push_back(&part);
-    } catch (...) {
-      Fail();
-      return;
-    }
-    wake_.notify_one();
-  }
-
-  // Waits until every part handed over is packed; the first failure of any.
-  void Finish() {
-    Stop();
-    if (failure_) std::rethrow_exception(failure_);
-  }
-
- private:
-  void Run() {
-    std::unique_lock lock(mutex_);
-    while (true) {
-      wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
-      if (queue_.empty()) return;
-      TakenPart* part = queue_.front();
-      queue_.pop_front();
-      lock.unlock();
-      Pack(*part);
-      lock.lock();
-    }
-  }
-
-  void Stop() {
-    if (!thread_.joinable()) return;
-    {
-      const std::lock_guard lock(mutex_);
-      stopping_ = true;
-    }
-    wake_.notify_one();
-    thread_.join();
-  }
-
-  void Fail() noexcept {
-    const std::lock_guard lock(failure_mutex_);
-    if (!failure_) failure_ = std::current_exception();
-  }
-
-  // As minizip deflates a part: raw deflate at the fastest level, the
-  // default window and memory; the stream is reset, not made again, for
-  // each part.
-  void Pack(TakenPart& part) noexcept {
-    try {
-      if (const std::vector<NumberCell>* cells = NumbersOf(part.name, numbers_))
-        PatchNumbers(part.bytes, *cells, target_);
-      if (!stream_ready_) {
-        stream_ = {};
-        if (deflateInit2(&stream_, Z_BEST_SPEED, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
-          ThrowCannotWrite(target_, ENOMEM);
-        stream_ready_ = true;
-      } else if (deflateReset(&stream_) != Z_OK) {
-        ThrowCannotWrite(target_, "zlib");
-      }
-      const auto size = static_cast<uLong>(part.bytes.size());
-      part.crc = crc32(0, reinterpret_cast<const Bytef*>(part.bytes.data()), static_cast<uInt>(size));
-      part.deflated.resize(deflateBound(&stream_, size));
-      stream_.next_in = reinterpret_cast<Bytef*>(part.bytes.data());
-      stream_.avail_in = static_cast<uInt>(size);
-      stream_.next_out = reinterpret_cast<Bytef*>(part.deflated.data());
-      stream_.avail_out = static_cast<uInt>(part.deflated.size());
-      if (deflate(&stream_, Z_FINISH) != Z_STREAM_END) ThrowCannotWrite(target_, "zlib");
-      part.deflated.resize(stream_.total_out);
-      part.text = stream_.data_type == Z_TEXT;
-    } catch (...) {
-      Fail();
-    }
-  }
-
-  const std::vector<std::vector<NumberCell>>& numbers_;
-  const std::string& target_;
-  z_stream stream_{};
-  bool stream_ready_ = false;
-  std::mutex mutex_;
-  std::condition_variable wake_;
-  std::deque<TakenPart*> queue_;
-  bool stopping_ = false;
-  std::mutex failure_mutex_;
-  std::exception_ptr failure_;
-  std::thread thread_;  // last: started once the rest is ready
-};
-
 // The final package, built in memory for minizip and handed to the durable
 // file in one write.
 struct PackageBytes {
@@ -757,25 +624,22 @@ long ZCALLBACK SeekPackage(voidpf, voidpf stream, ZPOS64_T offset, int origin) {
 int ZCALLBACK ClosePackage(voidpf, voidpf) { return 0; }
 int ZCALLBACK PackageError(voidpf, voidpf stream) { return static_cast<PackageBytes*>(stream)->failed ? 1 : 0; }
 
-// The package of `taken`'s parts, packed by the Deflater, in their order.
-std::string PackParts(const TakenParts& taken, const std::string& target) {
+// The package of `taken`'s parts, in their order, the sheets' number cells
+// patched.
+std::string PackParts(TakenParts& taken, const std::vector<std::vector<NumberCell>>& numbers,
+                      const std::string& target) {
   PackageBytes package;
-  std::size_t size = 4096;
-  for (const TakenPart& part : taken.parts) size += part.deflated.size() + 2 * part.name.size() + 100;
-  package.bytes.reserve(size);
+  std::size_t size = 0;
+  for (const TakenPart& part : taken.parts) size += part.bytes.size();
+  package.bytes.reserve(size / 2 + 4096);
   zlib_filefunc64_def io{OpenPackage, ReadPackage,  WritePackage, TellPackage,
                          SeekPackage, ClosePackage, PackageError, &package};
   zipFile out = zipOpen2_64("", APPEND_STATUS_CREATE, nullptr, &io);
   if (!out) ThrowCannotWrite(target, ENOMEM);
   bool written = true;
-  for (const TakenPart& part : taken.parts) {
-    zip_fileinfo zi{};
-    zi.tmz_date = part.date;
-    zi.internal_fa = part.text ? 1 : 0;
-    if (zipOpenNewFileInZip2_64(out, part.name.c_str(), &zi, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, Z_BEST_SPEED,
-                                1, 0) != ZIP_OK ||
-        zipWriteInFileInZip(out, part.deflated.data(), static_cast<unsigned>(part.deflated.size())) != ZIP_OK ||
-        zipCloseFileInZipRaw64(out, part.bytes.size(), part.crc) != ZIP_OK) {
+  for (TakenPart& part : taken.parts) {
+    if (const std::vector<NumberCell>* cells = NumbersOf(part.name, numbers)) PatchNumbers(part.bytes, *cells, target);
+    if (!AddPart(out, part.name.c_str(), part.date, part.bytes)) {
       written = false;
       break;
     }
@@ -890,13 +754,10 @@ void WriteXlsx(const Report& report, const std::string& path) {
   InputsSheet(book, report);
   for (const ResultSheet& s : report.sheets) ResultsSheet(book, s, report.heading.decimal_separator);
   TakenParts taken;
-  Deflater deflater(book.Numbers(), path);
-  taken.sink = &deflater;
   book.Close(taken);
-  deflater.Finish();
   PendingFile file(path);
   if (taken.opened)
-    file.WriteAll(PackParts(taken, path));
+    file.WriteAll(PackParts(taken, book.Numbers(), path));
   else
     RewritePackage(raw.Path(), file.TempPath(), book.Numbers(), path);
   file.Commit();
