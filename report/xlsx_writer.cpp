@@ -703,9 +703,10 @@ void RewritePackage(const std::string& from, const std::string& to, const std::v
   if (!failure.empty()) ThrowCannotWrite(target, failure);
 }
 
-// The package as libxlsxwriter writes it, before the patch: a file in
-// memory, named by its descriptor since the library opens it by name; where
-// that cannot be, a temporary file beside the target.
+// The package as libxlsxwriter writes it where its packing does not reach
+// this module, before the patch: a file in memory, named by its descriptor
+// since the library opens it by name; where that cannot be, a temporary
+// file beside the target.
 class RawPackage {
  public:
   explicit RawPackage(const std::string& target) {
