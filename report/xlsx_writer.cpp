@@ -328,7 +328,7 @@ class Book {
       Taking& operator=(const Taking&) = delete;
     } taking(taken);
     CloseWorkbook(book, target_);
-    if (taken.failed) ThrowCannotWrite(target_, "libxlsxwriter: " + std::string(lxw_strerror(LXW_ERROR_ZIP_FILE_ADD)));
+    if (taken.failed) ThrowCannotWrite(target_, std::string("libxlsxwriter: ") + lxw_strerror(LXW_ERROR_ZIP_FILE_ADD));
   }
 
   // numbers()[i]: the number cells of the (i+1)-th sheet, in writing order.
