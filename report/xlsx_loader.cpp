@@ -20,6 +20,17 @@ struct Module {
   std::string problem;  // why it could not be loaded
 };
 
+// libcrypto, which libxlsxwriter needs (for a digest of images this program
+// never inserts), binds thousands of symbols when loaded; loaded first on
+// its own, it looks them up in itself and the C library before the tens of
+// libraries of a Qt program, a third of the module's load, and the module
+// then finds it loaded. Only libcrypto's own lookups change: the module and
+// its other libraries still see the process's libraries first, and so any
+// preloaded library. A sanitizer's runtime refuses this flag.
+#ifndef ECOCALC_SANITIZED
+constexpr const char* kSelfBoundFirst = "libcrypto.so.3";
+#endif
+
 // Beside the program (the build tree, the tests) or in its helper directory
 // (installed). Loaded once and kept for the life of the process.
 template <typename Entry>
@@ -27,6 +38,11 @@ Module<Entry> Load(const char* name) {
   std::error_code ec;
   const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
   std::string problem = "cannot find " + std::string(kEcocalcXlsxModule);
+#ifndef ECOCALC_SANITIZED
+  // Kept for the life of the process, as the module is; if missing, the
+  // module's own load says so.
+  ::dlopen(kSelfBoundFirst, RTLD_NOW | RTLD_LOCAL | RTLD_DEEPBIND);
+#endif
   for (const char* dir : {".", ECOCALC_REPORT_HELPER_DIR}) {
     const std::filesystem::path module = (self.parent_path() / dir / kEcocalcXlsxModule).lexically_normal();
     if (!std::filesystem::exists(module, ec)) continue;

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstddef>
 
+#include "app/utf8.h"
 #include "report/report_text.h"
 
 namespace eco::report {
@@ -28,9 +29,31 @@ void AppendEscape(std::string& out, char32_t cp) {
   out += '_';
 }
 
+// True when the cell is the text as it stands: valid UTF-8 with no control
+// character but tab and line feed, no underscore, no U+FFFE or U+FFFF, and
+// too short to reach a cell's limit in any count (no character takes more
+// UTF-16 units than bytes). Most cells are; they are copied, not rebuilt.
+bool PlainCell(std::string_view text) {
+  if (text.size() > kCellLimit) return false;
+  for (std::size_t i = 0; i < text.size();) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c < 0x80) {
+      if ((c < 0x20 && c != '\t' && c != '\n') || c == '_') return false;
+      ++i;
+      continue;
+    }
+    char32_t cp;
+    const std::size_t n = Utf8Decode(text.substr(i), cp);
+    if (n == 0 || cp == 0xFFFE || cp == 0xFFFF) return false;
+    i += n;
+  }
+  return true;
+}
+
 }  // namespace
 
 std::string CellText(std::string_view text) {
+  if (PlainCell(text)) return std::string(text);
   std::string out;
   out.reserve(text.size() < 4 * kCellLimit ? text.size() : 4 * kCellLimit);
   std::size_t escaped_chars = 0;  // what the library counts

@@ -16,64 +16,179 @@
 #include <cstdint>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "app/utf8.h"
 #include "report/report_text.h"
 #include "report/xlsx_shared.h"
 #include "report/report_writers.h"
 
 namespace {
 
-// Set while libxlsxwriter packs the workbook that the number patch reads
-// back: its parts are then stored, not deflated, so that the package is
-// deflated once, when the patched copy is written.
-thread_local bool t_store_parts = false;
-
-// While it lives, the parts libxlsxwriter packs are stored.
-struct StoredParts {
-  StoredParts() noexcept { t_store_parts = true; }
-  ~StoredParts() { t_store_parts = false; }
-  StoredParts(const StoredParts&) = delete;
-  StoredParts& operator=(const StoredParts&) = delete;
+// One part of the package as libxlsxwriter hands it to minizip.
+struct TakenPart {
+  std::string name;
+  tm_zip date;
+  std::string bytes;
 };
+
+// The parts of the workbook being closed on this thread, taken in memory
+// instead of being packed, read back and packed again.
+struct TakenParts {
+  std::vector<TakenPart> parts;
+  bool opened = false;  // the library's package went here
+  bool failed = false;
+};
+thread_local TakenParts* t_taken = nullptr;
+
+// The package libxlsxwriter is packing, when it is the one being taken.
+TakenParts* Taken(zipFile file) { return file != nullptr && file == static_cast<void*>(t_taken) ? t_taken : nullptr; }
+
+template <typename Function>
+Function Next(const char* name) {
+  return reinterpret_cast<Function>(::dlsym(RTLD_NEXT, name));
+}
 
 }  // namespace
 
-// libxlsxwriter opens each part of the package through this function. The
-// module comes first in the lookup scope of the libraries it loads, so their
-// calls reach this definition before minizip's. Should they be bound to
-// minizip directly, the parts arrive deflated and are inflated again: the
+// libxlsxwriter packs the workbook through these minizip calls. The module
+// comes first in the lookup scope of the libraries it loads, so their calls
+// reach these definitions before minizip's; while a TakenParts is set on the
+// thread, the parts stay in it. Should the calls be bound to minizip
+// directly, the library writes its own package, which is then read back: the
 // same workbook, only slower.
+extern "C" __attribute__((visibility("default"))) zipFile zipOpen(const char* pathname, int append) {
+  if (t_taken != nullptr && !t_taken->opened && append == APPEND_STATUS_CREATE) {
+    t_taken->opened = true;
+    return t_taken;
+  }
+  static const auto real = Next<decltype(&zipOpen)>("zipOpen");
+  return real == nullptr ? nullptr : real(pathname, append);
+}
+
 extern "C" __attribute__((visibility("default"))) int zipOpenNewFileInZip4_64(
     zipFile file, const char* filename, const zip_fileinfo* zipfi, const void* extrafield_local,
     uInt size_extrafield_local, const void* extrafield_global, uInt size_extrafield_global, const char* comment,
     int method, int level, int raw, int windowBits, int memLevel, int strategy, const char* password,
     uLong crcForCrypting, uLong versionMadeBy, uLong flagBase, int zip64) {
-  using Open = decltype(&zipOpenNewFileInZip4_64);
-  static const auto real = reinterpret_cast<Open>(::dlsym(RTLD_NEXT, "zipOpenNewFileInZip4_64"));
-  if (real == nullptr) return ZIP_INTERNALERROR;
-  if (t_store_parts && raw == 0) {
-    method = 0;
-    level = 0;
+  if (TakenParts* taken = Taken(file)) {
+    // The parts are taken as plain bytes: nothing else is expected of the
+    // library, and anything else is refused rather than packed wrongly.
+    if (raw != 0 || password != nullptr || filename == nullptr) {
+      taken->failed = true;
+      return ZIP_PARAMERROR;
+    }
+    try {
+      taken->parts.push_back({filename, zipfi != nullptr ? zipfi->tmz_date : tm_zip{}, {}});
+    } catch (...) {
+      taken->failed = true;
+      return ZIP_INTERNALERROR;
+    }
+    return ZIP_OK;
   }
+  static const auto real = Next<decltype(&zipOpenNewFileInZip4_64)>("zipOpenNewFileInZip4_64");
+  if (real == nullptr) return ZIP_INTERNALERROR;
   return real(file, filename, zipfi, extrafield_local, size_extrafield_local, extrafield_global, size_extrafield_global,
               comment, method, level, raw, windowBits, memLevel, strategy, password, crcForCrypting, versionMadeBy,
               flagBase, zip64);
 }
 
-// libxlsxwriter keeps each part in a temporary file until it packs it; here
-// a file in memory, not one made and removed in the temporary folder.
-extern "C" __attribute__((visibility("default"))) FILE* lxw_tmpfile(char* tmpdir) {
-  const int fd = ::memfd_create("ecocalc-workbook-part", MFD_CLOEXEC);
-  if (fd >= 0) {
-    if (FILE* file = ::fdopen(fd, "w+b")) return file;
-    ::close(fd);
+extern "C" __attribute__((visibility("default"))) int zipWriteInFileInZip(zipFile file, const void* buf, unsigned len) {
+  if (TakenParts* taken = Taken(file)) {
+    if (taken->parts.empty()) return ZIP_PARAMERROR;
+    try {
+      taken->parts.back().bytes.append(static_cast<const char*>(buf), len);
+    } catch (...) {
+      taken->failed = true;
+      return ZIP_INTERNALERROR;
+    }
+    return ZIP_OK;
   }
-  using Make = decltype(&lxw_tmpfile);
-  static const auto real = reinterpret_cast<Make>(::dlsym(RTLD_NEXT, "lxw_tmpfile"));
+  static const auto real = Next<decltype(&zipWriteInFileInZip)>("zipWriteInFileInZip");
+  return real == nullptr ? ZIP_INTERNALERROR : real(file, buf, len);
+}
+
+extern "C" __attribute__((visibility("default"))) int zipCloseFileInZip(zipFile file) {
+  if (Taken(file) != nullptr) return ZIP_OK;
+  static const auto real = Next<decltype(&zipCloseFileInZip)>("zipCloseFileInZip");
+  return real == nullptr ? ZIP_INTERNALERROR : real(file);
+}
+
+extern "C" __attribute__((visibility("default"))) int zipClose(zipFile file, const char* global_comment) {
+  if (Taken(file) != nullptr) return ZIP_OK;
+  static const auto real = Next<decltype(&zipClose)>("zipClose");
+  return real == nullptr ? ZIP_INTERNALERROR : real(file, global_comment);
+}
+
+namespace {
+
+// A part in memory: libxlsxwriter writes it, rewinds it and reads it back
+// once; a growing buffer behind a stdio stream, with no system calls.
+struct MemoryPart {
+  std::string bytes;
+  std::size_t at = 0;
+};
+
+ssize_t ReadPart(void* cookie, char* buf, std::size_t size) {
+  auto* part = static_cast<MemoryPart*>(cookie);
+  const std::size_t n = part->at >= part->bytes.size() ? 0 : std::min(size, part->bytes.size() - part->at);
+  std::memcpy(buf, part->bytes.data() + part->at, n);
+  part->at += n;
+  return static_cast<ssize_t>(n);
+}
+
+ssize_t WritePart(void* cookie, const char* buf, std::size_t size) {
+  auto* part = static_cast<MemoryPart*>(cookie);
+  try {
+    if (part->at == part->bytes.size()) {
+      part->bytes.append(buf, size);
+    } else {
+      if (part->at + size > part->bytes.size()) part->bytes.resize(part->at + size);
+      part->bytes.replace(part->at, size, buf, size);
+    }
+  } catch (...) {
+    errno = ENOMEM;
+    return -1;
+  }
+  part->at += size;
+  return static_cast<ssize_t>(size);
+}
+
+int SeekPart(void* cookie, off64_t* offset, int whence) {
+  auto* part = static_cast<MemoryPart*>(cookie);
+  const off64_t base = whence == SEEK_SET   ? 0
+                       : whence == SEEK_CUR ? static_cast<off64_t>(part->at)
+                       : whence == SEEK_END ? static_cast<off64_t>(part->bytes.size())
+                                            : -1;
+  if (base < 0 || base + *offset < 0) {
+    errno = EINVAL;
+    return -1;
+  }
+  part->at = static_cast<std::size_t>(base + *offset);
+  *offset = static_cast<off64_t>(part->at);
+  return 0;
+}
+
+int ClosePart(void* cookie) {
+  delete static_cast<MemoryPart*>(cookie);
+  return 0;
+}
+
+}  // namespace
+
+// libxlsxwriter keeps each part in a temporary file until it packs it; here
+// a stream in memory, not a file made and removed in the temporary folder.
+extern "C" __attribute__((visibility("default"))) FILE* lxw_tmpfile(char* tmpdir) {
+  if (auto* part = new (std::nothrow) MemoryPart) {
+    if (FILE* file = ::fopencookie(part, "w+", {ReadPart, WritePart, SeekPart, ClosePart})) return file;
+    delete part;
+  }
+  static const auto real = Next<decltype(&lxw_tmpfile)>("lxw_tmpfile");
   return real == nullptr ? nullptr : real(tmpdir);
 }
 
@@ -201,11 +316,19 @@ class Book {
     numbers_.back().push_back({ref, std::string(buffer, end)});
   }
 
-  void Close() {
+  // Closes the workbook; its parts go to `taken` where the library's
+  // packing reaches this module (taken.opened), else to its file.
+  void Close(TakenParts& taken) {
     lxw_workbook* book = book_;
     book_ = nullptr;
-    const StoredParts stored;
+    struct Taking {
+      explicit Taking(TakenParts& parts) noexcept { t_taken = &parts; }
+      ~Taking() { t_taken = nullptr; }
+      Taking(const Taking&) = delete;
+      Taking& operator=(const Taking&) = delete;
+    } taking(taken);
     CloseWorkbook(book, target_);
+    if (taken.failed) ThrowCannotWrite(target_, std::string("libxlsxwriter: ") + lxw_strerror(LXW_ERROR_ZIP_FILE_ADD));
   }
 
   // numbers()[i]: the number cells of the (i+1)-th sheet, in writing order.
@@ -227,12 +350,18 @@ class Book {
 
 constexpr std::size_t kWrapWidth = 40;  // characters of a wrapped formula column
 
+// The bytes of the character at `at` as Utf8Reader steps over them: an
+// invalid byte is a character of its own.
+std::size_t CharBytes(std::string_view text, std::size_t at) {
+  if (static_cast<unsigned char>(text[at]) < 0x80) return 1;
+  const std::size_t n = Utf8CharLength(text.substr(at));
+  return n == 0 ? 1 : n;
+}
+
 // About how many lines a text takes when wrapped at `width` characters.
 std::size_t WrappedLines(std::string_view text, std::size_t width) {
   std::size_t chars = 0;
-  Utf8Reader reader(text);
-  char32_t cp;
-  while (reader.Next(cp)) ++chars;
+  for (std::size_t at = 0; at < text.size(); at += CharBytes(text, at)) ++chars;
   // Words do not fill a line to its last character.
   return chars == 0 ? 1 : (chars * 6 / 5) / width + 1;
 }
@@ -243,13 +372,12 @@ class Widths {
  public:
   void See(lxw_col_t col, std::string_view text) {
     if (col >= widths_.size()) widths_.resize(col + 1, 8);
-    std::size_t line = 0;
-    Utf8Reader reader(text);
-    char32_t cp;
-    while (reader.Next(cp)) {
-      line = cp == '\n' ? 0 : line + 1;
-      widths_[col] = std::max(widths_[col], static_cast<double>(line) + 2);
+    std::size_t line = 0, longest = 0;
+    for (std::size_t at = 0; at < text.size(); at += CharBytes(text, at)) {
+      line = text[at] == '\n' ? 0 : line + 1;
+      longest = std::max(longest, line);
     }
+    if (!text.empty()) widths_[col] = std::max(widths_[col], static_cast<double>(longest) + 2);
   }
   // Columns from `wrapped` on hold long formulas: narrower, the rest wraps.
   void Apply(lxw_worksheet* s, double most = 60, std::size_t wrapped = SIZE_MAX) const {
@@ -438,7 +566,91 @@ void PatchNumbers(std::string& xml, const std::vector<NumberCell>& cells, const 
   xml.swap(out);
 }
 
-// Copies the package from `from` to `to`, every part as it was but the sheets.
+constexpr std::string_view kSheetPart = "xl/worksheets/sheet";
+
+// The number cells of the sheet part `name`, or none.
+const std::vector<NumberCell>* NumbersOf(std::string_view name, const std::vector<std::vector<NumberCell>>& numbers) {
+  if (!name.starts_with(kSheetPart) || !name.ends_with(".xml")) return nullptr;
+  const std::size_t index = std::stoul(std::string(name.substr(kSheetPart.size())));
+  return index >= 1 && index <= numbers.size() ? &numbers[index - 1] : nullptr;
+}
+
+// Adds one part, deflated, with the library's date and nothing else of its
+// entry; false with errno (or 0) when minizip fails.
+bool AddPart(zipFile out, const char* name, const tm_zip& date, const std::string& data) {
+  zip_fileinfo zi{};
+  zi.tmz_date = date;
+  // The fastest level still packs the XML to about a quarter; the default
+  // one would take a tenth less room for twice the time.
+  return zipOpenNewFileInZip64(out, name, &zi, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, Z_BEST_SPEED, 0) ==
+             ZIP_OK &&
+         zipWriteInFileInZip(out, data.data(), static_cast<unsigned>(data.size())) == ZIP_OK &&
+         zipCloseFileInZip(out) == ZIP_OK;
+}
+
+// The final package, built in memory for minizip and handed to the durable
+// file in one write.
+struct PackageBytes {
+  std::string bytes;
+  std::size_t at = 0;
+  bool failed = false;
+};
+
+voidpf ZCALLBACK OpenPackage(voidpf opaque, const void*, int) { return opaque; }
+uLong ZCALLBACK ReadPackage(voidpf, voidpf, void*, uLong) { return 0; }
+uLong ZCALLBACK WritePackage(voidpf, voidpf stream, const void* buf, uLong size) {
+  auto* p = static_cast<PackageBytes*>(stream);
+  try {
+    if (p->at + size > p->bytes.size()) p->bytes.resize(p->at + size);
+    std::memcpy(p->bytes.data() + p->at, buf, size);
+  } catch (...) {
+    p->failed = true;
+    return 0;
+  }
+  p->at += size;
+  return size;
+}
+ZPOS64_T ZCALLBACK TellPackage(voidpf, voidpf stream) { return static_cast<PackageBytes*>(stream)->at; }
+long ZCALLBACK SeekPackage(voidpf, voidpf stream, ZPOS64_T offset, int origin) {
+  auto* p = static_cast<PackageBytes*>(stream);
+  switch (origin) {
+    case ZLIB_FILEFUNC_SEEK_SET: p->at = offset; break;
+    case ZLIB_FILEFUNC_SEEK_CUR: p->at += offset; break;
+    case ZLIB_FILEFUNC_SEEK_END: p->at = p->bytes.size() + offset; break;
+    default: return -1;
+  }
+  return 0;
+}
+int ZCALLBACK ClosePackage(voidpf, voidpf) { return 0; }
+int ZCALLBACK PackageError(voidpf, voidpf stream) { return static_cast<PackageBytes*>(stream)->failed ? 1 : 0; }
+
+// The package of `taken`'s parts, in their order, the sheets' number cells
+// patched.
+std::string PackParts(TakenParts& taken, const std::vector<std::vector<NumberCell>>& numbers,
+                      const std::string& target) {
+  PackageBytes package;
+  std::size_t size = 0;
+  for (const TakenPart& part : taken.parts) size += part.bytes.size();
+  package.bytes.reserve(size / 2 + 4096);
+  zlib_filefunc64_def io{OpenPackage, ReadPackage,  WritePackage, TellPackage,
+                         SeekPackage, ClosePackage, PackageError, &package};
+  zipFile out = zipOpen2_64("", APPEND_STATUS_CREATE, nullptr, &io);
+  if (!out) ThrowCannotWrite(target, ENOMEM);
+  bool written = true;
+  for (TakenPart& part : taken.parts) {
+    if (const std::vector<NumberCell>* cells = NumbersOf(part.name, numbers)) PatchNumbers(part.bytes, *cells, target);
+    if (!AddPart(out, part.name.c_str(), part.date, part.bytes)) {
+      written = false;
+      break;
+    }
+  }
+  if (zipClose(out, nullptr) != ZIP_OK) written = false;
+  if (!written || package.failed) ThrowCannotWrite(target, package.failed ? ENOMEM : EIO);
+  return std::move(package.bytes);
+}
+
+// Copies the package from `from` to `to`, every part as it was but the sheets:
+// for a package the library wrote itself.
 void RewritePackage(const std::string& from, const std::string& to, const std::vector<std::vector<NumberCell>>& numbers,
                     const std::string& target) {
   unzFile in = unzOpen64(from.c_str());
@@ -468,24 +680,15 @@ void RewritePackage(const std::string& from, const std::string& to, const std::v
       failure = "cannot read the workbook";
       break;
     }
-    const std::string_view part(name);
-    constexpr std::string_view kSheet = "xl/worksheets/sheet";
-    if (part.starts_with(kSheet) && part.ends_with(".xml")) {
-      const std::size_t index = std::stoul(std::string(part.substr(kSheet.size())));
-      if (index >= 1 && index <= numbers.size()) PatchNumbers(data, numbers[index - 1], target);
-    }
-    zip_fileinfo zi{};
-    zi.tmz_date.tm_sec = info.tmu_date.tm_sec;
-    zi.tmz_date.tm_min = info.tmu_date.tm_min;
-    zi.tmz_date.tm_hour = info.tmu_date.tm_hour;
-    zi.tmz_date.tm_mday = info.tmu_date.tm_mday;
-    zi.tmz_date.tm_mon = info.tmu_date.tm_mon;
-    zi.tmz_date.tm_year = info.tmu_date.tm_year;
-    // The fastest level still packs the XML to about a quarter; the default
-    // one would take a tenth less room for twice the time.
-    if (zipOpenNewFileInZip64(out, name, &zi, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, Z_BEST_SPEED, 0) != ZIP_OK ||
-        zipWriteInFileInZip(out, data.data(), static_cast<unsigned>(data.size())) != ZIP_OK ||
-        zipCloseFileInZip(out) != ZIP_OK) {
+    if (const std::vector<NumberCell>* cells = NumbersOf(name, numbers)) PatchNumbers(data, *cells, target);
+    tm_zip date{};
+    date.tm_sec = info.tmu_date.tm_sec;
+    date.tm_min = info.tmu_date.tm_min;
+    date.tm_hour = info.tmu_date.tm_hour;
+    date.tm_mday = info.tmu_date.tm_mday;
+    date.tm_mon = info.tmu_date.tm_mon;
+    date.tm_year = info.tmu_date.tm_year;
+    if (!AddPart(out, name, date, data)) {
       failed_errno = errno != 0 ? errno : EIO;
       failure = "write";
     }
@@ -500,9 +703,10 @@ void RewritePackage(const std::string& from, const std::string& to, const std::v
   if (!failure.empty()) ThrowCannotWrite(target, failure);
 }
 
-// The package as libxlsxwriter writes it, before the patch: a file in
-// memory, named by its descriptor since the library opens it by name; where
-// that cannot be, a temporary file beside the target.
+// The package as libxlsxwriter writes it where its packing does not reach
+// this module, before the patch: a file in memory, named by its descriptor
+// since the library opens it by name; where that cannot be, a temporary
+// file beside the target.
 class RawPackage {
  public:
   explicit RawPackage(const std::string& target) {
@@ -534,28 +738,30 @@ class RawPackage {
 }  // namespace
 
 void WriteXlsx(const Report& report, const std::string& path) {
-  RawPackage raw(path);
-  {
-    Book book(path, raw.Path());
-    // What the file is, for the file manager and the spreadsheet's properties.
-    lxw_doc_properties properties{};
-    const std::string& enterprise = report.heading.identity.Get(IdentityField::Enterprise);
-    const std::string period = ReportingPeriod(report.heading.identity);
-    const std::string title = CellText(report.heading.title);
-    const std::string company = CellText(enterprise);
-    const std::string subject = CellText(enterprise.empty() ? period : enterprise + ", " + period);
-    properties.title = const_cast<char*>(title.c_str());
-    properties.company = const_cast<char*>(company.c_str());
-    properties.subject = const_cast<char*>(subject.c_str());
-    book.Check(workbook_set_properties(book.Workbook(), &properties));
-    SummarySheet(book, report);
-    InputsSheet(book, report);
-    for (const ResultSheet& s : report.sheets) ResultsSheet(book, s, report.heading.decimal_separator);
-    book.Close();
-    PendingFile file(path);
+  RawPackage raw(path);  // where the library packs, should its packing not reach this module
+  Book book(path, raw.Path());
+  // What the file is, for the file manager and the spreadsheet's properties.
+  lxw_doc_properties properties{};
+  const std::string& enterprise = report.heading.identity.Get(IdentityField::Enterprise);
+  const std::string period = ReportingPeriod(report.heading.identity);
+  const std::string title = CellText(report.heading.title);
+  const std::string company = CellText(enterprise);
+  const std::string subject = CellText(enterprise.empty() ? period : enterprise + ", " + period);
+  properties.title = const_cast<char*>(title.c_str());
+  properties.company = const_cast<char*>(company.c_str());
+  properties.subject = const_cast<char*>(subject.c_str());
+  book.Check(workbook_set_properties(book.Workbook(), &properties));
+  SummarySheet(book, report);
+  InputsSheet(book, report);
+  for (const ResultSheet& s : report.sheets) ResultsSheet(book, s, report.heading.decimal_separator);
+  TakenParts taken;
+  book.Close(taken);
+  PendingFile file(path);
+  if (taken.opened)
+    file.WriteAll(PackParts(taken, book.Numbers(), path));
+  else
     RewritePackage(raw.Path(), file.TempPath(), book.Numbers(), path);
-    file.Commit();
-  }
+  file.Commit();
 }
 
 }  // namespace eco::report

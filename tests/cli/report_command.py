@@ -151,7 +151,7 @@ def check_html(path, results, period_name, stop_message):
 def check_xlsx(path, results):
     book = zipfile.ZipFile(path)
     check(book.testzip() is None, "damaged XLSX")
-    # The parts are stored while the package is built, and deflated when written.
+    # Every part of the package written is deflated.
     stored = [i.filename for i in book.infolist() if i.compress_type != zipfile.ZIP_DEFLATED]
     check(not stored, "XLSX parts not deflated: %s" % stored)
     shared = [excel_decode("".join(t.text or "" for t in si.iter("{%s}t" % NS["m"])))
