@@ -57,8 +57,9 @@ class AfterFirstPaint : public QObject {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-  eco::desktop::FontConfigurationLoader fonts;
+  eco::desktop::BackgroundLoad fonts(&eco::desktop::LoadFontConfiguration);
   QApplication application(argc, argv);
+  eco::desktop::BackgroundLoad image_formats(&eco::desktop::LoadImageFormats);
   fonts.Wait();
   eco::desktop::PrepareApplication(application);
   // The input sheet is shown before the other sheets are made: they take

@@ -22,11 +22,14 @@
 #include <QStyleOptionFrame>
 #include <QTimer>
 
+#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
 
 #include <xcb/xcb.h>
+
+#include "app/painted_texts.h"
 
 namespace eco::desktop {
 
@@ -120,7 +123,7 @@ QAccessibleInterface* AccessibleRole(const QString&, QObject* object) {
   if (auto* box = qobject_cast<QLineEdit*>(object); box && box->isReadOnly()) return new ReadOnlyBoxAccessible(box);
   if (auto* sheet = qobject_cast<FormBase*>(object)) return new WindowAccessible(sheet, QAccessible::Dialog);
   if (auto* box = qobject_cast<QMessageBox*>(object)) return new WindowAccessible(box, QAccessible::AlertMessage);
-  return nullptr;
+  return PaintedTextsGroupAccessible(object);
 }
 
 }  // namespace
@@ -152,21 +155,39 @@ FormBase::FormBase(const QString& form_name, const QString& caption)
 
 namespace {
 
-xcb_atom_t Atom(xcb_connection_t* connection, std::string_view name) {
-  const xcb_intern_atom_cookie_t cookie =
-      xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(name.size()), name.data());
-  xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, cookie, nullptr);
-  if (!reply) return XCB_ATOM_NONE;
-  const xcb_atom_t atom = reply->atom;
-  std::free(reply);
-  return atom;
+// The atoms of `names`, asked for together: one round trip to the server
+// instead of one each.
+template <std::size_t N>
+std::array<xcb_atom_t, N> Atoms(xcb_connection_t* connection, const std::array<std::string_view, N>& names) {
+  std::array<xcb_intern_atom_cookie_t, N> cookies{};
+  for (std::size_t i = 0; i < N; ++i)
+    cookies[i] = xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(names[i].size()), names[i].data());
+  std::array<xcb_atom_t, N> atoms{};
+  for (std::size_t i = 0; i < N; ++i) {
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, cookies[i], nullptr);
+    atoms[i] = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+    std::free(reply);
+  }
+  return atoms;
 }
 
+// The window-manager atoms the sheets use, in this order.
+enum WmAtom : std::size_t { kMotifHints, kType, kTypeToolbar, kTypeDialog, kTypeNormal, kCheck, kName, kUtf8 };
+constexpr std::array<std::string_view, 8> kWmAtomNames = {"_MOTIF_WM_HINTS",
+                                                          "_NET_WM_WINDOW_TYPE",
+                                                          "_NET_WM_WINDOW_TYPE_TOOLBAR",
+                                                          "_NET_WM_WINDOW_TYPE_DIALOG",
+                                                          "_NET_WM_WINDOW_TYPE_NORMAL",
+                                                          "_NET_SUPPORTING_WM_CHECK",
+                                                          "_NET_WM_NAME",
+                                                          "UTF8_STRING"};
+
 // The window manager's name, as it announces itself on the root window.
-QByteArray WindowManagerName(xcb_connection_t* connection, xcb_window_t root) {
-  const xcb_atom_t check = Atom(connection, "_NET_SUPPORTING_WM_CHECK");
-  const xcb_atom_t name = Atom(connection, "_NET_WM_NAME");
-  const xcb_atom_t utf8 = Atom(connection, "UTF8_STRING");
+QByteArray WindowManagerName(xcb_connection_t* connection, xcb_window_t root,
+                             const std::array<xcb_atom_t, kWmAtomNames.size()>& atoms) {
+  const xcb_atom_t check = atoms[kCheck];
+  const xcb_atom_t name = atoms[kName];
+  const xcb_atom_t utf8 = atoms[kUtf8];
   auto window_of = [&](xcb_window_t of) -> xcb_window_t {
     xcb_get_property_reply_t* reply =
         xcb_get_property_reply(connection, xcb_get_property(connection, 0, of, check, XCB_ATOM_WINDOW, 0, 1), nullptr);
@@ -200,7 +221,9 @@ void AskForCloseBoxOnly(QWidget& window, bool resizable) {
   xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
   if (!connection) return;
   const auto id = static_cast<xcb_window_t>(window.winId());
-  const xcb_atom_t motif = Atom(connection, "_MOTIF_WM_HINTS");
+  // The program has one connection to the display; its atoms never change.
+  static const auto atoms = Atoms(connection, kWmAtomNames);
+  const xcb_atom_t motif = atoms[kMotifHints];
   if (motif == XCB_ATOM_NONE) return;
   enum : std::uint32_t { kFunctions = 1, kDecorations = 2 };
   enum : std::uint32_t { kResize = 2, kMove = 4, kClose = 32 };
@@ -210,16 +233,13 @@ void AskForCloseBoxOnly(QWidget& window, bool resizable) {
   xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, motif, motif, 32, 5, hints);
   static const bool openbox = [&] {
     const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
-    return screen && WindowManagerName(connection, screen->root) == "Openbox";
+    return screen && WindowManagerName(connection, screen->root, atoms) == "Openbox";
   }();
   if (openbox) {
     // Other window managers read the first type they know, so the usual
     // one follows for them.
-    const xcb_atom_t types[] = {
-        Atom(connection, "_NET_WM_WINDOW_TYPE_TOOLBAR"),
-        Atom(connection, window.parentWidget() ? "_NET_WM_WINDOW_TYPE_DIALOG" : "_NET_WM_WINDOW_TYPE_NORMAL")};
-    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, Atom(connection, "_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM,
-                        32, 2, types);
+    const xcb_atom_t types[] = {atoms[kTypeToolbar], window.parentWidget() ? atoms[kTypeDialog] : atoms[kTypeNormal]};
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, atoms[kType], XCB_ATOM_ATOM, 32, 2, types);
   }
   xcb_flush(connection);
 }

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QFont>
+#include <QImageReader>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
@@ -49,9 +50,11 @@ void PrepareApplication(QApplication& application) {
   application.setQuitOnLastWindowClosed(false);
 }
 
-FontConfigurationLoader::FontConfigurationLoader() : loading_([] { FcInit(); }) {}
+void LoadFontConfiguration() { FcInit(); }
 
-void FontConfigurationLoader::Wait() {
+void LoadImageFormats() { QImageReader::supportedImageFormats(); }
+
+void BackgroundLoad::Wait() {
   if (loading_.joinable()) loading_.join();
 }
 

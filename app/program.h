@@ -26,21 +26,29 @@ class TForm7;
 // Font, quitting and the like, set once before the sheets are made.
 void PrepareApplication(QApplication& application);
 
-// Reads the system's font configuration (some milliseconds of files) on a
-// thread of its own, made before the QApplication so that it overlaps the
-// connection to the display; Wait() before the first widget, which asks
-// for a font. Qt then finds the configuration loaded.
-class FontConfigurationLoader {
+// Work done on a thread of its own beside the main thread, for Qt to find
+// done later; Wait() where the main thread would need it.
+class BackgroundLoad {
  public:
-  FontConfigurationLoader();
-  ~FontConfigurationLoader() { Wait(); }
-  FontConfigurationLoader(const FontConfigurationLoader&) = delete;
-  FontConfigurationLoader& operator=(const FontConfigurationLoader&) = delete;
+  explicit BackgroundLoad(void (*load)()) : loading_(load) {}
+  ~BackgroundLoad() { Wait(); }
+  BackgroundLoad(const BackgroundLoad&) = delete;
+  BackgroundLoad& operator=(const BackgroundLoad&) = delete;
   void Wait();
 
  private:
   std::thread loading_;
 };
+
+// Reads the system's font configuration (some milliseconds of files).
+// Started before the QApplication, so that it overlaps the connection to
+// the display; waited for before the first widget, which asks for a font.
+void LoadFontConfiguration();
+// Opens Qt's image-format plugins (about 1.5 ms of files and loading),
+// which the first icon or framed box would otherwise open on the main
+// thread. Started after the QApplication: a Qt object made on another
+// thread before it would make that thread Qt's main thread.
+void LoadImageFormats();
 
 class Program final : public Navigation {
  public:

@@ -27,6 +27,7 @@
 
 #include "app/error_display.h"
 #include "app/help_window.h"
+#include "app/painted_texts.h"
 #include "app/to_qstring.h"
 #include "input/input_rows.h"
 #include "input/report_save.h"
@@ -131,6 +132,9 @@ QString AccessibleName(const InputRow& row) {
   return OneLine(row.caption);
 }
 
+// Headings and units, as a label's text stands by default.
+constexpr Qt::Alignment kTextAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+
 // Grid columns: caption, box and unit of the left column, then of the right.
 constexpr int kLeftCaption = 0;
 constexpr int kRightCaption = 3;
@@ -212,16 +216,17 @@ TForm1::~TForm1() { data_.SetListener(nullptr); }
 const eco::DecimalSeparator& TForm1::Separator() const noexcept { return periods_->Separator(); }
 
 void TForm1::BuildGroup(eco::InputGroup group, QWidget* parent) {
+  // Under the boxes, which are made after it.
+  auto* texts = new PaintedTexts(*parent);
   auto* grid = new QGridLayout(parent);
   grid->setVerticalSpacing(group == InputGroup::Stationary ? 1 : 3);
   grid->setHorizontalSpacing(4);
   for (const InputHeading& heading : kHeadings) {
     if (heading.group != group) continue;
-    QLabel* label = NewLabel(ToQString(heading.text), parent, true);
+    QLayoutItem* label = texts->Add(ToQString(heading.text), kTextAlignment, true, !heading.hidden);
     const int column = heading.slot == Slot::Right ? kRightCaption : kLeftCaption;
     const int span = heading.slot == Slot::Spanning ? kColumns : kColumns / 2;
-    grid->addWidget(label, heading.line, column, 1, span);
-    if (heading.hidden) label->setVisible(false);
+    grid->addItem(label, heading.line, column, 1, span);
   }
 
   // On the one line with three boxes the left unit, the middle box and the
@@ -245,8 +250,6 @@ void TForm1::BuildGroup(eco::InputGroup group, QWidget* parent) {
   for (const InputRow& row : kRows) {
     if (row.group != group) continue;
     const eco::FieldInfo& info = eco::FieldInfoOf(row.field);
-    QLabel* caption = NewLabel(ToQString(row.caption), parent);
-    caption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     auto* box = new QLineEdit(QString::fromStdString(data_.Get(row.field)), parent);
     box->setObjectName(ToQString(info.box));
     // Before anything asks for its accessible interface, which keeps it.
@@ -258,10 +261,12 @@ void TForm1::BuildGroup(eco::InputGroup group, QWidget* parent) {
     // total of up to 15 characters.
     const int width = BoxWidthPixels(row.width);
     box->setFixedSize(row.role == kTotal ? WidthToShow(*box, DigitRuns(kTotalShownWhole), width) : width, kBoxHeight);
-    caption->setBuddy(box);
+    const bool shown = row.role != kHidden;
+    QLayoutItem* caption = texts->Add(ToQString(row.caption), Qt::AlignRight | Qt::AlignVCenter, false, shown, box);
     box->setAccessibleName(AccessibleName(row));
-    QLabel* unit = row.unit.empty() ? nullptr : NewLabel(ToQString(row.unit), parent);
-    if (unit) box->setAccessibleDescription(unit->text());
+    QLayoutItem* unit =
+        row.unit.empty() ? nullptr : texts->Add(ToQString(row.unit), kTextAlignment, false, shown, box, true);
+    if (unit) box->setAccessibleDescription(ToQString(row.unit));
     boxes_[eco::BoxNumber(row.field) - 1] = box;
 
     const eco::Field field = row.field;
@@ -277,31 +282,28 @@ void TForm1::BuildGroup(eco::InputGroup group, QWidget* parent) {
 
     if (row.role != kEntry) box->setEnabled(false);
     if (row.role == kTotal) KeepTextReadable(*box);
-    if (row.role == kHidden) {
-      for (QWidget* widget : {static_cast<QWidget*>(caption), static_cast<QWidget*>(box), static_cast<QWidget*>(unit)})
-        if (widget) widget->setVisible(false);
-    }
+    if (!shown) box->setVisible(false);
 
     if (row.slot != Slot::Spanning && has_middle(row.line)) {
       QHBoxLayout* cell = middle_cell(row.line);
       if (row.slot == Slot::Left) {
-        grid->addWidget(caption, row.line, kLeftCaption);
+        grid->addItem(caption, row.line, kLeftCaption);
         grid->addWidget(box, row.line, kLeftCaption + 1);
-        if (unit) cell->addWidget(unit);
+        if (unit) cell->addItem(unit);
         cell->addSpacing(6);
         continue;
       }
       if (row.slot == Slot::Middle) {
-        cell->addWidget(caption);
+        cell->addItem(caption);
         cell->addWidget(box);
-        if (unit) cell->addWidget(unit);
+        if (unit) cell->addItem(unit);
         cell->addSpacing(6);
         cell->addStretch(1);
         continue;
       }
-      cell->addWidget(caption);
+      cell->addItem(caption);
       grid->addWidget(box, row.line, kRightCaption + 1);
-      if (unit) grid->addWidget(unit, row.line, kRightCaption + 2);
+      if (unit) grid->addItem(unit, row.line, kRightCaption + 2);
       continue;
     }
     const int first = row.slot == Slot::Right ? kRightCaption : kLeftCaption;
@@ -313,18 +315,18 @@ void TForm1::BuildGroup(eco::InputGroup group, QWidget* parent) {
       auto* cell = new QHBoxLayout;
       cell->setSpacing(4);
       cell->addStretch(1);
-      cell->addWidget(caption);
+      cell->addItem(caption);
       cell->addWidget(box);
       grid->addLayout(cell, row.line, first, 1, span + 1);
-      if (unit) grid->addWidget(unit, row.line, first + span + 1);
+      if (unit) grid->addItem(unit, row.line, first + span + 1);
       continue;
     }
     // A wide box runs over its unit column, so the units of the narrow
     // boxes under it stay close to their boxes.
     const int box_span = row.width == BoxWidth::Wide ? 2 : 1;
-    grid->addWidget(caption, row.line, first, 1, span);
+    grid->addItem(caption, row.line, first, 1, span);
     grid->addWidget(box, row.line, first + span, 1, box_span);
-    if (unit) grid->addWidget(unit, row.line, first + span + box_span);
+    if (unit) grid->addItem(unit, row.line, first + span + box_span);
   }
   grid->setRowStretch(grid->rowCount(), 1);
 }

@@ -3,6 +3,7 @@
 // driven without blocking, and environment changes undone at scope end.
 #pragma once
 
+#include <QAccessible>
 #include <QApplication>
 #include <QByteArray>
 #include <QDeadlineTimer>
@@ -212,6 +213,32 @@ inline QStringList LabelTexts(const QWidget& form) {
   QStringList texts;
   for (const QLabel* label : form.findChildren<QLabel*>()) texts << label->text();
   return texts;
+}
+
+// The fixed texts of `form` as assistive tools meet them: the name of every
+// static text in its accessibility tree, shown or hidden, in tree order.
+inline QStringList AccessibleLabels(QWidget& form) {
+  QStringList texts;
+  std::function<void(QAccessibleInterface*)> walk = [&](QAccessibleInterface* node) {
+    if (node->role() == QAccessible::StaticText) texts << node->text(QAccessible::Name);
+    for (int i = 0; i < node->childCount(); ++i)
+      if (QAccessibleInterface* child = node->child(i)) walk(child);
+  };
+  walk(QAccessible::queryAccessibleInterface(&form));
+  return texts;
+}
+
+// The static text assistive tools announce as the label for `box`.
+inline QAccessibleInterface* AccessibleCaptionOf(QWidget& box) {
+  QAccessibleInterface* group = QAccessible::queryAccessibleInterface(box.parentWidget());
+  QAccessibleInterface* target = QAccessible::queryAccessibleInterface(&box);
+  for (int i = 0; i < group->childCount(); ++i) {
+    QAccessibleInterface* child = group->child(i);
+    if (!child || child->role() != QAccessible::StaticText) continue;
+    for (const auto& [other, relation] : child->relations(QAccessible::Labelled))
+      if (other == target) return child;
+  }
+  return nullptr;
 }
 
 // While in scope, hands the first visible modal dialog of type `Dialog`

@@ -9,16 +9,6 @@ using gui_test::Edit;
 using gui_test::Session;
 using gui_test::Type;
 
-namespace {
-
-QLabel* CaptionOf(const QWidget& form, const QLineEdit* box) {
-  for (QLabel* label : form.findChildren<QLabel*>())
-    if (label->buddy() == box) return label;
-  return nullptr;
-}
-
-}  // namespace
-
 class InputSheet : public QObject {
   Q_OBJECT
 
@@ -57,9 +47,10 @@ class InputSheet : public QObject {
     QLineEdit* edit = Edit(s.Input(), box);
     QCOMPARE(edit->isVisible(), visible);
     QCOMPARE(edit->isEnabled(), enabled);
-    QLabel* caption = CaptionOf(s.Input(), edit);
+    QAccessibleInterface* caption = gui_test::AccessibleCaptionOf(*edit);
     QVERIFY(caption);
-    QCOMPARE(caption->isVisible(), visible);
+    QCOMPARE(!caption->state().invisible, visible);
+    QCOMPARE(caption->rect().isEmpty(), !visible);
   }
 
   void captions_data() {
@@ -103,9 +94,9 @@ class InputSheet : public QObject {
     QFETCH(QString, unit);
     Session s;
     QLineEdit* edit = Edit(s.Input(), box);
-    QLabel* label = CaptionOf(s.Input(), edit);
+    QAccessibleInterface* label = gui_test::AccessibleCaptionOf(*edit);
     QVERIFY(label);
-    QCOMPARE(label->text(), caption);
+    QCOMPARE(label->text(QAccessible::Name), caption);
     QCOMPARE(edit->accessibleDescription(), unit);
   }
 
@@ -117,7 +108,7 @@ class InputSheet : public QObject {
       QVERIFY(group);
       QCOMPARE(group->title(), titles[n - 1]);
     }
-    const QStringList labels = gui_test::LabelTexts(s.Input());
+    const QStringList labels = gui_test::AccessibleLabels(s.Input());
     for (const char* heading :
          {"в том числе:", "Вид соженного топлива:", "Расход:", "Электроды:", "Тип израсходованных красок:",
           "Расход строительных материалов:", "Количество используемых материалов:", "Для автостоянок:"})
