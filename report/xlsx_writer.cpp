@@ -127,55 +127,73 @@ extern "C" __attribute__((visibility("default"))) int zipClose(zipFile file, con
 
 namespace {
 
-// A part in memory: libxlsxwriter writes it, rewinds it and reads it back
-// once; a growing buffer behind a stdio stream, with no system calls.
-struct MemoryPart {
+// Bytes in memory behind a file's calls, with no system calls: each part
+// libxlsxwriter writes, rewinds and reads back once, and the final package
+// minizip writes and seeks in.
+struct MemoryStream {
   std::string bytes;
   std::size_t at = 0;
+  bool failed = false;  // memory ran out in a write
+
+  std::size_t Read(char* buf, std::size_t size) noexcept {
+    const std::size_t n = at >= bytes.size() ? 0 : std::min(size, bytes.size() - at);
+    std::memcpy(buf, bytes.data() + at, n);
+    at += n;
+    return n;
+  }
+
+  // False, and failed set, when memory runs out.
+  bool Write(const char* buf, std::size_t size) noexcept {
+    try {
+      if (at == bytes.size()) {
+        bytes.append(buf, size);
+      } else {
+        if (at + size > bytes.size()) bytes.resize(at + size);
+        bytes.replace(at, size, buf, size);
+      }
+    } catch (...) {
+      failed = true;
+      return false;
+    }
+    at += size;
+    return true;
+  }
+
+  // Moves to `offset` from the start, the place or the end (SEEK_SET,
+  // SEEK_CUR, SEEK_END); false for another origin or a place before the start.
+  bool Seek(std::int64_t offset, int whence) noexcept {
+    const std::int64_t base = whence == SEEK_SET   ? 0
+                              : whence == SEEK_CUR ? static_cast<std::int64_t>(at)
+                              : whence == SEEK_END ? static_cast<std::int64_t>(bytes.size())
+                                                   : -1;
+    if (base < 0 || base + offset < 0) return false;
+    at = static_cast<std::size_t>(base + offset);
+    return true;
+  }
 };
 
 ssize_t ReadPart(void* cookie, char* buf, std::size_t size) {
-  auto* part = static_cast<MemoryPart*>(cookie);
-  const std::size_t n = part->at >= part->bytes.size() ? 0 : std::min(size, part->bytes.size() - part->at);
-  std::memcpy(buf, part->bytes.data() + part->at, n);
-  part->at += n;
-  return static_cast<ssize_t>(n);
+  return static_cast<ssize_t>(static_cast<MemoryStream*>(cookie)->Read(buf, size));
 }
 
 ssize_t WritePart(void* cookie, const char* buf, std::size_t size) {
-  auto* part = static_cast<MemoryPart*>(cookie);
-  try {
-    if (part->at == part->bytes.size()) {
-      part->bytes.append(buf, size);
-    } else {
-      if (part->at + size > part->bytes.size()) part->bytes.resize(part->at + size);
-      part->bytes.replace(part->at, size, buf, size);
-    }
-  } catch (...) {
-    errno = ENOMEM;
-    return -1;
-  }
-  part->at += size;
-  return static_cast<ssize_t>(size);
+  if (static_cast<MemoryStream*>(cookie)->Write(buf, size)) return static_cast<ssize_t>(size);
+  errno = ENOMEM;
+  return -1;
 }
 
 int SeekPart(void* cookie, off64_t* offset, int whence) {
-  auto* part = static_cast<MemoryPart*>(cookie);
-  const off64_t base = whence == SEEK_SET   ? 0
-                       : whence == SEEK_CUR ? static_cast<off64_t>(part->at)
-                       : whence == SEEK_END ? static_cast<off64_t>(part->bytes.size())
-                                            : -1;
-  if (base < 0 || base + *offset < 0) {
+  auto* part = static_cast<MemoryStream*>(cookie);
+  if (!part->Seek(*offset, whence)) {
     errno = EINVAL;
     return -1;
   }
-  part->at = static_cast<std::size_t>(base + *offset);
   *offset = static_cast<off64_t>(part->at);
   return 0;
 }
 
 int ClosePart(void* cookie) {
-  delete static_cast<MemoryPart*>(cookie);
+  delete static_cast<MemoryStream*>(cookie);
   return 0;
 }
 
@@ -184,7 +202,7 @@ int ClosePart(void* cookie) {
 // libxlsxwriter keeps each part in a temporary file until it packs it; here
 // a stream in memory, not a file made and removed in the temporary folder.
 extern "C" __attribute__((visibility("default"))) FILE* lxw_tmpfile(char* tmpdir) {
-  if (auto* part = new (std::nothrow) MemoryPart) {
+  if (auto* part = new (std::nothrow) MemoryStream) {
     if (FILE* file = ::fopencookie(part, "w+", {ReadPart, WritePart, SeekPart, ClosePart})) return file;
     delete part;
   }
@@ -588,47 +606,29 @@ bool AddPart(zipFile out, const char* name, const tm_zip& date, const std::strin
          zipCloseFileInZip(out) == ZIP_OK;
 }
 
-// The final package, built in memory for minizip and handed to the durable
-// file in one write.
-struct PackageBytes {
-  std::string bytes;
-  std::size_t at = 0;
-  bool failed = false;
-};
-
+// The final package is built in a MemoryStream for minizip and handed to
+// the durable file in one write.
 voidpf ZCALLBACK OpenPackage(voidpf opaque, const void*, int) { return opaque; }
 uLong ZCALLBACK ReadPackage(voidpf, voidpf, void*, uLong) { return 0; }
 uLong ZCALLBACK WritePackage(voidpf, voidpf stream, const void* buf, uLong size) {
-  auto* p = static_cast<PackageBytes*>(stream);
-  try {
-    if (p->at + size > p->bytes.size()) p->bytes.resize(p->at + size);
-    std::memcpy(p->bytes.data() + p->at, buf, size);
-  } catch (...) {
-    p->failed = true;
-    return 0;
-  }
-  p->at += size;
-  return size;
+  return static_cast<MemoryStream*>(stream)->Write(static_cast<const char*>(buf), size) ? size : 0;
 }
-ZPOS64_T ZCALLBACK TellPackage(voidpf, voidpf stream) { return static_cast<PackageBytes*>(stream)->at; }
+ZPOS64_T ZCALLBACK TellPackage(voidpf, voidpf stream) { return static_cast<MemoryStream*>(stream)->at; }
 long ZCALLBACK SeekPackage(voidpf, voidpf stream, ZPOS64_T offset, int origin) {
-  auto* p = static_cast<PackageBytes*>(stream);
-  switch (origin) {
-    case ZLIB_FILEFUNC_SEEK_SET: p->at = offset; break;
-    case ZLIB_FILEFUNC_SEEK_CUR: p->at += offset; break;
-    case ZLIB_FILEFUNC_SEEK_END: p->at = p->bytes.size() + offset; break;
-    default: return -1;
-  }
-  return 0;
+  const int whence = origin == ZLIB_FILEFUNC_SEEK_SET   ? SEEK_SET
+                     : origin == ZLIB_FILEFUNC_SEEK_CUR ? SEEK_CUR
+                     : origin == ZLIB_FILEFUNC_SEEK_END ? SEEK_END
+                                                        : -1;
+  return static_cast<MemoryStream*>(stream)->Seek(static_cast<std::int64_t>(offset), whence) ? 0 : -1;
 }
 int ZCALLBACK ClosePackage(voidpf, voidpf) { return 0; }
-int ZCALLBACK PackageError(voidpf, voidpf stream) { return static_cast<PackageBytes*>(stream)->failed ? 1 : 0; }
+int ZCALLBACK PackageError(voidpf, voidpf stream) { return static_cast<MemoryStream*>(stream)->failed ? 1 : 0; }
 
 // The package of `taken`'s parts, in their order, the sheets' number cells
 // patched.
 std::string PackParts(TakenParts& taken, const std::vector<std::vector<NumberCell>>& numbers,
                       const std::string& target) {
-  PackageBytes package;
+  MemoryStream package;
   std::size_t size = 0;
   for (const TakenPart& part : taken.parts) size += part.bytes.size();
   package.bytes.reserve(size / 2 + 4096);
