@@ -634,11 +634,14 @@ std::string PackParts(TakenParts& taken, const std::vector<std::vector<NumberCel
   package.bytes.reserve(size / 2 + 4096);
   zlib_filefunc64_def io{OpenPackage, ReadPackage,  WritePackage, TellPackage,
                          SeekPackage, ClosePackage, PackageError, &package};
+  // Patched before the package is opened: a refused patch leaves no open
+  // package behind.
+  for (TakenPart& part : taken.parts)
+    if (const std::vector<NumberCell>* cells = NumbersOf(part.name, numbers)) PatchNumbers(part.bytes, *cells, target);
   zipFile out = zipOpen2_64("", APPEND_STATUS_CREATE, nullptr, &io);
   if (!out) ThrowCannotWrite(target, ENOMEM);
   bool written = true;
-  for (TakenPart& part : taken.parts) {
-    if (const std::vector<NumberCell>* cells = NumbersOf(part.name, numbers)) PatchNumbers(part.bytes, *cells, target);
+  for (const TakenPart& part : taken.parts) {
     if (!AddPart(out, part.name.c_str(), part.date, part.bytes)) {
       written = false;
       break;
